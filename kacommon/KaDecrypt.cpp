@@ -12,10 +12,13 @@ constexpr int kLineFeed = 0x0A;
 constexpr int kCarriageReturn = 0x0D;
 constexpr int kEndOfFileMark = 0x1A;  // Ctrl+Z: a text-mode file ends here
 
-using FilePtr = std::unique_ptr<FILE, decltype(&std::fclose)>;
+struct FileCloser {
+    void operator()(FILE* pFile) const { std::fclose(pFile); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 FilePtr OpenBinary(const char* pszPath, const char* pszMode) {
-    return FilePtr(std::fopen(pszPath, pszMode), &std::fclose);
+    return FilePtr(std::fopen(pszPath, pszMode));
 }
 
 // One byte of the scramble; the same function scrambles and unscrambles. XOR with the key

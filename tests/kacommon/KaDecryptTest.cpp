@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
             "StoredLineFeedIsCrLf", {"K=1"}, Bytes({0x0D, 0x0A, 0x7F, 0x72, 0x4E}), {{"K", "1"}}},
         // 'L' ^ 'A' is 0x0D: a CR not followed by LF is read as itself.
         DiskCase{"LoneCarriageReturn", {"L=1"}, Bytes({0x0D, 0x7F, 0x72, 0x4E}), {{"L", "1"}}},
+        // Then 'H' ^ 'B' is 0x0A: CR CR LF on disk reads as stored CR, LF.
         DiskCase{
             "CrThenCrLf", {"LH=1"}, Bytes({0x0D, 0x0D, 0x0A, 0x7E, 0x75, 0x4B}), {{"LH", "1"}}},
         // The key position runs on across lines: "c" is scrambled with 'B', not 'A'.
