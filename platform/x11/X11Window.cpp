@@ -111,8 +111,8 @@ void CWnd::DestroyWindow() {
 
 void CWnd::ShowWindow(bool activate) {
     if (!m_impl || m_impl->kind == WindowKind::Hidden) return;
+    if (!m_impl->shown) m_impl->activeReported = false;
     m_impl->shown = true;
-    m_impl->activeReported = false;
     if (activate) m_impl->wantGrab = m_impl->kind == WindowKind::Overlay;
     XMapRaised(Dpy(), m_impl->xid);
     if (activate && m_impl->viewable) SetForegroundWindow();

@@ -1,0 +1,82 @@
+#include "app/TesselApp.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/TesselDlg.h"
+#include "kacommon/ConfigDirectory.h"
+#include "kacommon/DpiScale.h"
+#include "kacommon/EnvironmentMonitor.h"
+#include "platform/EventLoop.h"
+#include "platform/Instance.h"
+#include "platform/Screen.h"
+#include "recognition/ProxySettings.h"
+#include "ui/KaUI.h"
+
+namespace {
+
+constexpr char kLaunchToken[] = "userID=";
+constexpr char kInstanceLockName[] = "TesselShotApp Instance";
+constexpr int kInstanceWaitMs = 500;
+
+std::string ProgramPath() {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+// TESSELSHOT_DEBUG=1 prints what the program made of the display, for bug reports.
+void ReportDisplay() {
+    if (!std::getenv("TESSELSHOT_DEBUG")) return;
+    std::fprintf(stderr, "tesselshot: primary %dx%d, Xft.dpi %g, width %d mm, scale %g\n",
+                 g_nScreenWidth, g_nScreenHeight, platform::GetDesktopDpi(),
+                 CEnvironmentMonitor::GetMonitorWidthMm(), g_dDpiScale);
+}
+
+}  // namespace
+
+bool HasLaunchToken(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& a : args) {
+        if (!line.empty()) line += ' ';
+        line += a;
+    }
+    return line.find(kLaunchToken) != std::string::npos;
+}
+
+void CTesselApp::InitInstance(const std::vector<std::string>& args) {
+    // Started by the companion program only: anything else ends here, touching nothing.
+    if (!HasLaunchToken(args)) return;
+    std::string program = ProgramPath();
+    if (program.empty()) return;
+    if (chdir(std::filesystem::path(program).parent_path().c_str()) != 0) return;
+    CreateConfigDirectory();
+
+    ProxySettings proxySettings;
+    proxySettings.m_strFilePath = ConfigFilePath(g_szProxyFileName);
+    g_pProxySettings = &proxySettings;
+    proxySettings.Load();
+
+    if (!platform::InitPlatform()) {
+        std::fprintf(stderr, "tesselshot: cannot open the X display\n");
+        g_pProxySettings = nullptr;
+        return;
+    }
+    CEnvironmentMonitor::GetSystemResolution(true);
+    InitDpiScale();
+    ReportDisplay();
+
+    if (platform::AcquireInstanceLock(kInstanceLockName, kInstanceWaitMs)) {
+        CTesselDlg host;
+        host.DoModal();
+    } else {
+        // Another instance runs: it makes the new capture. Before its host window has
+        // its title there is nobody to tell, and this start ends without effect.
+        platform::PostToWindowTitled(g_szHostTitle, WM_NEWSHOT, 0, 0);
+    }
+    platform::ShutdownPlatform();
+    g_pProxySettings = nullptr;
+}

@@ -1,0 +1,15 @@
+// CTesselApp: start-up. The program's whole life runs inside InitInstance.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CTesselApp {
+public:
+    // args: the program path and its arguments. Returns when the program ends.
+    void InitInstance(const std::vector<std::string>& args);
+};
+
+// The start check: the whole command line (program path and arguments joined by single
+// spaces) must contain "userID=", case-sensitively, anywhere.
+bool HasLaunchToken(const std::vector<std::string>& args);

@@ -1,0 +1,104 @@
+#include "app/TesselDlg.h"
+
+#include "platform/Process.h"
+#include "ui/KaUI.h"
+#include "ui/WindowRegistry.h"
+
+CTesselDlg* g_pHostDlg = nullptr;
+
+namespace {
+constexpr UINT kShellDelayMs = 1;
+constexpr UINT kExitDelayMs = 10;
+}  // namespace
+
+CTesselDlg::~CTesselDlg() {
+    if (g_pHostDlg == this) g_pHostDlg = nullptr;
+}
+
+void CTesselDlg::DoModal() {
+    // Never mapped: the host has nothing to show and must never appear on a taskbar.
+    if (!CreateWnd(platform::WindowKind::Hidden, RECT{}, L"")) return;
+    if (!OnInitDialog()) return;
+    m_modalLoop.Run();
+    DestroyWindow();
+}
+
+bool CTesselDlg::OnInitDialog() {
+    g_pHostDlg = this;
+    g_hHostWnd = GetSafeHwnd();
+    KaUI::InitCallback_ShellExecute(&CTesselDlg::OnShellExecuteHook);
+    SetWindowText(g_szHostTitle);
+    // The first capture starts as soon as the loop runs.
+    PostMessage(WM_CLOSE, 0, 0);
+    return true;
+}
+
+bool CTesselDlg::AcceptsMessageFromOtherProcesses(UINT message) const {
+    return message == WM_NEWSHOT || message == WM_MAINMENU;
+}
+
+std::intptr_t CTesselDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_CLOSE:
+            HideWindow();
+            StartCapture();
+            break;
+        case WM_NEWSHOT: StartCapture(); break;
+        case WM_MAINMENU:
+            if (wParam == MAINMENU_EXIT) BeginExit();
+            if (wParam == MAINMENU_SHOT) StartCapture();
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+void CTesselDlg::OnTimer(std::uintptr_t id) {
+    if (id == kShellTimer) RunPendingShellTarget();
+    if (id == kExitTimer) FinishExit();
+}
+
+void CTesselDlg::StartCapture() {
+    // An overlay still on screen simply disappears.
+    m_pShotDlg.reset();
+    auto overlay = std::make_unique<CRoScreenshotDlg>();
+    if (!overlay->Create()) return;
+    overlay->ComposeFrame();
+    overlay->SetTimer(CRoScreenshotDlg::kRedrawTimer, 20);
+    overlay->SetTimer(CRoScreenshotDlg::kKeepInFrontTimer, 500);
+    overlay->ShowWindow(true);
+    overlay->SetForegroundWindow();
+    m_pShotDlg = std::move(overlay);
+}
+
+void CTesselDlg::BeginExit() {
+    if (m_dwQuitTime != 0) return;  // an exit is already under way
+    // The quit time only marks the exit as started; a tick count of 0 must still count.
+    m_dwQuitTime = platform::GetTickCount() | 1;
+    // Nothing is destroyed here: the sender, often the overlay inside its own handler,
+    // returns first.
+    SetTimer(kExitTimer, kExitDelayMs);
+}
+
+void CTesselDlg::FinishExit() {
+    KillTimer(kExitTimer);
+    m_pShotDlg.reset();
+    for (platform::CWnd* window : g_keptWindows) delete window;
+    g_keptWindows.clear();
+    m_modalLoop.End(0);
+}
+
+void CTesselDlg::OnShellExecuteHook(const char* target) {
+    if (!target || !g_pHostDlg) return;
+    g_pHostDlg->m_strPendingShellTarget = target;
+    g_pHostDlg->SetTimer(kShellTimer, kShellDelayMs);
+}
+
+void CTesselDlg::RunPendingShellTarget() {
+    std::string target = m_strPendingShellTarget;
+    KillTimer(kShellTimer);
+    // The opener takes options before its argument; a target that looks like one is not
+    // a URL or a path the program made, so it is not passed on.
+    if (target.empty() || target[0] == '-') return;
+    platform::SpawnDetached({"xdg-open", target});
+}

@@ -1,0 +1,51 @@
+// CTesselDlg: the program's main window, never seen. It starts captures, runs work other
+// windows defer to it (opening a URL, ending the program), and tears everything down at
+// the end. Its modal loop is the program's main loop.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "capture/RoScreenshotDlg.h"
+#include "platform/EventLoop.h"
+#include "platform/Wnd.h"
+
+// The host's title: a second start finds the running instance by it.
+inline constexpr wchar_t g_szHostTitle[] = L"Tessel截图";
+
+class CTesselDlg : public platform::CWnd {
+public:
+    CTesselDlg() = default;
+    ~CTesselDlg() override;
+
+    // Runs until the program ends. Returns at once when the window cannot be made.
+    void DoModal();
+
+    void StartCapture();
+    void BeginExit();
+    void FinishExit();
+
+    std::intptr_t OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(std::uintptr_t id) override;
+    // A second start asks for a capture, and any program of the desktop may ask for one
+    // or for the end.
+    bool AcceptsMessageFromOtherProcesses(UINT message) const override;
+
+    // Installed as the ShellExecute hook: opens target on the next timer tick.
+    static void OnShellExecuteHook(const char* target);
+
+    static constexpr std::uintptr_t kShellTimer = 5;
+    static constexpr std::uintptr_t kExitTimer = 10;
+
+private:
+    bool OnInitDialog();
+    void RunPendingShellTarget();
+
+    std::unique_ptr<CRoScreenshotDlg> m_pShotDlg;
+    DWORD m_dwQuitTime = 0;  // 0 until the exit starts
+    std::string m_strPendingShellTarget;
+    platform::ModalLoop m_modalLoop;
+};
+
+// The host window; null outside its life.
+extern CTesselDlg* g_pHostDlg;

@@ -1,0 +1,22 @@
+// The frozen picture of the virtual screen that an overlay shows and cuts from.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "annotation/CImage.h"
+#include "platform/Dib.h"
+#include "platform/Screen.h"
+
+// The root's pixels inside screen (root coordinates), opaque, with whatever no monitor
+// shows painted black. Null when the memory or the grab fails.
+std::unique_ptr<platform::CDib> GrabFrozenScreen(const RECT& screen,
+                                                 const std::vector<platform::MonitorInfo>& monitors);
+
+// Paints black every pixel of dib (whose top-left is origin in root coordinates) that no
+// monitor covers: the server's framebuffer there holds nothing anybody sees.
+void BlackenOutsideMonitors(platform::CDib& dib, POINT origin,
+                            const std::vector<platform::MonitorInfo>& monitors);
+
+// image becomes a 24-bit copy of the frozen picture (blue, green, red of every pixel).
+bool Make24BitCopy(const platform::CDib& frozen, CImage& image);

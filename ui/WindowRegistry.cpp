@@ -1,0 +1,3 @@
+#include "ui/WindowRegistry.h"
+
+std::vector<platform::CWnd*> g_keptWindows;
