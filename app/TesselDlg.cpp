@@ -9,6 +9,7 @@ CTesselDlg* g_pHostDlg = nullptr;
 namespace {
 constexpr UINT kShellDelayMs = 1;
 constexpr UINT kExitDelayMs = 10;
+constexpr UINT kRepaintWaitMs = 150;
 }  // namespace
 
 CTesselDlg::~CTesselDlg() {
@@ -56,11 +57,24 @@ std::intptr_t CTesselDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 void CTesselDlg::OnTimer(std::uintptr_t id) {
     if (id == kShellTimer) RunPendingShellTarget();
     if (id == kExitTimer) FinishExit();
+    if (id == kCaptureTimer) OpenOverlay();
 }
 
 void CTesselDlg::StartCapture() {
-    // An overlay still on screen simply disappears.
+    KillTimer(kCaptureTimer);
+    // An overlay still on screen simply disappears. The windows it covered repaint
+    // themselves only when their programs get to it, so the new picture is taken a
+    // moment later, once they have.
+    bool overlayOnScreen = m_pShotDlg && m_pShotDlg->IsWindowVisible();
     m_pShotDlg.reset();
+    if (overlayOnScreen)
+        SetTimer(kCaptureTimer, kRepaintWaitMs);
+    else
+        OpenOverlay();
+}
+
+void CTesselDlg::OpenOverlay() {
+    KillTimer(kCaptureTimer);
     auto overlay = std::make_unique<CRoScreenshotDlg>();
     if (!overlay->Create()) return;
     overlay->ComposeFrame();
@@ -82,6 +96,7 @@ void CTesselDlg::BeginExit() {
 
 void CTesselDlg::FinishExit() {
     KillTimer(kExitTimer);
+    KillTimer(kCaptureTimer);
     m_pShotDlg.reset();
     for (platform::CWnd* window : g_keptWindows) delete window;
     g_keptWindows.clear();

@@ -36,9 +36,11 @@ public:
 
     static constexpr std::uintptr_t kShellTimer = 5;
     static constexpr std::uintptr_t kExitTimer = 10;
+    static constexpr std::uintptr_t kCaptureTimer = 11;
 
 private:
     bool OnInitDialog();
+    void OpenOverlay();
     void RunPendingShellTarget();
 
     std::unique_ptr<CRoScreenshotDlg> m_pShotDlg;

@@ -1,0 +1,326 @@
+#include "TestDesktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string MakeTempDir() {
+    std::string pattern = (fs::temp_directory_path() / "tesselshot-e2e-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+std::vector<std::string> Environment(const std::map<std::string, std::string>& overrides) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        auto eq = entry.find('=');
+        if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& [k, v] : overrides) env[k] = v;
+    std::vector<std::string> out;
+    for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+    return out;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& stdoutPath, const std::string& stderrPath, int stdinFd = -1) {
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdinFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+    return pid;
+}
+
+void KillAndReap(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string Title(Display* dpy, Window w) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &n, &after,
+                           &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), n);
+        XFree(data);
+    }
+    return title;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+std::string ProgramPath() { return TESSELSHOT_BINARY; }
+
+Process::Process(Process&& other) noexcept { *this = std::move(other); }
+
+Process& Process::operator=(Process&& other) noexcept {
+    std::swap(m_pid, other.m_pid);
+    std::swap(m_stderrPath, other.m_stderrPath);
+    std::swap(m_ended, other.m_ended);
+    return *this;
+}
+
+Process::~Process() {
+    if (m_pid > 0 && !m_ended) KillAndReap(m_pid);
+}
+
+bool Process::WaitExit(int timeoutMs, int* exitCode) {
+    if (m_pid <= 0) return true;
+    std::int64_t deadline = NowMs() + timeoutMs;
+    int status = 0;
+    while (!m_ended) {
+        pid_t r = waitpid(m_pid, &status, WNOHANG);
+        if (r == m_pid) {
+            m_ended = true;
+            if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+            break;
+        }
+        if (NowMs() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool Process::Running() { return !WaitExit(0); }
+
+std::string Process::Stderr() const {
+    std::ifstream in(m_stderrPath);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TestDesktop::TestDesktop(int width, int height, bool windowManager)
+    : m_width(width), m_height(height), m_tempDir(MakeTempDir()) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // Xvfb writes its display number to fds[1]
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    m_xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                    "-noreset", "-nolisten", "tcp"},
+                   Environment({}), "/dev/null", m_tempDir + "/xvfb.log");  // inherits fds[1]
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    m_displayName = ":" + number;
+    m_display = XOpenDisplay(m_displayName.c_str());
+    if (!m_display) throw std::runtime_error("cannot open " + m_displayName);
+    XSetErrorHandler(IgnoreErrors);
+    XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+
+    if (windowManager) {
+        m_windowManager = Spawn({"openbox", "--sm-disable"}, Environment({{"DISPLAY", m_displayName}}),
+                                "/dev/null", m_tempDir + "/openbox.log");
+        Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+        WaitFor([&] {
+            Atom type;
+            int format;
+            unsigned long n, after;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False,
+                               XA_WINDOW, &type, &format, &n, &after, &data);
+            bool ready = data != nullptr;
+            if (data) XFree(data);
+            return ready;
+        });
+    }
+}
+
+TestDesktop::~TestDesktop() {
+    KillAndReap(m_windowManager);
+    if (m_display) XCloseDisplay(m_display);
+    KillAndReap(m_xvfb);
+    std::error_code error;
+    fs::remove_all(m_tempDir, error);
+}
+
+Process TestDesktop::Start(const RunOptions& options) {
+    static int s_runs = 0;
+    std::string dir = options.workingDirectory;
+    if (dir.empty()) {
+        dir = m_tempDir + "/cwd" + std::to_string(s_runs);
+        fs::create_directories(dir);
+    }
+    std::map<std::string, std::string> env = {{"DISPLAY", m_displayName},
+                                              {"XDG_CONFIG_HOME", m_tempDir + "/config"}};
+    for (const auto& [k, v] : options.env) env[k] = v;
+    std::vector<std::string> argv = {ProgramPath()};
+    argv.insert(argv.end(), options.args.begin(), options.args.end());
+    std::string errPath = m_tempDir + "/run" + std::to_string(s_runs++) + ".stderr";
+    std::string cwd = fs::current_path().string();
+    fs::current_path(dir);
+    pid_t pid = Spawn(argv, Environment(env), "/dev/null", errPath);
+    fs::current_path(cwd);
+    return Process(pid, errPath);
+}
+
+int TestDesktop::RunCommand(const std::vector<std::string>& argv, const std::string& input) {
+    int fds[2];
+    // Close-on-exec, or the child would hold its own input open and never see its end.
+    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+    pid_t pid = Spawn(argv, Environment({{"DISPLAY", m_displayName}}), "/dev/null",
+                      m_tempDir + "/command.stderr", fds[0]);
+    close(fds[0]);
+    [[maybe_unused]] ssize_t n = write(fds[1], input.data(), input.size());
+    close(fds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Window TestDesktop::FindWindowTitled(const std::string& title) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && found == None; ++i)
+            if (Title(m_display, children[i]) == title) found = children[i];
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+bool TestDesktop::IsShown(Window window) {
+    XWindowAttributes attrs;
+    return window != None && XGetWindowAttributes(m_display, window, &attrs) &&
+           attrs.map_state == IsViewable;
+}
+
+bool TestDesktop::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+    std::int64_t deadline = NowMs() + timeoutMs;
+    while (!condition()) {
+        if (NowMs() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+Window TestDesktop::WaitForViewable(const std::string& title, int timeoutMs) {
+    Window found = None;
+    WaitFor(
+        [&] {
+            found = FindWindowTitled(title);
+            return IsShown(found);
+        },
+        timeoutMs);
+    return IsShown(found) ? found : None;
+}
+
+std::vector<std::uint32_t> TestDesktop::GrabScreen() {
+    XSync(m_display, False);
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), 0, 0, unsigned(m_width),
+                              unsigned(m_height), AllPlanes, ZPixmap);
+    std::vector<std::uint32_t> pixels(std::size_t(m_width) * m_height);
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            pixels[std::size_t(y) * m_width + x] = std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixels;
+}
+
+Window TestDesktop::CreateColourWindow(int x, int y, int w, int h, unsigned long rgb) {
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixel = rgb;
+    Window win = XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, unsigned(w),
+                               unsigned(h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWOverrideRedirect | CWBackPixel, &attrs);
+    XMapRaised(m_display, win);
+    XSync(m_display, False);
+    return win;
+}
+
+void TestDesktop::SetColour(Window window, unsigned long rgb) {
+    XSetWindowBackground(m_display, window, rgb);
+    XClearWindow(m_display, window);
+    XSync(m_display, False);
+}
+
+void TestDesktop::PressKey(const char* keysymName) {
+    KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keysymName));
+    XTestFakeKeyEvent(m_display, code, True, 0);
+    XTestFakeKeyEvent(m_display, code, False, 0);
+    XSync(m_display, False);
+}
+
+void TestDesktop::MovePointer(int x, int y) {
+    XTestFakeMotionEvent(m_display, -1, x, y, 0);
+    XSync(m_display, False);
+}
+
+void TestDesktop::Click(int x, int y, unsigned button) {
+    MovePointer(x, y);
+    XTestFakeButtonEvent(m_display, button, True, 0);
+    XTestFakeButtonEvent(m_display, button, False, 0);
+    XSync(m_display, False);
+}
+
+void TestDesktop::SendProgramMessage(Window window, long message, long wParam, long lParam) {
+    XClientMessageEvent ev{};
+    ev.type = ClientMessage;
+    ev.window = window;
+    ev.message_type = XInternAtom(m_display, "_TESSELSHOT_MESSAGE", False);
+    ev.format = 32;
+    ev.data.l[0] = message;
+    ev.data.l[1] = wParam;
+    ev.data.l[2] = lParam;
+    XSendEvent(m_display, window, False, NoEventMask, reinterpret_cast<XEvent*>(&ev));
+    XSync(m_display, False);
+}
+
+}  // namespace e2e

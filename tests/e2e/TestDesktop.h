@@ -1,0 +1,95 @@
+// A private X display for end-to-end tests: Xvfb (optionally with openbox), the program
+// started on it as a user would start it, and what a user would see: windows, pixels,
+// files. Input goes through XTest, as from a real keyboard and mouse.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// One run of the program (or of any command) on the test display.
+class Process {
+public:
+    Process() = default;
+    Process(pid_t pid, std::string stderrPath) : m_pid(pid), m_stderrPath(std::move(stderrPath)) {}
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    ~Process();  // kills what still runs
+
+    pid_t Pid() const { return m_pid; }
+    // True when it ended within timeoutMs; exitCode gets its status (-signal when killed).
+    bool WaitExit(int timeoutMs, int* exitCode = nullptr);
+    bool Running();
+    std::string Stderr() const;
+
+private:
+    pid_t m_pid = -1;
+    std::string m_stderrPath;
+    bool m_ended = false;
+};
+
+struct RunOptions {
+    std::vector<std::string> args;             // after the program path
+    std::map<std::string, std::string> env;    // added to or replacing the test's own
+    std::string workingDirectory;              // empty: a fresh temporary folder
+};
+
+class TestDesktop {
+public:
+    explicit TestDesktop(int width = 1280, int height = 800, bool windowManager = true);
+    ~TestDesktop();
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
+
+    Display* Dpy() const { return m_display; }
+    const std::string& DisplayName() const { return m_displayName; }
+    // A scratch folder of this test, removed afterwards.
+    const std::string& TempDir() const { return m_tempDir; }
+
+    // Starts the program under test; XDG_CONFIG_HOME points into TempDir unless given.
+    Process Start(const RunOptions& options);
+    // Any command on this display (xrdb, for one), waited for.
+    int RunCommand(const std::vector<std::string>& argv, const std::string& input = "");
+
+    // A top-level window (a direct child of the root) with this _NET_WM_NAME, or None.
+    Window FindWindowTitled(const std::string& title);
+    bool IsShown(Window window);
+    // Polls until the predicate holds or timeoutMs passes.
+    bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+    // Waits until a window of this title is mapped; None on time-out.
+    Window WaitForViewable(const std::string& title, int timeoutMs = 5000);
+
+    // The screen's pixels, 0x00RRGGBB, row by row.
+    std::vector<std::uint32_t> GrabScreen();
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    // An override-redirect window filled by the server with one colour: screen content
+    // that never depends on another program's repainting.
+    Window CreateColourWindow(int x, int y, int w, int h, unsigned long rgb);
+    void SetColour(Window window, unsigned long rgb);
+
+    void PressKey(const char* keysymName);
+    void Click(int x, int y, unsigned button);
+    void MovePointer(int x, int y);
+    void SendProgramMessage(Window window, long message, long wParam, long lParam);
+
+private:
+    int m_width, m_height;
+    std::string m_displayName;
+    std::string m_tempDir;
+    Display* m_display = nullptr;
+    pid_t m_xvfb = -1;
+    pid_t m_windowManager = -1;
+};
+
+// The program's built executable.
+std::string ProgramPath();
+
+}  // namespace e2e
