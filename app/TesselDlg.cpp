@@ -1,5 +1,6 @@
 #include "app/TesselDlg.h"
 
+#include "platform/EventLoop.h"
 #include "platform/Process.h"
 #include "ui/KaUI.h"
 #include "ui/WindowRegistry.h"
@@ -82,6 +83,8 @@ void CTesselDlg::OpenOverlay() {
     overlay->SetTimer(CRoScreenshotDlg::kKeepInFrontTimer, 500);
     overlay->ShowWindow(true);
     overlay->SetForegroundWindow();
+    platform::FlushDisplay();
+    overlay->MakeMagnifierSource();
     m_pShotDlg = std::move(overlay);
 }
 

@@ -31,13 +31,23 @@ bool CRoScreenshotDlg::Create() {
     m_nScreenH = RectHeight(screen);
     m_rcScreen = screen;
     m_rcClient = RECT{0, 0, m_nScreenW, m_nScreenH};
+    if (!CreateWnd(platform::WindowKind::Overlay, m_rcScreen, kOverlayTitle)) return false;
+    // The overlay paints nothing until it has a frame, so without a compositor, mapping it
+    // leaves the screen's pixels where they are: it is on screen at once, and grabbing
+    // afterwards still yields the screen as it was (nothing can draw over the overlay).
+    // A compositor would show the window's own empty contents, so there the grab comes
+    // first.
+    if (!platform::IsCompositorRunning()) ShowWindow(true);
     GrabScreen();
-    return CreateWnd(platform::WindowKind::Overlay, m_rcScreen, kOverlayTitle);
+    return true;
 }
 
 void CRoScreenshotDlg::GrabScreen() {
     m_hScreenBitmap = GrabFrozenScreen(m_rcScreen, platform::GetMonitors());
-    if (m_hScreenBitmap) Make24BitCopy(*m_hScreenBitmap, m_imgScreen);
+}
+
+void CRoScreenshotDlg::MakeMagnifierSource() {
+    if (m_hScreenBitmap && m_imgScreen.IsNull()) Make24BitCopy(*m_hScreenBitmap, m_imgScreen);
 }
 
 void CRoScreenshotDlg::ComposeFrame() {

@@ -19,6 +19,9 @@ public:
     bool Create();
     // Composes the first picture the overlay shows.
     void ComposeFrame();
+    // The 24-bit copy of the frozen screen, made once the overlay is on screen since only
+    // the magnifier reads it.
+    void MakeMagnifierSource();
     // Hides the overlay and releases its pictures; with quit the program ends.
     void EndCapture(bool quit);
 

@@ -108,6 +108,8 @@ std::int64_t GetTickCount64() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+void FlushDisplay() { backend::Flush(); }
+
 void PumpEvents(int timeoutMs) {
     DispatchReady();
     Wait(timeoutMs);

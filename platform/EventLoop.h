@@ -38,6 +38,9 @@ private:
     int m_nResult = 0;
 };
 
+// Sends what is buffered for the display now, so it acts before the caller goes on.
+void FlushDisplay();
+
 // Handles what is ready; waits at most timeoutMs for something when nothing is
 // (-1: until something arrives). Used by ModalLoop and by tests.
 void PumpEvents(int timeoutMs);

@@ -27,6 +27,10 @@ RECT GetWorkArea();
 // The Xft.dpi resource the desktop sets for scaling; 0 when not set.
 double GetDesktopDpi();
 
+// A compositing manager draws the screen: windows then show only what they painted
+// themselves, never what lay below them.
+bool IsCompositorRunning();
+
 // Copy the root's pixels inside source (root coordinates) into dib, whose size must be
 // that of source. Every alpha byte is 255 afterwards. False when the display refuses.
 bool GrabScreen(const RECT& source, CDib& dib);

@@ -4,6 +4,7 @@
 #include "platform/x11/X11Dib.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -29,6 +30,9 @@ CDib::Memory::~Memory() {
 
 namespace {
 
+// MADV_POPULATE_WRITE (Linux 5.14); older kernels refuse it and pages fault in as used.
+constexpr int kPopulateWrite = 23;
+
 // A segment the server has attached, already marked for removal so that it cannot
 // outlive the two processes. Null when shared memory is not to be had.
 std::unique_ptr<CDib::Memory> CreateSharedMemory(std::size_t bytes) {
@@ -43,6 +47,9 @@ std::unique_ptr<CDib::Memory> CreateSharedMemory(std::size_t bytes) {
     memory->bytes = bytes;
     bool attached = false;
     if (address != reinterpret_cast<void*>(-1)) {
+        // Fault every page in with one call: thousands of single faults on first touch,
+        // ours and then the server's, cost more than the copy itself.
+        madvise(address, bytes, kPopulateWrite);
         ErrorTrap trap;
         XShmAttach(Dpy(), &memory->segment);
         attached = !trap.Failed();

@@ -5,6 +5,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/Screen.h"
 #include "platform/x11/X11Connection.h"
@@ -126,6 +127,12 @@ double GetDesktopDpi() {
         XFree(data);
     }
     return dpi > 0 ? dpi : 0;
+}
+
+bool IsCompositorRunning() {
+    if (!Dpy()) return false;
+    std::string name = "_NET_WM_CM_S" + std::to_string(ScreenNumber());
+    return XGetSelectionOwner(Dpy(), XInternAtom(Dpy(), name.c_str(), False)) != None;
 }
 
 bool GrabScreen(const RECT& source, CDib& dib) {

@@ -115,6 +115,10 @@ void CWnd::ShowWindow(bool activate) {
     m_impl->shown = true;
     if (activate) m_impl->wantGrab = m_impl->kind == WindowKind::Overlay;
     XMapRaised(Dpy(), m_impl->xid);
+    // No window manager stands between an override-redirect window and the screen: it is
+    // viewable as soon as the server has the request, so focus and grabs can follow at
+    // once and no key pressed meanwhile goes elsewhere.
+    if (m_impl->kind == WindowKind::Overlay) m_impl->viewable = true;
     if (activate && m_impl->viewable) SetForegroundWindow();
 }
 

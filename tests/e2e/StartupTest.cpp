@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "TestDesktop.h"
 
@@ -73,7 +75,10 @@ TEST(Overlay, CoversTheScreenWithTheFrozenPictureWhileTheHostStaysHidden) {
     EXPECT_EQ(int(h), desktop.Height());
 
     // What lies below changes, and a window passes over the overlay and goes: the overlay
-    // must repaint what the screen showed when it opened, not what is there now.
+    // must repaint what the screen showed when it opened, not what is there now. (The
+    // picture is taken a few milliseconds after the overlay maps; a window appearing in
+    // between would rightly be in it.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     desktop.SetColour(red, 0x20C020);
     Window passing = desktop.CreateColourWindow(50, 50, 600, 400, 0xFFFF00);
     XUnmapWindow(desktop.Dpy(), passing);
