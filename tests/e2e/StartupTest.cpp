@@ -23,6 +23,18 @@ std::uint32_t PixelAt(const std::vector<std::uint32_t>& screen, int width, int x
     return screen[std::size_t(y) * width + x];
 }
 
+std::string DescribeDifference(const std::vector<std::uint32_t>& expected,
+                               const std::vector<std::uint32_t>& actual, int width) {
+    std::size_t count = 0, first = 0;
+    for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i)
+        if (expected[i] != actual[i] && count++ == 0) first = i;
+    if (count == 0) return "same pixels";
+    char text[160];
+    std::snprintf(text, sizeof text, "%zu pixels differ, the first at (%zu, %zu): %06x instead of %06x",
+                  count, first % width, first / width, actual[first], expected[first]);
+    return text;
+}
+
 TEST(Launch, StartsOnlyWithTheUserIdTokenAnywhereInTheCommandLine) {
     TestDesktop desktop;
     struct Case {
@@ -82,7 +94,9 @@ TEST(Overlay, CoversTheScreenWithTheFrozenPictureWhileTheHostStaysHidden) {
     desktop.SetColour(red, 0x20C020);
     Window passing = desktop.CreateColourWindow(50, 50, 600, 400, 0xFFFF00);
     XUnmapWindow(desktop.Dpy(), passing);
-    EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 3000));
+    std::vector<std::uint32_t> now;
+    EXPECT_TRUE(desktop.WaitFor([&] { return (now = desktop.GrabScreen()) == before; }, 3000))
+        << DescribeDifference(before, now, desktop.Width());
 
     Window host = desktop.FindWindowTitled(kHostTitle);
     ASSERT_NE(host, None);
