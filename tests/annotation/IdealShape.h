@@ -15,13 +15,18 @@ namespace ideal {
 // How a pixel lies relative to the ideal shape's edge.
 enum class Reach { Inside, Outside, Edge };
 
+// contains(u, v) in image coordinates; classify(x, y) of a pixel, Edge when unsure.
+template <class Contains, class Classify>
 struct Shape {
-    std::function<bool(double u, double v)> contains;  // image coordinates
-    std::function<Reach(int x, int y)> classify;       // conservative: Edge when unsure
+    Contains contains;
+    Classify classify;
 };
+template <class Contains, class Classify>
+Shape(Contains, Classify) -> Shape<Contains, Classify>;
 
 // Alpha of the ideal shape on pixel (x, y): samples at the centres of a 256 x 256 grid.
-inline int SampledAlpha(const Shape& shape, int x, int y) {
+template <class S>
+int SampledAlpha(const S& shape, int x, int y) {
     int count = 0;
     for (int n = 0; n < 256; ++n)
         for (int m = 0; m < 256; ++m)
@@ -29,7 +34,8 @@ inline int SampledAlpha(const Shape& shape, int x, int y) {
     return int(count / 65536.0 * 255.0);
 }
 
-inline int IdealAlpha(const Shape& shape, int x, int y) {
+template <class S>
+int IdealAlpha(const S& shape, int x, int y) {
     switch (shape.classify(x, y)) {
         case Reach::Inside: return 255;
         case Reach::Outside: return 0;
@@ -40,7 +46,8 @@ inline int IdealAlpha(const Shape& shape, int x, int y) {
 // Every pixel of the mask (offset: image pixel (0, 0) is shape pixel (dx, dy)) within
 // tolerance of the ideal alpha, for the pixels accepted by `where`. Returns the number of
 // mismatches and reports the first few.
-inline int CountMismatches(const CImage& mask, const Shape& shape, const std::string& label,
+template <class S>
+int CountMismatches(const CImage& mask, const S& shape, const std::string& label,
                            int tolerance = 2, int dx = 0, int dy = 0,
                            const std::function<bool(int, int)>& where = nullptr) {
     int bad = 0;
@@ -56,12 +63,13 @@ inline int CountMismatches(const CImage& mask, const Shape& shape, const std::st
     return bad;
 }
 
-// Distance from (u, v) to the segment (ax, ay)-(bx, by).
-inline double SegmentDistance(double u, double v, double ax, double ay, double bx, double by) {
+// Squared distance from (u, v) to the segment (ax, ay)-(bx, by).
+inline double SegmentDistance2(double u, double v, double ax, double ay, double bx, double by) {
     const double ex = bx - ax, ey = by - ay, len2 = ex * ex + ey * ey;
     double t = len2 > 0 ? ((u - ax) * ex + (v - ay) * ey) / len2 : 0.0;
     t = std::fmax(0.0, std::fmin(1.0, t));
-    return std::hypot(u - (ax + t * ex), v - (ay + t * ey));
+    const double dx = u - (ax + t * ex), dy = v - (ay + t * ey);
+    return dx * dx + dy * dy;
 }
 
 // A set given by a 1-Lipschitz distance-like function f (inside where f <= 0): a pixel whose
@@ -73,22 +81,23 @@ inline Reach ClassifyByDistance(double f) {
 }
 
 // Round-capped stroke of half width hw around a segment.
-inline Shape Capsule(double ax, double ay, double bx, double by, double hw) {
-    return {[=](double u, double v) { return SegmentDistance(u, v, ax, ay, bx, by) <= hw; },
+inline auto Capsule(double ax, double ay, double bx, double by, double hw) {
+    return Shape{[=](double u, double v) { return SegmentDistance2(u, v, ax, ay, bx, by) <= hw * hw; },
             [=](int x, int y) {
-                return ClassifyByDistance(SegmentDistance(x + 0.5, y + 0.5, ax, ay, bx, by) - hw);
+                return ClassifyByDistance(
+                    std::sqrt(SegmentDistance2(x + 0.5, y + 0.5, ax, ay, bx, by)) - hw);
             }};
 }
 
-inline Shape Circle(double cx, double cy, double r) { return Capsule(cx, cy, cx, cy, r); }
+inline auto Circle(double cx, double cy, double r) { return Capsule(cx, cy, cx, cy, r); }
 
 // Axis-aligned ellipse. Over a pixel, n = (du / a)^2 + (dv / b)^2 is largest at a corner
 // and smallest at the point nearest the centre on each axis.
-inline Shape Ellipse(double cx, double cy, double a, double b) {
+inline auto Ellipse(double cx, double cy, double a, double b) {
     auto n = [=](double u, double v) {
         return ((u - cx) / a) * ((u - cx) / a) + ((v - cy) / b) * ((v - cy) / b);
     };
-    return {[=](double u, double v) { return n(u, v) <= 1.0; },
+    return Shape{[=](double u, double v) { return n(u, v) <= 1.0; },
             [=](int x, int y) {
                 const double fx = std::fmax(std::fabs(x - cx), std::fabs(x + 1 - cx));
                 const double fy = std::fmax(std::fabs(y - cy), std::fabs(y + 1 - cy));
@@ -101,8 +110,9 @@ inline Shape Ellipse(double cx, double cy, double a, double b) {
 }
 
 // outer without inner.
-inline Shape Difference(const Shape& outer, const Shape& inner) {
-    return {[=](double u, double v) { return outer.contains(u, v) && !inner.contains(u, v); },
+template <class O, class I>
+auto Difference(const O& outer, const I& inner) {
+    return Shape{[=](double u, double v) { return outer.contains(u, v) && !inner.contains(u, v); },
             [=](int x, int y) {
                 const Reach o = outer.classify(x, y), i = inner.classify(x, y);
                 if (o == Reach::Outside || i == Reach::Inside) return Reach::Outside;
