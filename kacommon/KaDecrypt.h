@@ -1,0 +1,27 @@
+// Settings files made of key=value lines whose bytes are scrambled with a fixed key of
+// ASCII letters, so that they cannot be read or edited as plain text. Line ends are stored
+// CR LF on disk on every platform, so a file moves between systems unchanged.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace KaDecrypt {
+
+// Adds every key/value pair of the file to mapOut (an existing key keeps its value).
+// False when pszPath or pszKey is null, the key is empty or the file does not open.
+bool EncryptFile_2_map_string(const char* pszPath, const char* pszKey, char cSeparator,
+                              std::map<std::string, std::string>& mapOut);
+
+// The same, keeping only values made of the digits 0-9 alone, converted to int.
+void EncryptFile_2_map_int(const char* pszPath, const char* pszKey, char cSeparator,
+                           std::map<std::string, int>& mapOut);
+
+// Writes each line (up to its first NUL) followed by a line feed, scrambled; an existing
+// file is replaced. False when pszPath or pszKey is null, the key is empty or the file
+// does not open for writing.
+bool Vector_2_EncryptFile(const std::vector<std::string>& lines, const char* pszKey,
+                          const char* pszPath);
+
+}  // namespace KaDecrypt

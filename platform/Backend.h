@@ -1,0 +1,16 @@
+// What the portable event loop needs from the display backend. Private to platform/.
+#pragma once
+
+namespace platform::backend {
+
+bool Connect();
+void Disconnect();
+// The connection's file descriptor, to wait on with poll().
+int ConnectionFd();
+// Reads and dispatches every event that has arrived.
+void DispatchEvents();
+// True when events are already read and waiting; the loop must not block then.
+bool HasQueuedEvents();
+void Flush();
+
+}  // namespace platform::backend

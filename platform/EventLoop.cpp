@@ -1,0 +1,131 @@
+#include "platform/EventLoop.h"
+
+#include <poll.h>
+
+#include <chrono>
+#include <unordered_map>
+
+#include "platform/Backend.h"
+#include "platform/PostQueue.h"
+#include "platform/Wnd.h"
+#include "platform/WindowRegistry.h"
+
+namespace platform {
+namespace {
+
+struct LoopState {
+    PostQueue posts;
+    TimerQueue timers;
+    std::unordered_map<WindowHandle, CWnd*> windows;
+    WindowHandle nextHandle = 1;
+};
+
+LoopState& State() {
+    static LoopState state;
+    return state;
+}
+
+void DispatchPosted() {
+    for (const PostedMessage& m : State().posts.TakeAll())
+        if (CWnd* window = FromHandle(m.window)) window->OnMessage(m.message, m.wParam, m.lParam);
+}
+
+void DispatchTimers() {
+    LoopState& state = State();
+    for (const TimerQueue::Due& due : state.timers.TakeDue(GetTickCount64())) {
+        // An earlier handler of this round may have killed this timer or its window.
+        if (!state.timers.IsSet(due.window, due.id)) continue;
+        CWnd* window = FromHandle(due.window);
+        if (!window) continue;
+        if (due.id >= kBackendTimerBase)
+            backend::OnBackendTimer(window, due.id);
+        else
+            window->OnTimer(due.id);
+    }
+}
+
+void DispatchReady() {
+    backend::DispatchEvents();
+    DispatchPosted();
+    DispatchTimers();
+    backend::Flush();
+}
+
+void Wait(int timeoutMs) {
+    if (backend::HasQueuedEvents()) return;
+    if (auto untilTimer = State().timers.MsUntilNext(GetTickCount64())) {
+        if (timeoutMs < 0 || *untilTimer < timeoutMs) timeoutMs = int(*untilTimer);
+    }
+    pollfd fds[2] = {{backend::ConnectionFd(), POLLIN, 0}, {State().posts.WakeFd(), POLLIN, 0}};
+    poll(fds, 2, timeoutMs);
+}
+
+}  // namespace
+
+bool InitPlatform() { return backend::Connect(); }
+
+void ShutdownPlatform() { backend::Disconnect(); }
+
+WindowHandle RegisterWindow(CWnd* window) {
+    LoopState& state = State();
+    WindowHandle hWnd = state.nextHandle++;
+    state.windows[hWnd] = window;
+    return hWnd;
+}
+
+void UnregisterWindow(WindowHandle hWnd) {
+    State().windows.erase(hWnd);
+    State().timers.KillAll(hWnd);
+}
+
+CWnd* FromHandle(WindowHandle hWnd) {
+    auto& windows = State().windows;
+    auto it = windows.find(hWnd);
+    return it == windows.end() ? nullptr : it->second;
+}
+
+void PostMessage(WindowHandle hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    State().posts.Post({hWnd, message, wParam, lParam});
+}
+
+std::intptr_t SendMessage(WindowHandle hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* window = FromHandle(hWnd);
+    return window ? window->OnMessage(message, wParam, lParam) : 0;
+}
+
+void CWnd::SetTimer(std::uintptr_t id, UINT periodMs) {
+    if (m_hWnd) State().timers.Set(m_hWnd, id, periodMs, GetTickCount64());
+}
+
+void CWnd::KillTimer(std::uintptr_t id) { State().timers.Kill(m_hWnd, id); }
+
+void CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    platform::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+std::int64_t GetTickCount64() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void PumpEvents(int timeoutMs) {
+    DispatchReady();
+    Wait(timeoutMs);
+    DispatchReady();
+}
+
+int ModalLoop::Run() {
+    m_bRunning = true;
+    m_bEnded = false;
+    while (!m_bEnded) PumpEvents(-1);
+    m_bRunning = false;
+    return m_nResult;
+}
+
+void ModalLoop::End(int result) {
+    m_nResult = result;
+    m_bEnded = true;
+    State().posts.Wake();
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// The one event loop of the UI thread: native events, posted messages and timers, with
+// nested loops for modal dialogs. Only PostMessage may be called from other threads.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/TimerQueue.h"
+#include "platform/WinTypes.h"
+
+namespace platform {
+
+class CWnd;
+
+// Connects to the display. False when there is none.
+bool InitPlatform();
+void ShutdownPlatform();
+
+// Thread-safe. A message for a window destroyed before it is handled is dropped.
+void PostMessage(WindowHandle hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+std::intptr_t SendMessage(WindowHandle hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Milliseconds of a monotonic clock; the 32-bit form wraps like GetTickCount.
+std::int64_t GetTickCount64();
+inline DWORD GetTickCount() { return DWORD(GetTickCount64()); }
+
+// A loop that runs until End is called, as a modal dialog's loop does. Loops nest: every
+// window keeps receiving its events while an inner loop runs.
+class ModalLoop {
+public:
+    // Returns the value given to End.
+    int Run();
+    void End(int result);
+    bool IsRunning() const { return m_bRunning; }
+
+private:
+    bool m_bRunning = false;
+    bool m_bEnded = false;
+    int m_nResult = 0;
+};
+
+// Handles what is ready; waits at most timeoutMs for something when nothing is
+// (-1: until something arrives). Used by ModalLoop and by tests.
+void PumpEvents(int timeoutMs);
+
+}  // namespace platform

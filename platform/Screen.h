@@ -1,0 +1,34 @@
+// What the display reports about its screens: the root (virtual screen) rectangle, the
+// monitors, the work area, the desktop's DPI setting, and a grab of the root's pixels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Dib.h"
+#include "platform/WinTypes.h"
+
+namespace platform {
+
+struct MonitorInfo {
+    std::string name;
+    RECT rect;        // root coordinates, right/bottom exclusive
+    int widthMm = 0;  // physical width; 0 when the output does not report one
+    bool primary = false;
+};
+
+// The whole root window: the virtual screen. Its origin is (0, 0) on X11.
+RECT GetVirtualScreenRect();
+// Active monitors; the primary one first. Never empty: without monitor information the
+// whole screen is one monitor.
+std::vector<MonitorInfo> GetMonitors();
+// The desktop's work area (the primary monitor less panels), from _NET_WORKAREA.
+RECT GetWorkArea();
+// The Xft.dpi resource the desktop sets for scaling; 0 when not set.
+double GetDesktopDpi();
+
+// Copy the root's pixels inside source (root coordinates) into dib, whose size must be
+// that of source. Every alpha byte is 255 afterwards. False when the display refuses.
+bool GrabScreen(const RECT& source, CDib& dib);
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+// UTF-8 for the display server's text properties and back. Wide strings hold code points.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+std::string WideToUtf8(const std::wstring& text);
+// Malformed bytes become U+FFFD.
+std::wstring Utf8ToWide(const std::string& text);
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+// CWnd: the window base class the program's windows derive from. It stands in for the
+// Win32 window with its message handlers: derived classes override the handlers they
+// need; operations create, show, move and paint the native window. Handlers run on the
+// UI thread from the event loop (platform/EventLoop.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Messages.h"
+#include "platform/TimerQueue.h"
+#include "platform/WinTypes.h"
+
+namespace platform {
+
+class CDib;
+struct WindowImpl;  // the backend's native window; private to the backend
+
+enum class WindowKind {
+    // Never mapped: receives messages and timers and can be found by its title from
+    // another process (the program's host window).
+    Hidden,
+    // Override-redirect over the whole root window; when shown it takes the input focus
+    // and grabs keyboard and pointer (retrying for about a second). A failed or broken
+    // grab, a focus loss, or being unmapped or covered by others counts as losing
+    // activation (OnActivate(false)).
+    Overlay,
+};
+
+enum class CursorId { Arrow, Cross, SizeNWSE, SizeNESW, SizeWE, SizeNS, SizeAll };
+
+class CWnd {
+public:
+    CWnd();
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    // rect in root (screen) coordinates; ignored for Hidden windows.
+    bool CreateWnd(WindowKind kind, const RECT& rect, const std::wstring& title);
+    void DestroyWindow();
+    // 0 until created; handles are never reused, so a stale one reaches nobody.
+    WindowHandle GetSafeHwnd() const { return m_hWnd; }
+    bool IsWindow() const { return m_hWnd != 0; }
+
+    // Map the window; with activate it is raised and takes the focus.
+    void ShowWindow(bool activate = true);
+    void HideWindow();
+    bool IsWindowVisible() const;
+    bool IsIconic() const;
+    // Raise above the other windows and take the input focus (and the grabs of an overlay).
+    void SetForegroundWindow();
+    void MoveWindow(const RECT& rect);
+    RECT GetWindowRect() const;
+    void SetWindowText(const std::wstring& title);
+    std::wstring GetWindowText() const { return m_strTitle; }
+    void SetCursor(CursorId cursor);
+
+    // The picture the window shows: a top-down 32-bit frame of the window's size that the
+    // caller owns and keeps alive while set. Exposed areas are repainted from it.
+    void SetFrame(const CDib* frame);
+    // Copy the given part of the frame (all of it with null) to the screen now.
+    void PushFrame(const RECT* dirty = nullptr);
+
+    void SetTimer(std::uintptr_t id, UINT periodMs);
+    void KillTimer(std::uintptr_t id);
+    void PostMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // A direct call of OnMessage, as SendMessage within one thread is.
+    std::intptr_t SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        return OnMessage(message, wParam, lParam);
+    }
+
+    // Handlers. Points are in client coordinates; flags are MK_* values.
+    virtual void OnLButtonDown(UINT /*flags*/, POINT /*pt*/) {}
+    virtual void OnLButtonUp(UINT /*flags*/, POINT /*pt*/) {}
+    // The second press of a double click arrives here instead of OnLButtonDown.
+    virtual void OnLButtonDblClk(UINT /*flags*/, POINT /*pt*/) {}
+    virtual void OnRButtonDown(UINT /*flags*/, POINT /*pt*/) {}
+    virtual void OnRButtonUp(UINT /*flags*/, POINT /*pt*/) {}
+    virtual void OnMouseMove(UINT /*flags*/, POINT /*pt*/) {}
+    virtual void OnMouseLeave() {}
+    // delta in WHEEL_DELTA units (120 per notch, positive away from the user).
+    virtual void OnMouseWheel(UINT /*flags*/, int /*delta*/, POINT /*pt*/) {}
+    virtual void OnKeyDown(UINT /*virtualKey*/) {}
+    virtual void OnKeyUp(UINT /*virtualKey*/) {}
+    // Text typed by the user, already composed by the input method.
+    virtual void OnChar(const std::wstring& /*text*/) {}
+    virtual void OnActivate(bool /*active*/) {}
+    virtual void OnTimer(std::uintptr_t /*id*/) {}
+    // The window's top-left corner moved to (x, y) in root coordinates.
+    virtual void OnMove(int /*x*/, int /*y*/) {}
+    virtual void OnSize(int /*width*/, int /*height*/) {}
+    // Posted, sent and cross-process messages (WM_USER + n, WM_CLOSE ...).
+    virtual std::intptr_t OnMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+        return 0;
+    }
+
+    // Messages of these numbers are also taken from other processes. None by default:
+    // a message from outside must never carry a pointer into a handler.
+    virtual bool AcceptsMessageFromOtherProcesses(UINT /*message*/) const { return false; }
+
+    // For the backend: the native side of this window.
+    WindowImpl* Impl() const { return m_impl.get(); }
+
+private:
+    WindowHandle m_hWnd = 0;
+    std::wstring m_strTitle;
+    std::unique_ptr<WindowImpl> m_impl;
+};
+
+// The live window with this handle, or null.
+CWnd* FromHandle(WindowHandle hWnd);
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+// Implements platform/Backend.h: connection, event reading and flushing.
+#include "platform/x11/X11Connection.h"
+
+#include <X11/Xresource.h>
+#include <X11/extensions/XShm.h>
+
+#include <clocale>
+#include <unordered_map>
+
+#include "platform/Backend.h"
+
+namespace platform::x11 {
+namespace {
+
+Display* g_display = nullptr;
+Atoms g_atoms;
+XIM g_inputMethod = nullptr;
+bool g_shm = false;
+std::unordered_map<Window, CWnd*> g_windows;
+bool g_trappedError = false;
+
+// Errors outside a trap come from requests on windows that another client destroyed
+// meanwhile; they are not worth ending the program for.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+int RecordError(Display*, XErrorEvent*) {
+    g_trappedError = true;
+    return 0;
+}
+
+}  // namespace
+
+Display* Dpy() { return g_display; }
+int ScreenNumber() { return DefaultScreen(g_display); }
+Window Root() { return RootWindow(g_display, DefaultScreen(g_display)); }
+const Atoms& AtomsOf() { return g_atoms; }
+XIM InputMethod() { return g_inputMethod; }
+bool ShmAvailable() { return g_shm; }
+
+CWnd* WindowFromXid(Window xid) {
+    auto it = g_windows.find(xid);
+    return it == g_windows.end() ? nullptr : it->second;
+}
+void MapXid(Window xid, CWnd* window) { g_windows[xid] = window; }
+void UnmapXid(Window xid) { g_windows.erase(xid); }
+
+ErrorTrap::ErrorTrap() : m_previous(XSetErrorHandler(RecordError)) {
+    XSync(g_display, False);
+    g_trappedError = false;
+}
+ErrorTrap::~ErrorTrap() {
+    XSync(g_display, False);
+    XSetErrorHandler(m_previous);
+}
+bool ErrorTrap::Failed() {
+    XSync(g_display, False);
+    return g_trappedError;
+}
+
+}  // namespace platform::x11
+
+namespace platform::backend {
+using namespace platform::x11;
+
+bool Connect() {
+    if (g_display) return true;
+    std::setlocale(LC_CTYPE, "");
+    g_display = XOpenDisplay(nullptr);
+    if (!g_display) return false;
+    XSetErrorHandler(IgnoreError);
+    XrmInitialize();
+
+    const char* names[] = {"WM_PROTOCOLS",     "WM_DELETE_WINDOW",     "WM_STATE",
+                           "UTF8_STRING",      "_NET_WM_NAME",         "_NET_WORKAREA",
+                           "_NET_CURRENT_DESKTOP", "_NET_WM_PID",      "_TESSELSHOT_MESSAGE"};
+    Atom atoms[9];
+    XInternAtoms(g_display, const_cast<char**>(names), 9, False, atoms);
+    g_atoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
+               atoms[5], atoms[6], atoms[7], atoms[8]};
+
+    int major, minor;
+    Bool pixmaps;
+    g_shm = XShmQueryVersion(g_display, &major, &minor, &pixmaps);
+
+    if (XSupportsLocale()) {
+        XSetLocaleModifiers("");
+        g_inputMethod = XOpenIM(g_display, nullptr, nullptr, nullptr);
+    }
+    return true;
+}
+
+void Disconnect() {
+    if (!g_display) return;
+    if (g_inputMethod) XCloseIM(g_inputMethod);
+    g_inputMethod = nullptr;
+    XCloseDisplay(g_display);
+    g_display = nullptr;
+    g_windows.clear();
+}
+
+int ConnectionFd() { return g_display ? ConnectionNumber(g_display) : -1; }
+
+bool HasQueuedEvents() { return g_display && XEventsQueued(g_display, QueuedAlready) > 0; }
+
+void Flush() {
+    if (g_display) XFlush(g_display);
+}
+
+}  // namespace platform::backend

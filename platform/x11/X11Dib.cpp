@@ -1,0 +1,138 @@
+// Implements platform/Dib.h: frames in SysV shared memory that the X server attaches, so
+// grabbing the screen into them and showing them costs no copy through the socket.
+// Without MIT-SHM (a remote display) the bytes live on the heap and travel by XPutImage.
+#include "platform/x11/X11Dib.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/x11/X11Connection.h"
+
+namespace platform {
+
+using namespace x11;
+
+CDib::Memory::~Memory() {
+    if (shared) {
+        if (Dpy()) {
+            XShmDetach(Dpy(), &segment);
+            XSync(Dpy(), False);
+        }
+        shmdt(segment.shmaddr);
+    } else {
+        std::free(segment.shmaddr);
+    }
+}
+
+namespace {
+
+// A segment the server has attached, already marked for removal so that it cannot
+// outlive the two processes. Null when shared memory is not to be had.
+std::unique_ptr<CDib::Memory> CreateSharedMemory(std::size_t bytes) {
+    if (!Dpy() || !ShmAvailable()) return nullptr;
+    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return nullptr;
+    void* address = shmat(id, nullptr, 0);
+    auto memory = std::make_unique<CDib::Memory>();
+    memory->segment.shmid = id;
+    memory->segment.shmaddr = static_cast<char*>(address);
+    memory->segment.readOnly = False;
+    memory->bytes = bytes;
+    bool attached = false;
+    if (address != reinterpret_cast<void*>(-1)) {
+        ErrorTrap trap;
+        XShmAttach(Dpy(), &memory->segment);
+        attached = !trap.Failed();
+    }
+    shmctl(id, IPC_RMID, nullptr);
+    if (!attached) {
+        if (address != reinterpret_cast<void*>(-1)) shmdt(address);
+        memory->segment.shmaddr = nullptr;  // nothing is left for the destructor to free
+        return nullptr;
+    }
+    memory->shared = true;
+    return memory;
+}
+
+std::unique_ptr<CDib::Memory> CreateHeapMemory(std::size_t bytes, bool zeroed) {
+    void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+    if (!p) return nullptr;
+    auto memory = std::make_unique<CDib::Memory>();
+    memory->segment.shmaddr = static_cast<char*>(p);
+    memory->bytes = bytes;
+    return memory;
+}
+
+std::unique_ptr<CDib> CreateDib(int width, int height, bool zeroed) {
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
+    std::size_t bytes = std::size_t(width) * height * 4;
+    // A fresh segment is all zero bytes, as calloc's memory is.
+    auto memory = CreateSharedMemory(bytes);
+    if (!memory) memory = CreateHeapMemory(bytes, zeroed);
+    if (!memory) return nullptr;
+    auto* bits = reinterpret_cast<BYTE*>(memory->segment.shmaddr);
+    return std::unique_ptr<CDib>(new CDib(width, height, std::move(memory), bits));
+}
+
+}  // namespace
+
+CDib::CDib(int width, int height, std::unique_ptr<Memory> memory, BYTE* bits)
+    : m_nWidth(width), m_nHeight(height), m_memory(std::move(memory)), m_pBits(bits) {}
+
+CDib::~CDib() = default;
+
+std::unique_ptr<CDib> CDib::Create(int width, int height) { return CreateDib(width, height, true); }
+
+std::unique_ptr<CDib> CDib::CreateUninitialised(int width, int height) {
+    return CreateDib(width, height, false);
+}
+
+namespace x11 {
+
+XImage* WrapDib(const CDib& dib, bool shared) {
+    Display* dpy = Dpy();
+    Visual* visual = DefaultVisual(dpy, ScreenNumber());
+    int depth = DefaultDepth(dpy, ScreenNumber());
+    char* data = reinterpret_cast<char*>(const_cast<BYTE*>(dib.Bits()));
+    XImage* image;
+    if (shared) {
+        auto* segment = const_cast<XShmSegmentInfo*>(&dib.GetMemory()->segment);
+        image = XShmCreateImage(dpy, visual, depth, ZPixmap, data, segment, dib.Width(),
+                                dib.Height());
+    } else {
+        image = XCreateImage(dpy, visual, depth, ZPixmap, 0, data, dib.Width(), dib.Height(), 32,
+                             dib.Pitch());
+    }
+    return image;
+}
+
+void UnwrapDib(XImage* image) {
+    if (!image) return;
+    image->data = nullptr;  // the dib owns the bytes
+    XDestroyImage(image);
+}
+
+void PutDib(Drawable dest, GC gc, const CDib& dib, const RECT& source, int x, int y) {
+    RECT r;
+    if (!IntersectRect(&r, source, RECT{0, 0, dib.Width(), dib.Height()})) return;
+    x += r.left - source.left;
+    y += r.top - source.top;
+    bool shared = dib.GetMemory()->shared;
+    XImage* image = WrapDib(dib, shared);
+    if (!image) return;
+    if (shared)
+        XShmPutImage(Dpy(), dest, gc, image, r.left, r.top, x, y, RectWidth(r), RectHeight(r),
+                     False);
+    else
+        XPutImage(Dpy(), dest, gc, image, r.left, r.top, x, y, RectWidth(r), RectHeight(r));
+    // The server reads a shared segment after the request; wait for it before the
+    // caller draws the next frame into the same bytes.
+    XSync(Dpy(), False);
+    UnwrapDib(image);
+}
+
+}  // namespace x11
+}  // namespace platform

@@ -1,0 +1,207 @@
+// Implements backend::DispatchEvents: X events become calls of the CWnd handlers.
+#include <X11/Xutil.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/WideUtf8.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Events.h"
+#include "platform/x11/X11Keys.h"
+#include "platform/x11/X11Window.h"
+
+namespace platform::x11 {
+namespace {
+
+// Win32's defaults: a second press within 500 ms and 2 pixels is a double click.
+constexpr Time kDoubleClickMs = 500;
+constexpr int kDoubleClickSlop = 2;
+constexpr int kWheelDelta = 120;
+
+std::vector<std::function<bool(XEvent&)>>& Filters() {
+    static std::vector<std::function<bool(XEvent&)>> s_filters;
+    return s_filters;
+}
+
+UINT MouseFlags(unsigned state) {
+    UINT flags = 0;
+    if (state & Button1Mask) flags |= MK_LBUTTON;
+    if (state & Button2Mask) flags |= MK_MBUTTON;
+    if (state & Button3Mask) flags |= MK_RBUTTON;
+    if (state & ShiftMask) flags |= MK_SHIFT;
+    if (state & ControlMask) flags |= MK_CONTROL;
+    return flags;
+}
+
+bool IsDoubleClick(WindowImpl& impl, const XButtonEvent& e) {
+    POINT pt{e.x, e.y};
+    bool isDouble = !impl.lastPressWasDouble && impl.lastPressTime != 0 &&
+                    e.time - impl.lastPressTime <= kDoubleClickMs &&
+                    std::abs(pt.x - impl.lastPressPoint.x) <= kDoubleClickSlop &&
+                    std::abs(pt.y - impl.lastPressPoint.y) <= kDoubleClickSlop;
+    impl.lastPressTime = e.time;
+    impl.lastPressPoint = pt;
+    impl.lastPressWasDouble = isDouble;
+    return isDouble;
+}
+
+void OnButtonPress(CWnd& window, const XButtonEvent& e) {
+    POINT pt{e.x, e.y};
+    UINT flags = MouseFlags(e.state);
+    switch (e.button) {
+        case Button1:
+            if (IsDoubleClick(*window.Impl(), e))
+                window.OnLButtonDblClk(flags | MK_LBUTTON, pt);
+            else
+                window.OnLButtonDown(flags | MK_LBUTTON, pt);
+            break;
+        case Button3: window.OnRButtonDown(flags | MK_RBUTTON, pt); break;
+        case Button4: window.OnMouseWheel(flags, kWheelDelta, pt); break;
+        case Button5: window.OnMouseWheel(flags, -kWheelDelta, pt); break;
+        default: break;
+    }
+}
+
+void OnButtonRelease(CWnd& window, const XButtonEvent& e) {
+    POINT pt{e.x, e.y};
+    UINT flags = MouseFlags(e.state) & ~UINT(e.button == Button1 ? MK_LBUTTON : MK_RBUTTON);
+    if (e.button == Button1) window.OnLButtonUp(flags, pt);
+    if (e.button == Button3) window.OnRButtonUp(flags, pt);
+}
+
+void OnKeyPress(CWnd& window, XKeyEvent& e) {
+    WindowHandle hWnd = window.GetSafeHwnd();
+    char buffer[64];
+    KeySym sym = NoSymbol;
+    Status status = XLookupNone;
+    int length;
+    if (XIC ic = window.Impl()->inputContext) {
+        length = Xutf8LookupString(ic, &e, buffer, sizeof buffer - 1, &sym, &status);
+    } else {
+        length = XLookupString(&e, buffer, sizeof buffer - 1, &sym, nullptr);
+        status = length > 0 ? XLookupBoth : XLookupKeySym;
+    }
+    if (status == XLookupKeySym || status == XLookupBoth) {
+        if (UINT vk = VirtualKeyFromKeysym(sym)) window.OnKeyDown(vk);
+    }
+    // The key handler may have destroyed the window.
+    if (!FromHandle(hWnd) || length <= 0 || (status != XLookupChars && status != XLookupBoth))
+        return;
+    std::wstring text = Utf8ToWide(std::string(buffer, std::size_t(length)));
+    // Control characters arrive as keys, not as typed text.
+    std::erase_if(text, [](wchar_t c) { return c < 0x20 || c == 0x7F; });
+    if (!text.empty()) window.OnChar(text);
+}
+
+bool IsRealFocusChange(const XFocusChangeEvent& e) {
+    return (e.mode == NotifyNormal || e.mode == NotifyWhileGrabbed) &&
+           e.detail != NotifyInferior && e.detail != NotifyPointer;
+}
+
+void OnConfigure(CWnd& window, const XConfigureEvent& e) {
+    WindowImpl& impl = *window.Impl();
+    int x = e.x, y = e.y;
+    Window child;
+    // A window manager's frame makes the event's position relative to the frame.
+    if (!e.send_event) XTranslateCoordinates(Dpy(), impl.xid, Root(), 0, 0, &x, &y, &child);
+    RECT r{x, y, x + e.width, y + e.height};
+    RECT old = impl.rect;
+    impl.rect = r;
+    WindowHandle hWnd = window.GetSafeHwnd();
+    if (r.left != old.left || r.top != old.top) window.OnMove(r.left, r.top);
+    if (FromHandle(hWnd) && (RectWidth(r) != RectWidth(old) || RectHeight(r) != RectHeight(old)))
+        window.OnSize(RectWidth(r), RectHeight(r));
+}
+
+void OnClientMessage(CWnd& window, const XClientMessageEvent& e) {
+    const Atoms& atoms = AtomsOf();
+    if (e.message_type == atoms.wmProtocols && Atom(e.data.l[0]) == atoms.wmDeleteWindow) {
+        window.OnMessage(WM_CLOSE, 0, 0);
+    } else if (e.message_type == atoms.programMessage && e.format == 32) {
+        auto message = UINT(e.data.l[0]);
+        if (window.AcceptsMessageFromOtherProcesses(message))
+            window.OnMessage(message, WPARAM(e.data.l[1]), LPARAM(e.data.l[2]));
+    }
+}
+
+void Dispatch(CWnd& window, XEvent& ev) {
+    WindowImpl& impl = *window.Impl();
+    switch (ev.type) {
+        case Expose: {
+            const XExposeEvent& e = ev.xexpose;
+            PaintFrame(impl, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+            break;
+        }
+        case ButtonPress: OnButtonPress(window, ev.xbutton); break;
+        case ButtonRelease: OnButtonRelease(window, ev.xbutton); break;
+        case MotionNotify: {
+            // Only the latest position matters; older ones would make the overlay lag.
+            while (XCheckTypedWindowEvent(Dpy(), impl.xid, MotionNotify, &ev)) {
+            }
+            window.OnMouseMove(MouseFlags(ev.xmotion.state), POINT{ev.xmotion.x, ev.xmotion.y});
+            break;
+        }
+        case LeaveNotify:
+            if (ev.xcrossing.mode == NotifyNormal) window.OnMouseLeave();
+            break;
+        case KeyPress: OnKeyPress(window, ev.xkey); break;
+        case KeyRelease: {
+            KeySym sym = XLookupKeysym(&ev.xkey, 0);
+            if (UINT vk = VirtualKeyFromKeysym(sym)) window.OnKeyUp(vk);
+            break;
+        }
+        case FocusIn:
+            if (impl.inputContext) XSetICFocus(impl.inputContext);
+            if (impl.kind != WindowKind::Overlay && IsRealFocusChange(ev.xfocus))
+                ReportActivation(impl, true);
+            break;
+        case FocusOut:
+            if (impl.inputContext) XUnsetICFocus(impl.inputContext);
+            if (impl.shown && IsRealFocusChange(ev.xfocus)) ReportActivation(impl, false);
+            break;
+        case MapNotify:
+            impl.viewable = true;
+            impl.iconic = false;
+            TryGrab(impl);
+            break;
+        case UnmapNotify:
+            impl.viewable = false;
+            impl.grabbed = false;
+            if (impl.shown) {
+                // Not our doing: iconified by the window manager, or taken off the screen.
+                impl.iconic = true;
+                ReportActivation(impl, false);
+            }
+            break;
+        case ConfigureNotify: OnConfigure(window, ev.xconfigure); break;
+        case ClientMessage: OnClientMessage(window, ev.xclient); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void AddEventFilter(std::function<bool(XEvent&)> filter) { Filters().push_back(std::move(filter)); }
+
+}  // namespace platform::x11
+
+namespace platform::backend {
+using namespace platform::x11;
+
+void DispatchEvents() {
+    Display* dpy = Dpy();
+    if (!dpy) return;
+    while (XPending(dpy)) {
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        if (XFilterEvent(&ev, None)) continue;  // taken by the input method
+        bool taken = false;
+        for (auto& filter : Filters())
+            if ((taken = filter(ev))) break;
+        if (taken) continue;
+        if (CWnd* window = WindowFromXid(ev.xany.window)) Dispatch(*window, ev);
+    }
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,121 @@
+// Implements platform/Instance.h. The lock is the ownership of an X selection named after
+// it: the server gives a selection to one client at a time and frees it when that client
+// disconnects, as the system frees a named mutex with its last handle.
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "platform/EventLoop.h"
+#include "platform/Instance.h"
+#include "platform/WideUtf8.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Events.h"
+
+namespace platform {
+
+using namespace x11;
+
+namespace {
+
+constexpr int kLockPollMs = 20;
+
+// Owns the selection; never mapped. Requests for the selection's contents are refused.
+Window LockOwnerWindow() {
+    static Window s_window = 0;
+    if (!s_window) {
+        XSetWindowAttributes attrs{};
+        s_window = XCreateWindow(Dpy(), Root(), 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
+                                 &attrs);
+        AddEventFilter([](XEvent& ev) {
+            if (ev.type != SelectionRequest || ev.xselectionrequest.owner != s_window) return false;
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.requestor = ev.xselectionrequest.requestor;
+            reply.selection = ev.xselectionrequest.selection;
+            reply.target = ev.xselectionrequest.target;
+            reply.property = None;
+            reply.time = ev.xselectionrequest.time;
+            XSendEvent(Dpy(), reply.requestor, False, NoEventMask,
+                       reinterpret_cast<XEvent*>(&reply));
+            return true;
+        });
+    }
+    return s_window;
+}
+
+// Takes the selection only when nobody holds it. The server grab makes the test and the
+// take one step, so two starts at the same moment cannot both succeed.
+bool TryTakeSelection(Atom selection, Window owner) {
+    Display* dpy = Dpy();
+    XGrabServer(dpy);
+    bool taken = false;
+    if (XGetSelectionOwner(dpy, selection) == None) {
+        XSetSelectionOwner(dpy, selection, owner, CurrentTime);
+        taken = XGetSelectionOwner(dpy, selection) == owner;
+    }
+    XUngrabServer(dpy);
+    XFlush(dpy);
+    return taken;
+}
+
+std::string WindowTitle(Window window) {
+    const Atoms& atoms = AtomsOf();
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(Dpy(), window, atoms.netWmName, 0, 1024, False, atoms.utf8String, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 8) title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+Window FindTitled(const std::string& title) {
+    Window rootReturn, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    if (!XQueryTree(Dpy(), Root(), &rootReturn, &parent, &children, &count)) return None;
+    // Top to bottom, as the topmost match is the one a user would mean.
+    for (unsigned i = count; i-- > 0 && found == None;)
+        if (WindowTitle(children[i]) == title) found = children[i];
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+bool AcquireInstanceLock(const std::string& name, int timeoutMs) {
+    if (!Dpy()) return false;
+    Atom selection = XInternAtom(Dpy(), name.c_str(), False);
+    Window owner = LockOwnerWindow();
+    std::int64_t deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (TryTakeSelection(selection, owner)) return true;
+        if (GetTickCount64() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMs));
+    }
+}
+
+bool PostToWindowTitled(const std::wstring& title, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!Dpy()) return false;
+    Window target = FindTitled(WideToUtf8(title));
+    if (target == None) return false;
+    XClientMessageEvent ev{};
+    ev.type = ClientMessage;
+    ev.window = target;
+    ev.message_type = AtomsOf().programMessage;
+    ev.format = 32;
+    ev.data.l[0] = long(message);
+    ev.data.l[1] = long(wParam);
+    ev.data.l[2] = long(lParam);
+    ErrorTrap trap;  // the window may vanish between the search and the send
+    XSendEvent(Dpy(), target, False, NoEventMask, reinterpret_cast<XEvent*>(&ev));
+    return !trap.Failed();
+}
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+// Implements platform/Screen.h with RandR monitors, EWMH work area, the Xft.dpi resource
+// and MIT-SHM (or plain GetImage) grabs of the root window.
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstring>
+
+#include "platform/Screen.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Dib.h"
+
+namespace platform {
+
+using namespace x11;
+
+namespace {
+
+RECT RootRect() {
+    return RECT{0, 0, DisplayWidth(Dpy(), ScreenNumber()), DisplayHeight(Dpy(), ScreenNumber())};
+}
+
+// Reads a whole 32-bit property of the root; empty when absent.
+std::vector<long> RootCardinals(Atom property) {
+    std::vector<long> values;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(Dpy(), Root(), property, 0, 1024, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        if (format == 32) {
+            auto* longs = reinterpret_cast<long*>(data);
+            values.assign(longs, longs + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+// Every byte 3 of a 32-bit pixel is padding for X; the program's frozen picture is opaque.
+void MakeOpaque(CDib& dib) {
+    auto* pixels = reinterpret_cast<std::uint32_t*>(dib.Bits());
+    std::size_t count = std::size_t(dib.Width()) * dib.Height();
+    for (std::size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
+}
+
+bool HasTrueColor32() {
+    Visual* v = DefaultVisual(Dpy(), ScreenNumber());
+    int depth = DefaultDepth(Dpy(), ScreenNumber());
+    return (depth == 24 || depth == 32) && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 &&
+           v->blue_mask == 0xFF;
+}
+
+}  // namespace
+
+RECT GetVirtualScreenRect() { return Dpy() ? RootRect() : RECT{}; }
+
+std::vector<MonitorInfo> GetMonitors() {
+    std::vector<MonitorInfo> monitors;
+    if (!Dpy()) return monitors;
+    int count = 0;
+    if (XRRMonitorInfo* info = XRRGetMonitors(Dpy(), Root(), True, &count)) {
+        for (int i = 0; i < count; ++i) {
+            MonitorInfo m;
+            if (char* name = XGetAtomName(Dpy(), info[i].name)) {
+                m.name = name;
+                XFree(name);
+            }
+            m.rect = RECT{info[i].x, info[i].y, info[i].x + info[i].width,
+                          info[i].y + info[i].height};
+            m.widthMm = info[i].mwidth;
+            m.primary = info[i].primary;
+            if (m.primary)
+                monitors.insert(monitors.begin(), m);
+            else
+                monitors.push_back(m);
+        }
+        XRRFreeMonitors(info);
+    }
+    if (monitors.empty()) {
+        MonitorInfo whole;
+        whole.name = "screen";
+        whole.rect = RootRect();
+        whole.widthMm = DisplayWidthMM(Dpy(), ScreenNumber());
+        whole.primary = true;
+        monitors.push_back(whole);
+    }
+    // Without a monitor marked primary the first one reported counts as primary.
+    monitors.front().primary = true;
+    return monitors;
+}
+
+RECT GetWorkArea() {
+    if (!Dpy()) return RECT{};
+    std::vector<long> area = RootCardinals(XInternAtom(Dpy(), "_NET_WORKAREA", False));
+    std::vector<long> current = RootCardinals(XInternAtom(Dpy(), "_NET_CURRENT_DESKTOP", False));
+    std::size_t desktop = current.empty() ? 0 : std::size_t(current[0]);
+    if (area.size() >= 4 * (desktop + 1)) {
+        const long* a = &area[4 * desktop];
+        if (a[2] > 0 && a[3] > 0) return RECT{int(a[0]), int(a[1]), int(a[0] + a[2]), int(a[1] + a[3])};
+    }
+    return GetMonitors().front().rect;
+}
+
+double GetDesktopDpi() {
+    if (!Dpy()) return 0;
+    // Read the property itself rather than Xlib's copy from connection time, so that a
+    // setting made just before the start counts.
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    double dpi = 0;
+    if (XGetWindowProperty(Dpy(), Root(), XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING,
+                           &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (XrmDatabase db = XrmGetStringDatabase(reinterpret_cast<char*>(data))) {
+            char* valueType = nullptr;
+            XrmValue value;
+            if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &valueType, &value) && value.addr)
+                dpi = std::strtod(value.addr, nullptr);
+            XrmDestroyDatabase(db);
+        }
+        XFree(data);
+    }
+    return dpi > 0 ? dpi : 0;
+}
+
+bool GrabScreen(const RECT& source, CDib& dib) {
+    if (!Dpy() || !HasTrueColor32() || dib.Width() != RectWidth(source) ||
+        dib.Height() != RectHeight(source))
+        return false;
+    bool ok = false;
+    if (dib.GetMemory()->shared) {
+        XImage* image = WrapDib(dib, true);
+        if (image) {
+            ErrorTrap trap;
+            ok = XShmGetImage(Dpy(), Root(), image, source.left, source.top, AllPlanes) &&
+                 !trap.Failed();
+            UnwrapDib(image);
+        }
+    }
+    if (!ok) {
+        // No shared memory, or the server refused it: the same pixels through the socket.
+        XImage* image = WrapDib(dib, false);
+        if (!image) return false;
+        ErrorTrap trap;
+        ok = XGetSubImage(Dpy(), Root(), source.left, source.top, unsigned(dib.Width()),
+                          unsigned(dib.Height()), AllPlanes, ZPixmap, image, 0, 0) &&
+             !trap.Failed();
+        UnwrapDib(image);
+    }
+    if (ok) MakeOpaque(dib);
+    return ok;
+}
+
+}  // namespace platform
