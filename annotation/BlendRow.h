@@ -1,0 +1,15 @@
+// Row kernels of the premultiplied source-over used by CImage::Draw and CompositeOver.
+// Internal to the annotation library. Pixels are 32-bit BGRA; src and dst may be unaligned
+// and must not overlap.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+// AlphaBlend with constant alpha 255: every byte d (alpha included) becomes
+// min(255, s + d * (255 - sa) / 255), integer division, sa the source pixel's alpha.
+void BlendRowOver(BYTE* dst, const BYTE* src, int count);
+
+// The same arithmetic with the rules of CompositeOver's premultiplied form: a source alpha
+// of 0 leaves the destination pixel as it was, a destination alpha of 0 takes the source
+// pixel. Equal to BlendRowOver wherever both images are properly premultiplied.
+void CompositeRowOver(BYTE* dst, const BYTE* src, int count);
