@@ -95,15 +95,28 @@ int main(int argc, char** argv) {
 
     const double scales[] = {1.0, 1.25, 1.5, 2.0};
     const BYTE backgrounds[] = {0xFF, 0x2B};
-    const int cell = ByDpi(32, 2.0) + 12;  // room for the largest icon of the sheet
-    const int width = cell * int(columns.size());
-    const int height = cell * int(std::size(scales) * std::size(backgrounds));
+    // Each row's cells are square, 8 pixels larger than the row's largest icon.
+    std::vector<std::vector<CImage>> rows;
+    std::vector<int> cells;
+    int width = 0, height = 0;
+    for (const double scale : scales) {
+        auto& icons = rows.emplace_back(columns.size());
+        int cell = 0;
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            columns[k].make(icons[k], scale);
+            cell = std::max({cell, icons[k].GetWidth() + 8, icons[k].GetHeight() + 8});
+        }
+        cells.push_back(cell);
+        width = std::max(width, cell * int(columns.size()));
+        height += cell * int(std::size(backgrounds));
+    }
 
     CImage sheet;
     if (!sheet.Create(width, -height, 32, CImage::createAlphaChannel)) return 1;
     int top = 0;
     for (const BYTE grey : backgrounds) {
-        for (const double scale : scales) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const int cell = cells[r];
             for (int y = top; y < top + cell; ++y)
                 for (int x = 0; x < width; ++x) {
                     BYTE* p = sheet.GetPixelAddress(x, y);
@@ -111,8 +124,7 @@ int main(int argc, char** argv) {
                     p[3] = 255;
                 }
             for (std::size_t k = 0; k < columns.size(); ++k) {
-                CImage icon;
-                columns[k].make(icon, scale);
+                const CImage& icon = rows[r][k];
                 const int x = int(k) * cell + (cell - icon.GetWidth()) / 2;
                 const int y = top + (cell - icon.GetHeight()) / 2;
                 if (columns[k].premultiplied) {
