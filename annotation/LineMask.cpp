@@ -1,0 +1,241 @@
+#include "annotation/LineMask.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "annotation/DiscMask.h"
+#include "annotation/ImageCombine.h"
+#include "annotation/PixelAccess.h"
+
+namespace {
+
+constexpr double kCornerTolerance = 1e-5;
+
+// Mean of clamp(f, 0, 1) for f rising linearly from f0 to f0 + k over a unit interval:
+// the covered fraction of a unit column whose edge moves by k. Each case is written so that
+// nothing is divided by a small k except values no larger than k.
+double MeanClamped(double f0, double k) {
+    const double f1 = f0 + k;
+    if (f1 <= 0.0) return 0.0;
+    if (f0 >= 1.0) return 1.0;
+    if (f0 >= 0.0 && f1 <= 1.0) return f0 + k / 2.0;
+    if (f1 <= 1.0) return f1 * f1 / (2.0 * k);
+    if (f0 >= 0.0) return 1.0 - (1.0 - f0) * (1.0 - f0) / (2.0 * k);
+    return (f1 - 0.5) / k;
+}
+
+// Writes a slanted line's strip into image. Geometry is in a frame where the line falls to
+// the right (slope k > 0): image row j is frame row j, or height - 1 - j when mirrored, and
+// the frame square of image pixel (i, row) is (i - shift, row - shift). pA and pB are the
+// projections u + k v of the two end points: pixels not entirely between the perpendiculars
+// through them are skipped where endSquare says so.
+struct Strip {
+    double k, high, low, pA, pB;
+    int shift;
+    bool mirrored;
+    double threshold;  // smallest coverage written
+};
+
+template <class SkipTest>
+void FillStrip(CImage& image, const Strip& s, SkipTest mayNeedEndTest) {
+    const int w = image.GetWidth(), h = image.GetHeight();
+    const double tolerance = kCornerTolerance * std::sqrt(1.0 + s.k * s.k);
+    for (int row = 0; row < h; ++row) {
+        const double v0 = row - s.shift;
+        // Columns the strip reaches in this row: low <= v - k u <= high for v in [v0, v0 + 1].
+        const double reachFrom = std::floor((v0 - s.high) / s.k) + s.shift - 1.0;
+        const double reachTo = std::ceil((v0 + 1.0 - s.low) / s.k) + s.shift + 2.0;
+        const int from = int(std::clamp(reachFrom, 0.0, double(w)));
+        const int to = int(std::clamp(reachTo, 0.0, double(w)));
+        BYTE* pixels = image.GetPixelAddress(0, s.mirrored ? h - 1 - row : row);
+        for (int i = from; i < to; ++i) {
+            const double u0 = i - s.shift;
+            if (mayNeedEndTest(i, row)) {
+                const double pMin = u0 + s.k * v0, pMax = u0 + 1.0 + s.k * (v0 + 1.0);
+                if (pMin < s.pA - tolerance || pMax > s.pB + tolerance) continue;
+            }
+            const double c = StripCoverage(int(u0), int(v0), s.k, s.high, s.low);
+            if (c > s.threshold) pixels[4 * i + 3] = BYTE(c * 255.0);
+        }
+    }
+}
+
+void Report(int* out, int value) {
+    if (out) *out = value;
+}
+
+// The cap disc stretched along a vertical or horizontal segment: its first half, the centre
+// row (or column) repeated, its second half. along counts pixels along the segment's
+// length, across pixels over its width. Without a cap (e = 0) the alpha is constant.
+BYTE RunAlpha(const CImage& cap, int e, bool vertical, int across, int along, int length,
+              double width) {
+    if (e == 0) return BYTE(std::min(1.0, width) * 255.0);
+    int capAlong = e;
+    if (along < e + 1)
+        capAlong = along;
+    else if (along >= length - e - 1)
+        capAlong = length - 1 - along;
+    return vertical ? cap.GetPixelAddress(across, capAlong)[3]
+                    : cap.GetPixelAddress(capAlong, across)[3];
+}
+
+}  // namespace
+
+double StripCoverage(int x, int y, double slope, double high, double low) {
+    const double k = slope;
+    // v - k u over the square: smallest at (x + 1, y), largest at (x, y + 1).
+    const double dMin = y - k * (x + 1.0), dMax = y + 1.0 - k * x;
+    if (dMax <= low + kCornerTolerance || dMin >= high - kCornerTolerance) return 0.0;
+    if (dMin >= low - kCornerTolerance && dMax <= high + kCornerTolerance) return 1.0;
+    // Per unit column of the square, the part above each line; the strip is the difference.
+    const double coverage = MeanClamped(k * x + high - y, k) - MeanClamped(k * x + low - y, k);
+    return std::clamp(coverage, 0.0, 1.0);
+}
+
+void CreateLineMask(CImage& image, int* left, int* top, int* right, int* bottom, int x1,
+                    int y1, int x2, int y2, double width) {
+    image.Destroy();
+    if (width < 0.004) width = 1.0;
+    const double hw = width / 2.0;
+    int e = 0;
+    if (hw - 0.5 > 0.004) {
+        e = int(hw - 0.5);
+        if ((hw - 0.5) - e > 0.004) ++e;
+    }
+    const int D = 2 * e + 1;
+    CImage cap;
+    if (e > 0) {
+        if (width > 1.415)
+            CreateDisc(cap, D, (D - width) / 2.0, 0);
+        else
+            CreateDiscMask(cap, D, D, D / 2.0, D / 2.0, hw);
+        if (!IsPixelImage(cap)) return;
+    }
+
+    int l, t, r, b;
+    if (x1 == x2 || y1 == y2) {
+        const bool vertical = x1 == x2;
+        if (vertical) {
+            l = x1 - e;
+            r = l + D;
+            t = std::min(y1, y2) - e;
+            b = std::max(y1, y2) + e + 1;
+        } else {
+            t = y1 - e;
+            b = t + D;
+            l = std::min(x1, x2) - e;
+            r = std::max(x1, x2) + e + 1;
+        }
+        if (CreateLayer(image, r - l, b - t)) {
+            const int length = vertical ? b - t : r - l;
+            ForEachPixel(image, [&](BYTE* p, int x, int y) {
+                p[3] = vertical ? RunAlpha(cap, e, true, x, y, length, width)
+                                : RunAlpha(cap, e, false, y, x, length, width);
+            });
+        }
+    } else {
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const bool falling = y2 > y1;
+        const int W0 = x2 - x1 + 1, H0 = std::abs(y2 - y1) + 1;
+        l = x1 - e;
+        r = x2 + 1 + e;
+        t = std::min(y1, y2) - e;
+        b = std::max(y1, y2) + 1 + e;
+        if (CreateLayer(image, r - l, b - t)) {
+            Strip s;
+            s.k = double(H0 - 1) / (W0 - 1);
+            const double centre = 0.5 - 0.5 * s.k, vh = hw * std::sqrt(1.0 + s.k * s.k);
+            s.low = centre - vh;
+            s.high = centre + vh;
+            s.pA = 0.5 + s.k * 0.5;
+            s.pB = (W0 - 0.5) + s.k * (H0 - 0.5);
+            s.shift = e;
+            s.mirrored = !falling;
+            s.threshold = 0.001;
+            const int w = r - l, h = b - t;
+            FillStrip(image, s, [&](int i, int row) {
+                return e > 0 && ((i < D && row < D) || (i >= w - D && row >= h - D));
+            });
+            if (e > 0) {
+                CompositeOver(image, cap, 0, falling ? 0 : h - D, false);
+                CompositeOver(image, cap, w - D, falling ? h - D : 0, false);
+            }
+        }
+    }
+    Report(left, l);
+    Report(top, t);
+    Report(right, r);
+    Report(bottom, b);
+}
+
+namespace {
+
+// Length of [from, from + 1] inside [lo, hi].
+double Overlap(double from, double lo, double hi) {
+    return std::max(0.0, std::min(from + 1.0, hi) - std::max(from, lo));
+}
+
+}  // namespace
+
+void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int* bottom,
+                            double x1, double y1, double x2, double y2, double width) {
+    if (width < 0.004) return;
+    image.Destroy();
+    const double hw = width / 2.0;
+    // floor, not truncation: a box reaching left of or above 0 must still hold the line.
+    const int l = int(std::floor(std::min(x1, x2) - hw)), r = int(std::floor(std::max(x1, x2) + hw)) + 1;
+    const int t = int(std::floor(std::min(y1, y2) - hw)), b = int(std::floor(std::max(y1, y2) + hw)) + 1;
+    Report(left, l);
+    Report(top, t);
+    Report(right, r);
+    Report(bottom, b);
+    const int w = r - l, h = b - t;
+    if (!CreateLayer(image, w, h)) return;
+    x1 -= l;
+    x2 -= l;
+    y1 -= t;
+    y2 -= t;
+
+    if (std::abs(x1 - x2) >= 0.01 && std::abs(y1 - y2) >= 0.01) {
+        double ua = x1, va = y1, ub = x2, vb = y2;
+        if (ua > ub) {
+            std::swap(ua, ub);
+            std::swap(va, vb);
+        }
+        Strip s;
+        s.mirrored = vb < va;
+        if (s.mirrored) {  // flip the box top to bottom so that the line falls
+            va = h - va;
+            vb = h - vb;
+        }
+        s.k = (vb - va) / (ub - ua);
+        const double vh = hw * std::sqrt(1.0 + s.k * s.k), centre = va - s.k * ua;
+        s.low = centre - vh;
+        s.high = centre + vh;
+        s.pA = ua + s.k * va;
+        s.pB = ub + s.k * vb;
+        s.shift = 0;
+        s.threshold = 0.0039;
+        FillStrip(image, s, [](int, int) { return true; });
+    } else {
+        const bool vertical = std::abs(x1 - x2) < 0.01 && std::abs(y1 - y2) >= 0.01;
+        const double start = vertical ? std::min(y1, y2) : std::min(x1, x2);
+        const double end = vertical ? std::max(y1, y2) : std::max(x1, x2);
+        const double centre = vertical ? (x1 + x2) / 2.0 : (y1 + y2) / 2.0;
+        ForEachPixel(image, [&](BYTE* p, int x, int y) {
+            const double along = Overlap(vertical ? y : x, start, end);
+            const double across = Overlap(vertical ? x : y, centre - hw, centre + hw);
+            p[3] = BYTE(along * across * 255.0);
+        });
+    }
+
+    for (const auto& [cx, cy] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
+        CImage cap;
+        CreateDiscMask(cap, w, h, cx, cy, hw);
+        CompositeOver(image, cap, 0, 0, false);
+    }
+}
