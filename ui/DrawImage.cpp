@@ -52,8 +52,7 @@ void DrawImageScaled(CImage& frame, const CStraightImage* image, const RECT& des
     CImage patch;
     if (!patch.Create(width, height, 32, CImage::createAlphaChannel)) return;
     const bool tile = attributes && attributes->wrapMode == WrapModeTile;
-    const auto columns =
-        MakeTaps(srcWidth, RectWidth(dest), visible.left - dest.left, width, tile);
+    const auto columns = MakeTaps(srcWidth, RectWidth(dest), visible.left - dest.left, width, tile);
     const auto rows = MakeTaps(srcHeight, RectHeight(dest), visible.top - dest.top, height, tile);
     static const BYTE transparent[4] = {};
     auto pixel = [&](int i, int j) -> const BYTE* {

@@ -10,7 +10,7 @@
 // over the whole footprint; with premultiplied true colour is averaged like alpha.
 //
 // A 32-bit source gives a 32-bit dst with an alpha channel, a 24-bit one a 24-bit dst. When src
-// is not larger than the target in both directions, dst becomes a plain copy of src at the
+// is not wider than width or not taller than height, dst becomes a plain copy of src at the
 // source size (CloneImage). An empty src, or one of another depth, leaves dst untouched; a
 // target of no pixels leaves dst empty. dst may be src itself.
 void ShrinkImage(CImage& dst, int width, int height, const CImage& src, bool premultiplied);

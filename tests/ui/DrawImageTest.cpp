@@ -1,8 +1,7 @@
-#include "ui/DrawImage.h"
-
 #include <gtest/gtest.h>
 
 #include "tests/annotation/PixelTestUtil.h"
+#include "ui/DrawImage.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "ui/PngDecode.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "tests/annotation/PixelTestUtil.h"
+#include "ui/PngDecode.h"
 
 namespace {
 

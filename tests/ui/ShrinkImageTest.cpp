@@ -1,8 +1,7 @@
-#include "ui/ShrinkImage.h"
-
 #include <gtest/gtest.h>
 
 #include "tests/annotation/PixelTestUtil.h"
+#include "ui/ShrinkImage.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "ui/SkinImage.h"
-
 #include <gtest/gtest.h>
 
 #include "tests/annotation/PixelTestUtil.h"
 #include "ui/PngResource.h"
 #include "ui/ShrinkImage.h"
+#include "ui/SkinImage.h"
 
 namespace {
 
@@ -33,8 +32,8 @@ TEST(LoadSkinIcon, OtherSizesAreShrunkFromTheLargePicture) {
         int base, size;  // the size a caller asks for at scale 1.25, 1.5 or 2.0
     };
     for (const Case c : {Case{240, 640, 16, 20}, Case{223, 637, 16, 24}, Case{242, 642, 16, 32},
-                         Case{309, 709, 21, 27}, Case{390, 790, 19, 23},
-                         Case{397, 797, 19, 39}, Case{462, 464, 20, 25}}) {
+                         Case{309, 709, 21, 27}, Case{390, 790, 19, 23}, Case{397, 797, 19, 39},
+                         Case{462, 464, 20, 25}}) {
         for (bool premultiply : {false, true}) {
             CImage icon, large, expected;
             LoadSkinIcon(icon, c.smallId, c.largeId, c.base, c.size, premultiply);

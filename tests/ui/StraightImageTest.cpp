@@ -1,10 +1,11 @@
-#include "ui/StraightImage.h"
-
 #include <gtest/gtest.h>
 
 #include "tests/annotation/PixelTestUtil.h"
+#include "ui/StraightImage.h"
 
-TEST(ToGdiplusImage, EmptyImageGivesNull) { EXPECT_EQ(ToGdiplusImage(CImage()), nullptr); }
+TEST(ToGdiplusImage, EmptyImageGivesNull) {
+    EXPECT_EQ(ToGdiplusImage(CImage()), nullptr);
+}
 
 TEST(ToGdiplusImage, KeepsStraightPixelsAndPremultipliesTheDrawingCopy) {
     CImage image = MakeImage(2, 1);
