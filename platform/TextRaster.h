@@ -59,7 +59,8 @@ struct TextMask {
 
 // Lays text out in a box of width x height at (0, 0) as DrawTextW does with format, and
 // renders its coverage; whatever falls outside the box is cut off. The mask is width x
-// height. Returns false (mask empty) when the box is empty or the text engine fails.
+// height. Returns false (mask empty) when the box is empty, longer than 32767 pixels on a
+// side, or the memory or the text engine fails.
 // With DT_CALCRECT nothing is rendered and the mask stays all zero.
 bool RenderTextMask(const std::wstring& text, const LogFont& font, int width, int height,
                     UINT format, TextMask& mask);

@@ -27,5 +27,7 @@ PangoContext* SharedContext() {
 // LeakSanitizer reports fontconfig's font patterns, which Pango's font map keeps for the
 // process but reaches in ways the leak checker does not follow. Programs that lay out
 // text link this file, so the suppression travels with the backend.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif

@@ -2,6 +2,8 @@
 // rendered into a Cairo A8 surface that wraps the mask's own memory.
 #include <pango/pangocairo.h>
 
+#include <new>
+
 #include "platform/TextRaster.h"
 #include "platform/pango/DrawTextLayout.h"
 
@@ -10,13 +12,19 @@ namespace platform {
 bool RenderTextMask(const std::wstring& text, const LogFont& font, int width, int height,
                     UINT format, TextMask& mask) {
     mask = TextMask{};
-    if (width <= 0 || height <= 0) return false;
+    // Cairo's image surfaces are at most 32767 pixels along each side.
+    constexpr int kMaxSide = 32767;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
     const int pitch = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
     if (pitch <= 0) return false;
+    try {
+        mask.coverage.assign(std::size_t(pitch) * std::size_t(height), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     mask.width = width;
     mask.height = height;
     mask.pitch = pitch;
-    mask.coverage.assign(std::size_t(pitch) * std::size_t(height), 0);
     if (format & DT_CALCRECT) return true;
 
     const pango::CDrawTextLayout layout(text, font, width, height, format);

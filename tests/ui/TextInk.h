@@ -8,19 +8,15 @@
 #include <vector>
 
 #include "annotation/CImage.h"
+#include "tests/annotation/PixelTestUtil.h"
 #include "ui/TextAlpha.h"
 
 // Text in white with DrawTextAlpha over the whole of a new width x height picture.
 inline CImage DrawnText(const std::wstring& text, const CFont& font, int width, int height,
                         UINT format) {
-    CImage image;
-    image.Create(width, height, 32, CImage::createAlphaChannel);
+    CImage image = MakeImage(width, height);
     DrawTextAlpha(image, text.c_str(), 0, 0, width, height, &font, RGB(255, 255, 255), format);
     return image;
-}
-
-inline BYTE AlphaAt(const CImage& image, int x, int y) {
-    return image.GetPixelAddress(x, y)[3];
 }
 
 // Bounding box of the ink in rows [top, bottom), right and bottom exclusive; all zero
