@@ -37,7 +37,7 @@ namespace platform {
 // GUI face "MS Shell Dlg" are mapped onto installed faces explicitly.
 struct LogFont {
     int height = 0;
-    int weight = FW_NORMAL;  // 100 ... 900
+    int weight = FW_NORMAL;  // 100 ... 1000; 0 (FW_DONTCARE) is normal
     std::wstring face;
     friend bool operator==(const LogFont&, const LogFont&) = default;
 };

@@ -21,12 +21,12 @@ int CreateScaledFont(CFont& font, int baseHeight, const std::wstring& face, doub
     font.Attach(platform::LogFont{baseHeight, FW_NORMAL, face});
     if (scale <= 1.0) return baseHeight;
 
-    const double target = WidthOfYong(font) * scale;
+    int width = WidthOfYong(font);
+    const double target = width * scale;
     // Guard: a face whose "永" stopped widening would otherwise grow the height for ever.
     // Real faces reach the target long before: "永" is nearly an em wide.
     const double heightLimit = baseHeight + 2.0 * target + 2.0;
     int height = baseHeight;
-    int width = WidthOfYong(font);
     for (int next = baseHeight + 1; width + 1 <= target && next <= heightLimit; ++next) {
         font.Attach(platform::LogFont{next, FW_NORMAL, face});
         height = next;

@@ -48,14 +48,9 @@ int RoundPixels(int pangoUnits) {
     return PANGO_PIXELS(pangoUnits);
 }
 
-}  // namespace
-
-CDrawTextLayout::CDrawTextLayout(const std::wstring& text, const LogFont& font, int width,
-                                 int height, UINT format)
-    : m_layout(pango_layout_new(SharedContext())), m_block{} {
-    if (!m_layout) return;
-    PangoLayout* layout = m_layout.get();
-
+// Text, font and line breaking of the layout for format in a box width pixels wide.
+void Configure(PangoLayout* layout, const std::wstring& text, const LogFont& font, int width,
+               UINT format) {
     std::vector<std::size_t> underlined;
     const std::wstring shown = (format & DT_NOPREFIX) ? text : StripPrefixes(text, underlined);
     pango_layout_set_text(layout, WideToUtf8(shown).c_str(), -1);
@@ -63,13 +58,12 @@ CDrawTextLayout::CDrawTextLayout(const std::wstring& text, const LogFont& font, 
 
     FontDescriptionPtr description = CreateFontDescription(font);
     pango_layout_set_font_description(layout, description.get());
-    // Lines are placed by hand below; Pango only breaks them.
+    // Lines are placed by hand; Pango only breaks them.
     pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
 
-    const bool singleLine = (format & DT_SINGLELINE) != 0;
     const int wrapWidth = std::max(width, 1) * PANGO_SCALE;
-    if (singleLine) {
+    if (format & DT_SINGLELINE) {
         pango_layout_set_single_paragraph_mode(layout, TRUE);
         if (format & DT_END_ELLIPSIS) {
             pango_layout_set_width(layout, wrapWidth);
@@ -79,8 +73,18 @@ CDrawTextLayout::CDrawTextLayout(const std::wstring& text, const LogFont& font, 
         pango_layout_set_width(layout, wrapWidth);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     }
+}
 
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+}  // namespace
+
+CDrawTextLayout::CDrawTextLayout(const std::wstring& text, const LogFont& font, int width,
+                                 int height, UINT format)
+    : m_layout(pango_layout_new(SharedContext())), m_block{} {
+    if (!m_layout) return;
+    Configure(m_layout.get(), text, font, width, format);
+
+    // Each line at its horizontal place, in the layout's vertical coordinates.
+    PangoLayoutIter* iter = pango_layout_get_iter(m_layout.get());
     do {
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
@@ -101,6 +105,8 @@ CDrawTextLayout::CDrawTextLayout(const std::wstring& text, const LogFont& font, 
     for (const PlacedLine& line : m_lines) m_block.cx = std::max(m_block.cx, line.width);
     m_block.cy = m_lines.back().bottom - m_lines.front().top;
 
+    // The block's top at the box's top, or centred or at the bottom for a single line.
+    const bool singleLine = (format & DT_SINGLELINE) != 0;
     int shift = -m_lines.front().top;
     if (singleLine && (format & DT_VCENTER))
         shift += (height - m_block.cy) / 2;

@@ -10,20 +10,22 @@
 namespace platform::pango {
 namespace {
 
+// Every face falls back on these for the Chinese text it meets.
 constexpr char kCjkSans[] = "WenQuanYi Micro Hei,Noto Sans CJK SC";
 
+// Windows faces and the installed family put in front of the CJK faces; "" for none.
 struct FaceMapping {
-    const wchar_t* face;
-    const char* families;
+    const wchar_t* face;  // ASCII letters in lower case
+    const char* family;
 };
 
 constexpr FaceMapping kFaceMappings[] = {
-    {L"微软雅黑", kCjkSans},
-    {L"microsoft yahei", kCjkSans},
-    {L"宋体", kCjkSans},
-    {L"simsun", kCjkSans},
-    {L"ms shell dlg", "DejaVu Sans,WenQuanYi Micro Hei,Noto Sans CJK SC"},
-    {L"ms shell dlg 2", "DejaVu Sans,WenQuanYi Micro Hei,Noto Sans CJK SC"},
+    {L"微软雅黑", ""},
+    {L"microsoft yahei", ""},
+    {L"宋体", ""},  // no Song (Ming) face is installed
+    {L"simsun", ""},
+    {L"ms shell dlg", "DejaVu Sans"},
+    {L"ms shell dlg 2", "DejaVu Sans"},
 };
 
 // Face names compare without regard to ASCII case, as GDI compares them.
@@ -63,17 +65,23 @@ double CellPerEm(const std::string& families, int weight) {
     return cellPerEm;
 }
 
-}  // namespace
-
+// The families, in order of preference, that stand for face.
 std::string FamiliesForFace(const std::wstring& face) {
     const std::wstring lower = AsciiLower(face);
-    for (const FaceMapping& mapping : kFaceMappings)
-        if (lower == mapping.face) return mapping.families;
-    // A comma would split the name into two families.
-    std::string name = WideToUtf8(face);
-    std::replace(name.begin(), name.end(), ',', ' ');
-    return name.empty() ? std::string(kCjkSans) : name + "," + kCjkSans;
+    std::string family;
+    if (auto mapped = std::find_if(std::begin(kFaceMappings), std::end(kFaceMappings),
+                                   [&lower](const FaceMapping& m) { return lower == m.face; });
+        mapped != std::end(kFaceMappings)) {
+        family = mapped->family;
+    } else {
+        family = WideToUtf8(face);
+        // A comma would split the name into two families.
+        std::replace(family.begin(), family.end(), ',', ' ');
+    }
+    return family.empty() ? std::string(kCjkSans) : family + "," + kCjkSans;
 }
+
+}  // namespace
 
 FontDescriptionPtr CreateFontDescription(const LogFont& font) {
     const std::string families = FamiliesForFace(font.face);

@@ -50,6 +50,9 @@ TEST(TextLayout, WindowsFacesMapOntoTheInstalledCjkSans) {
         const CFont font = Font(kCell, face);
         EXPECT_EQ(MeasureTextWidth(text, &font), MeasureTextWidth(text, &reference)) << face;
     }
+    const CFont dejaVu = Font(platform::DefaultGuiFont().height, L"DejaVu Sans");
+    EXPECT_EQ(MeasureTextWidth(L"Hello", nullptr), MeasureTextWidth(L"Hello", &dejaVu))
+        << "the default GUI font";
 }
 
 TEST(TextLayout, CentredSingleLineIsCentredWithinAPixel) {
