@@ -15,6 +15,7 @@
 #include "platform/Screen.h"
 #include "recognition/ProxySettings.h"
 #include "ui/KaUI.h"
+#include "ui/UiFonts.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void CTesselApp::InitInstance(const std::vector<std::string>& args) {
     }
     CEnvironmentMonitor::GetSystemResolution(true);
     InitDpiScale();
+    CreateUiFonts(CEnvironmentMonitor::OsVersion(), g_dDpiScale);
     ReportDisplay();
 
     if (platform::AcquireInstanceLock(kInstanceLockName, kInstanceWaitMs)) {
@@ -77,6 +79,7 @@ void CTesselApp::InitInstance(const std::vector<std::string>& args) {
         // its title there is nobody to tell, and this start ends without effect.
         platform::PostToWindowTitled(g_szHostTitle, WM_NEWSHOT, 0, 0);
     }
+    DestroyUiFonts();
     platform::ShutdownPlatform();
     g_pProxySettings = nullptr;
 }
