@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "annotation/PixelAccess.h"
 
@@ -15,9 +16,11 @@ inline BYTE Premultiply(unsigned channel, unsigned alpha) { return BYTE(channel 
 void Colorize(CImage& image, COLORREF colour, bool premultiplied) {
     if (!IsPixelImage(image)) return;
     const BYTE bgr[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
-    ForEachPixel(image, [&](BYTE* p, int, int) {
-        for (int k = 0; k < 3; ++k) p[k] = premultiplied ? Premultiply(bgr[k], p[3]) : bgr[k];
-    });
+    // The colour bytes for each alpha, worked out once.
+    BYTE byAlpha[256][3];
+    for (unsigned a = 0; a < 256; ++a)
+        for (int k = 0; k < 3; ++k) byAlpha[a][k] = premultiplied ? Premultiply(bgr[k], a) : bgr[k];
+    ForEachPixel(image, [&](BYTE* p, int, int) { std::memcpy(p, byAlpha[p[3]], 3); });
 }
 
 void SetPeakAlpha(CImage& image, BYTE peak) {
