@@ -24,6 +24,10 @@ void Run(BYTE* dst, const BYTE* src, int count) {
 
 }  // namespace
 
-void BlendRowOver(BYTE* dst, const BYTE* src, int count) { Run<false>(dst, src, count); }
+void BlendRowOver(BYTE* dst, const BYTE* src, int count) {
+    Run<false>(dst, src, count);
+}
 
-void CompositeRowOver(BYTE* dst, const BYTE* src, int count) { Run<true>(dst, src, count); }
+void CompositeRowOver(BYTE* dst, const BYTE* src, int count) {
+    Run<true>(dst, src, count);
+}

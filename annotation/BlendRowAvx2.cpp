@@ -1,5 +1,7 @@
 // The source-over kernels built for AVX2, eight pixels per register. This file alone is
-// compiled with -mavx2; BlendRow.cpp calls it only on processors that have AVX2.
+// compiled with -mavx2; BlendRow.cpp calls it only on processors that have AVX2. Keep it
+// free of anything with external linkage but its two functions: inline code shared with
+// other files would be built for AVX2 here, and the linker might keep this copy for all.
 #include "annotation/BlendKernel.h"
 
 namespace {

@@ -69,8 +69,8 @@ RECT DiscMaskBox(int width, int height, double centreX, double centreY, double r
 
 // Writes the alphas of the box's pixels into image, whose pixel (0, 0) is mask pixel
 // (origin.x, origin.y); the arithmetic uses the mask's coordinates either way.
-void FillDiscMask(CImage& image, POINT origin, const RECT& box, double centreX,
-                  double centreY, double radius) {
+void FillDiscMask(CImage& image, POINT origin, const RECT& box, double centreX, double centreY,
+                  double radius) {
     const double r2 = radius * radius;
     for (int y = box.top; y < box.bottom; ++y) {
         BYTE* row = image.GetPixelAddress(box.left - origin.x, y - origin.y);
@@ -102,17 +102,17 @@ void CreateDiscMask(CImage& image, int width, int height, double centreX, double
     if (radius < 0.01) return;
     image.Destroy();
     if (!CreateLayer(image, width, height)) return;
-    FillDiscMask(image, POINT{0, 0}, DiscMaskBox(width, height, centreX, centreY, radius),
-                 centreX, centreY, radius);
+    FillDiscMask(image, POINT{0, 0}, DiscMaskBox(width, height, centreX, centreY, radius), centreX,
+                 centreY, radius);
 }
 
-void CreateDiscMaskPiece(CImage& image, int* left, int* top, int width, int height,
-                         double centreX, double centreY, double radius) {
+void CreateDiscMaskPiece(CImage& image, int* left, int* top, int width, int height, double centreX,
+                         double centreY, double radius) {
     if (radius < 0.01) return;
     image.Destroy();
     const RECT box = DiscMaskBox(width, height, centreX, centreY, radius);
-    *left = box.left;
-    *top = box.top;
+    if (left) *left = box.left;
+    if (top) *top = box.top;
     if (!IsRectEmpty(box) && CreateLayer(image, RectWidth(box), RectHeight(box)))
         FillDiscMask(image, POINT{box.left, box.top}, box, centreX, centreY, radius);
 }

@@ -105,16 +105,16 @@ void CreateEllipseMask(CImage& image, int width, int height, double insetX, doub
     MirrorQuadrant(image, spans);
 }
 
-void CreateEllipseRingMask(CImage& image, int width, int height, double thickness,
-                           double insetX, double insetY) {
+void CreateEllipseRingMask(CImage& image, int width, int height, double thickness, double insetX,
+                           double insetY) {
     if (width < 2 || height < 2) return;
     image.Destroy();
     if (!CreateLayer(image, width, height)) return;
     const Ellipse outer(width, height, insetX, insetY);
     if (outer.empty) return;
     const Ellipse inner(width, height, insetX + thickness, insetY + thickness);
-    const bool hollow = width > 2 * (thickness + insetX) && height > 2 * (thickness + insetY) &&
-                        !inner.empty;
+    const bool hollow =
+        width > 2 * (thickness + insetX) && height > 2 * (thickness + insetY) && !inner.empty;
     const int cw = (width + 1) / 2, ch = (height + 1) / 2;
     Spans spans(ch);
     // Per pixel: outer alpha less inner alpha, evaluated together so that only the band

@@ -65,16 +65,16 @@ void FillStrip(CImage& image, const Strip& s) {
             const double c = Coverage(u0, v0, s.k, s.high, s.low);
             if (c > s.threshold) pixels[4 * i + 3] = BYTE(c * 255.0);
         };
-        // Columns the strip reaches in this row: low <= v - k u <= high for v in [v0, v0 + 1];
-        // within them, columns whose squares lie well inside the strip (coverage exactly 1,
-        // one column of margin on each side), which need no evaluation unless an end test
-        // applies to the row. Squares at the bounds' edges touch the strip only within the
-        // 1e-5 tolerance of Coverage, far above the rounding of these bounds.
+        // Columns the strip reaches in this row (low <= v - k u <= high for some v in
+        // [v0, v0 + 1]) and, among them, the columns of squares entirely inside it, which need
+        // no evaluation unless an end test applies to the row. The bounds are exact; their
+        // rounding (far below 1e-12 of a column) stays inside the 1e-5 tolerance of
+        // Coverage, so a column left out has coverage 0 and a solid one has coverage 1.
         auto toColumn = [&](double u) { return int(std::clamp(u + s.shift, 0.0, double(w))); };
-        const int from = toColumn(std::floor((v0 - s.high) * invK - 1.0));
-        const int to = toColumn(std::floor((v0 + 1.0 - s.low) * invK) + 1.0);
-        int solidFrom = std::max(from, toColumn(std::ceil((v0 + 1.0 - s.high) * invK) + 1.0));
-        int solidTo = std::min(to, toColumn(std::floor((v0 - s.low) * invK - 1.0)));
+        const int from = toColumn(std::floor((v0 - s.high) * invK));
+        const int to = toColumn(std::ceil((v0 + 1.0 - s.low) * invK));
+        int solidFrom = std::max(from, toColumn(std::ceil((v0 + 1.0 - s.high) * invK)));
+        int solidTo = std::min(to, toColumn(std::floor((v0 - s.low) * invK - 1.0) + 1.0));
         if (d < 0 || row < d || row >= h - d || solidFrom >= solidTo) solidFrom = solidTo = to;
         for (int i = from; i < solidFrom; ++i) column(i);
         for (int i = solidFrom; i < solidTo; ++i) pixels[4 * i + 3] = 255;
@@ -111,8 +111,8 @@ BYTE RunAlpha(const CImage& cap, int e, bool vertical, int across, int along, in
 
 }  // namespace
 
-void CreateLineMask(CImage& image, int* left, int* top, int* right, int* bottom, int x1,
-                    int y1, int x2, int y2, double width) {
+void CreateLineMask(CImage& image, int* left, int* top, int* right, int* bottom, int x1, int y1,
+                    int x2, int y2, double width) {
     image.Destroy();
     if (width < 0.004) width = 1.0;
     const double hw = width / 2.0;
@@ -198,14 +198,16 @@ double Overlap(double from, double lo, double hi) {
 
 }  // namespace
 
-void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int* bottom,
-                            double x1, double y1, double x2, double y2, double width) {
+void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int* bottom, double x1,
+                            double y1, double x2, double y2, double width) {
     if (width < 0.004) return;
     image.Destroy();
     const double hw = width / 2.0;
     // floor, not truncation: a box reaching left of or above 0 must still hold the line.
-    const int l = int(std::floor(std::min(x1, x2) - hw)), r = int(std::floor(std::max(x1, x2) + hw)) + 1;
-    const int t = int(std::floor(std::min(y1, y2) - hw)), b = int(std::floor(std::max(y1, y2) + hw)) + 1;
+    const int l = int(std::floor(std::min(x1, x2) - hw)),
+              r = int(std::floor(std::max(x1, x2) + hw)) + 1;
+    const int t = int(std::floor(std::min(y1, y2) - hw)),
+              b = int(std::floor(std::max(y1, y2) + hw)) + 1;
     Report(left, l);
     Report(top, t);
     Report(right, r);

@@ -53,8 +53,8 @@ void CreateRoundRectMask(CImage& image, int width, int height, int diameter, dou
     if (IsPixelImage(disc)) NineSlice(image, disc, width, height, diameter, true);
 }
 
-void CreateRoundRectRingMask(CImage& image, int width, int height, int diameter,
-                             double thickness, double inset) {
+void CreateRoundRectRingMask(CImage& image, int width, int height, int diameter, double thickness,
+                             double inset) {
     CImage ring;
     CreateRingMask(ring, diameter, inset, thickness);
     if (IsPixelImage(ring)) NineSlice(image, ring, width, height, diameter, false);

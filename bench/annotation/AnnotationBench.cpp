@@ -1,8 +1,10 @@
 // Each case is timed three ways in the same run: our builder or blend ("ours"), Cairo doing
 // the same drawing ("cairo": the same stroke or fill into an A8 surface of the same size,
 // or OVER of the same premultiplied layer), and a memcpy of as many bytes as our result
-// ("memcpy"). Ours include creating the image, as Cairo's include creating the surface. A
-// table of ratios ours / cairo and ours / memcpy follows the usual output.
+// ("memcpy"). Ours include creating the image, as Cairo's include creating the surface;
+// for the large masks "image" times creating the zeroed 32-bit image alone, four bytes a
+// pixel where Cairo's A8 surface has one. A table of ratios ours / cairo and ours / memcpy
+// follows the usual output (medians when run with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -31,6 +33,15 @@ void Memcpy(benchmark::State& state, std::size_t bytes) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
+// Creating the zeroed 32-bit image alone, the part of a mask's cost that its size sets.
+void ZeroedImage(benchmark::State& state, int width, int height) {
+    for (auto _ : state) {
+        CImage image;
+        image.Create(width, height, 32, CImage::createAlphaChannel);
+        benchmark::DoNotOptimize(image.GetBits());
+    }
 }
 
 // Runs draw on a fresh A8 surface of width x height per iteration.
@@ -73,6 +84,9 @@ void Line_cairo(benchmark::State& state) {
 void Line_memcpy(benchmark::State& state) {
     Memcpy(state, std::size_t(kLineDx + 1 + 2 * kLineCap) * (kLineDy + 1 + 2 * kLineCap) * 4);
 }
+void Line_image(benchmark::State& state) {
+    ZeroedImage(state, kLineDx + 1 + 2 * kLineCap, kLineDy + 1 + 2 * kLineCap);
+}
 
 // The arrow's outline: a one-pixel line between pixel centres, 1000 pixels long.
 void SubpixelLine_ours(benchmark::State& state) {
@@ -92,7 +106,12 @@ void SubpixelLine_cairo(benchmark::State& state) {
         cairo_stroke(cr);
     });
 }
-void SubpixelLine_memcpy(benchmark::State& state) { Memcpy(state, std::size_t(802) * 602 * 4); }
+void SubpixelLine_memcpy(benchmark::State& state) {
+    Memcpy(state, std::size_t(802) * 602 * 4);
+}
+void SubpixelLine_image(benchmark::State& state) {
+    ZeroedImage(state, 802, 602);
+}
 
 // The ellipse tool's outline: 800 x 500, stroke 4, 0.15 inside the layer's edges.
 constexpr int kEllipseW = 800, kEllipseH = 500;
@@ -122,6 +141,9 @@ void EllipseRing_cairo(benchmark::State& state) {
 void EllipseRing_memcpy(benchmark::State& state) {
     Memcpy(state, std::size_t(kEllipseW) * kEllipseH * 4);
 }
+void EllipseRing_image(benchmark::State& state) {
+    ZeroedImage(state, kEllipseW, kEllipseH);
+}
 
 // A disc of diameter 100 (the pinned window's mark and the magnifier lens are of this size
 // at high DPI).
@@ -141,7 +163,9 @@ void Disc_cairo(benchmark::State& state) {
         cairo_fill(cr);
     });
 }
-void Disc_memcpy(benchmark::State& state) { Memcpy(state, std::size_t(kDisc) * kDisc * 4); }
+void Disc_memcpy(benchmark::State& state) {
+    Memcpy(state, std::size_t(kDisc) * kDisc * 4);
+}
 
 // The magnifier's ring: diameter 100, inset 0.15, thickness 0.9.
 void Ring_ours(benchmark::State& state) {
@@ -158,7 +182,9 @@ void Ring_cairo(benchmark::State& state) {
         cairo_stroke(cr);
     });
 }
-void Ring_memcpy(benchmark::State& state) { Memcpy(state, std::size_t(kDisc) * kDisc * 4); }
+void Ring_memcpy(benchmark::State& state) {
+    Memcpy(state, std::size_t(kDisc) * kDisc * 4);
+}
 
 // A recognised line's background: 400 x 40 with corners of diameter 5, inset 0.15.
 void RoundRect_ours(benchmark::State& state) {
@@ -180,7 +206,9 @@ void RoundRect_cairo(benchmark::State& state) {
         cairo_fill(cr);
     });
 }
-void RoundRect_memcpy(benchmark::State& state) { Memcpy(state, std::size_t(400) * 40 * 4); }
+void RoundRect_memcpy(benchmark::State& state) {
+    Memcpy(state, std::size_t(400) * 40 * 4);
+}
 
 // Full-frame layers at 3840 x 2160. Every pixel of the layer is partly transparent, so no
 // pixel takes the opaque or transparent shortcut: the slowest case.
@@ -243,7 +271,9 @@ void Over_cairo(benchmark::State& state) {
     cairo_surface_destroy(frame);
     cairo_surface_destroy(layer);
 }
-void Frame_memcpy(benchmark::State& state) { Memcpy(state, std::size_t(kFrameW) * kFrameH * 4); }
+void Frame_memcpy(benchmark::State& state) {
+    Memcpy(state, std::size_t(kFrameW) * kFrameH * 4);
+}
 
 // Collects the time per iteration of every run and prints the ratios at the end. A case is
 // the part of a name before the last '_'; its runs are ours (any other suffix), cairo and
@@ -282,7 +312,7 @@ public:
 
 private:
     std::map<std::string, double> m_times;  // real time per iteration, by case
-    std::set<std::string> m_medians;         // cases whose time is a median
+    std::set<std::string> m_medians;        // cases whose time is a median
 };
 
 }  // namespace
@@ -290,12 +320,15 @@ private:
 BENCHMARK(Line_ours);
 BENCHMARK(Line_cairo);
 BENCHMARK(Line_memcpy);
+BENCHMARK(Line_image);
 BENCHMARK(SubpixelLine_ours);
 BENCHMARK(SubpixelLine_cairo);
 BENCHMARK(SubpixelLine_memcpy);
+BENCHMARK(SubpixelLine_image);
 BENCHMARK(EllipseRing_ours);
 BENCHMARK(EllipseRing_cairo);
 BENCHMARK(EllipseRing_memcpy);
+BENCHMARK(EllipseRing_image);
 BENCHMARK(Disc_ours);
 BENCHMARK(Disc_cairo);
 BENCHMARK(Disc_memcpy);

@@ -16,7 +16,8 @@ std::vector<BYTE> RandomRow(std::mt19937& random, int count) {
     for (int i = 0; i < count; ++i) {
         const int kind = int(random() % 4);  // runs of opaque, clear, premultiplied, any
         const BYTE a = kind == 0 ? 255 : kind == 1 ? 0 : BYTE(random());
-        for (int k = 0; k < 3; ++k) row[4 * i + k] = kind == 3 ? BYTE(random()) : BYTE(random() % (a + 1));
+        for (int k = 0; k < 3; ++k)
+            row[4 * i + k] = kind == 3 ? BYTE(random()) : BYTE(random() % (a + 1));
         row[4 * i + 3] = a;
     }
     return row;
@@ -38,7 +39,8 @@ void ExpectKernelsAgree() {
 #if defined(TESSEL_AVX2_KERNEL)
             if (__builtin_cpu_supports("avx2")) {
                 std::vector<BYTE> avx2 = dst;
-                (kComposite ? CompositeRowOverAvx2 : BlendRowOverAvx2)(avx2.data(), src.data(), count);
+                (kComposite ? CompositeRowOverAvx2 : BlendRowOverAvx2)(avx2.data(), src.data(),
+                                                                       count);
                 ASSERT_EQ(avx2, want) << "AVX2, " << count << " pixels";
             }
 #endif
@@ -48,6 +50,10 @@ void ExpectKernelsAgree() {
 
 }  // namespace
 
-TEST(BlendKernels, BlendAgreesWithOnePixelAtATime) { ExpectKernelsAgree<false>(); }
+TEST(BlendKernels, BlendAgreesWithOnePixelAtATime) {
+    ExpectKernelsAgree<false>();
+}
 
-TEST(BlendKernels, CompositeAgreesWithOnePixelAtATime) { ExpectKernelsAgree<true>(); }
+TEST(BlendKernels, CompositeAgreesWithOnePixelAtATime) {
+    ExpectKernelsAgree<true>();
+}

@@ -1,11 +1,10 @@
-#include "annotation/DiscMask.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <ostream>
 #include <string>
 
+#include "annotation/DiscMask.h"
 #include "tests/annotation/IdealShape.h"
 #include "tests/annotation/PixelTestUtil.h"
 
@@ -62,9 +61,10 @@ TEST_P(CreateDiscArea, MatchesTheSampledCircle) {
     CImage image;
     CreateDisc(image, d, inset, 0);
     ASSERT_EQ(image.GetWidth(), d);
-    EXPECT_EQ(ideal::CountMismatches(image, ideal::Circle(d / 2.0, d / 2.0, d / 2.0 - inset),
-                                     "disc " + std::to_string(d) + " inset " + std::to_string(inset)),
-              0);
+    EXPECT_EQ(
+        ideal::CountMismatches(image, ideal::Circle(d / 2.0, d / 2.0, d / 2.0 - inset),
+                               "disc " + std::to_string(d) + " inset " + std::to_string(inset)),
+        0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CreateDiscArea,
