@@ -14,24 +14,26 @@ constexpr double kCornerTolerance = 1e-5;
 
 // Mean of clamp(f, 0, 1) for f rising linearly from f0 to f0 + k over a unit interval:
 // the covered fraction of a unit column whose edge moves by k. Each case is written so that
-// nothing is divided by a small k except values no larger than k.
-inline double MeanClamped(double f0, double k) {
+// nothing is divided by a small k except values no larger than k; invK is 1 / k.
+inline double MeanClamped(double f0, double k, double invK) {
     const double f1 = f0 + k;
     if (f1 <= 0.0) return 0.0;
     if (f0 >= 1.0) return 1.0;
     if (f0 >= 0.0 && f1 <= 1.0) return f0 + k / 2.0;
-    if (f1 <= 1.0) return f1 * f1 / (2.0 * k);
-    if (f0 >= 0.0) return 1.0 - (1.0 - f0) * (1.0 - f0) / (2.0 * k);
-    return (f1 - 0.5) / k;
+    if (f1 <= 1.0) return f1 * f1 * (0.5 * invK);
+    if (f0 >= 0.0) return 1.0 - (1.0 - f0) * (1.0 - f0) * (0.5 * invK);
+    return (f1 - 0.5) * invK;
 }
 
-inline double Coverage(double x, double y, double k, double high, double low) {
+// StripCoverage with 1 / k worked out by the caller, so that a whole line divides once.
+inline double Coverage(double x, double y, double k, double invK, double high, double low) {
     // v - k u over the square: smallest at (x + 1, y), largest at (x, y + 1).
     const double dMin = y - k * (x + 1.0), dMax = y + 1.0 - k * x;
     if (dMax <= low + kCornerTolerance || dMin >= high - kCornerTolerance) return 0.0;
     if (dMin >= low - kCornerTolerance && dMax <= high + kCornerTolerance) return 1.0;
     // Per unit column of the square, the part above each line; the strip is the difference.
-    const double coverage = MeanClamped(k * x + high - y, k) - MeanClamped(k * x + low - y, k);
+    const double coverage =
+        MeanClamped(k * x + high - y, k, invK) - MeanClamped(k * x + low - y, k, invK);
     return std::clamp(coverage, 0.0, 1.0);
 }
 
@@ -62,7 +64,7 @@ void FillStrip(CImage& image, const Strip& s) {
                 const double pMin = u0 + s.k * v0, pMax = u0 + 1.0 + s.k * (v0 + 1.0);
                 if (pMin < s.pA - tolerance || pMax > s.pB + tolerance) return;
             }
-            const double c = Coverage(u0, v0, s.k, s.high, s.low);
+            const double c = Coverage(u0, v0, s.k, invK, s.high, s.low);
             if (c > s.threshold) pixels[4 * i + 3] = BYTE(c * 255.0);
         };
         // Columns the strip reaches in this row (low <= v - k u <= high for some v in
@@ -85,7 +87,7 @@ void FillStrip(CImage& image, const Strip& s) {
 }  // namespace
 
 double StripCoverage(int x, int y, double slope, double high, double low) {
-    return Coverage(x, y, slope, high, low);
+    return Coverage(x, y, slope, 1.0 / slope, high, low);
 }
 
 namespace {
