@@ -9,7 +9,9 @@
 
 #include "annotation/BlendRow.h"
 
-CImage::CImage(CImage&& other) noexcept { *this = std::move(other); }
+CImage::CImage(CImage&& other) noexcept {
+    *this = std::move(other);
+}
 
 CImage& CImage::operator=(CImage&& other) noexcept {
     if (this != &other) {

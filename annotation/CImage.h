@@ -76,16 +76,16 @@ public:
     // with s the source byte and sa the source alpha. Without an alpha channel the source
     // pixels are copied (all four bytes). Both images must be 32 bits per pixel and the
     // source rectangle must lie inside this image; otherwise, and for empty rectangles,
-    // nothing is drawn and false is returned.
-    bool Draw(CImage& dest, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
-              int ySrc, int srcWidth, int srcHeight) const;
+    // nothing is drawn and false is returned. The two images must not share memory.
+    bool Draw(CImage& dest, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+              int srcWidth, int srcHeight) const;
     // The whole image, scaled to destWidth x destHeight at (x, y).
     bool Draw(CImage& dest, int x, int y, int destWidth, int destHeight) const;
     // The whole image at its own size at (x, y).
     bool Draw(CImage& dest, int x, int y) const;
 
 private:
-    BYTE* m_pBits = nullptr;       // top row
+    BYTE* m_pBits = nullptr;        // top row
     BYTE* m_pAllocation = nullptr;  // owned memory, null for a view
     int m_nWidth = 0;
     int m_nHeight = 0;

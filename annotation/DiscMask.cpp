@@ -43,31 +43,40 @@ void CreateDisc(CImage& image, int diameter, double inset, COLORREF colour) {
         }
     }
     // Below the diagonal by transposition, then the right half and the lower half mirrored.
-    for (int b = 1; b < half; ++b)
-        for (int a = 0; a < b; ++a)
-            std::memcpy(image.GetPixelAddress(a, b), image.GetPixelAddress(b, a), 4);
-    for (int y = 0; y < half; ++y)
-        for (int x = half; x < d; ++x)
-            std::memcpy(image.GetPixelAddress(x, y), image.GetPixelAddress(d - 1 - x, y), 4);
+    const int pitch = image.GetPitch();
+    for (int b = 1; b < half; ++b) {
+        BYTE* row = image.GetPixelAddress(0, b);
+        const BYTE* column = image.GetPixelAddress(b, 0);
+        for (int a = 0; a < b; ++a) std::memcpy(row + 4 * a, column + a * pitch, 4);
+    }
+    for (int y = 0; y < half; ++y) {
+        BYTE* row = image.GetPixelAddress(0, y);
+        for (int x = half; x < d; ++x) std::memcpy(row + 4 * x, row + 4 * (d - 1 - x), 4);
+    }
     for (int y = half; y < d; ++y)
         std::memcpy(image.GetPixelAddress(0, y), image.GetPixelAddress(0, d - 1 - y),
                     std::size_t(d) * 4);
 }
 
-void CreateDiscMask(CImage& image, int width, int height, double centreX, double centreY,
-                    double radius) {
-    if (radius < 0.01) return;
-    image.Destroy();
-    if (!CreateLayer(image, width, height)) return;
+namespace {
+
+// The pixels CreateDiscMask visits: those the disc's bounding box touches, within the image.
+RECT DiscMaskBox(int width, int height, double centreX, double centreY, double radius) {
+    return RECT{std::max(0, int(centreX - radius)), std::max(0, int(centreY - radius)),
+                std::min(width, int(centreX + radius + 1)),
+                std::min(height, int(centreY + radius + 1))};
+}
+
+// Writes the alphas of the box's pixels into image, whose pixel (0, 0) is mask pixel
+// (origin.x, origin.y); the arithmetic uses the mask's coordinates either way.
+void FillDiscMask(CImage& image, POINT origin, const RECT& box, double centreX, double centreY,
+                  double radius) {
     const double r2 = radius * radius;
-    const int y0 = std::max(0, int(centreY - radius)),
-              y1 = std::min(height, int(centreY + radius + 1));
-    const int x0 = std::max(0, int(centreX - radius)),
-              x1 = std::min(width, int(centreX + radius + 1));
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
+    for (int y = box.top; y < box.bottom; ++y) {
+        BYTE* row = image.GetPixelAddress(box.left - origin.x, y - origin.y);
+        for (int x = box.left; x < box.right; ++x) {
             const PixelReach reach = EllipsePixelReach(centreX, centreY, 1.0, 1.0, x, y);
-            BYTE* p = image.GetPixelAddress(x, y);
+            BYTE* p = row + 4 * (x - box.left);
             if (reach.nFar <= r2) {
                 p[3] = 255;
                 continue;
@@ -86,15 +95,39 @@ void CreateDiscMask(CImage& image, int width, int height, double centreX, double
     }
 }
 
+}  // namespace
+
+void CreateDiscMask(CImage& image, int width, int height, double centreX, double centreY,
+                    double radius) {
+    if (radius < 0.01) return;
+    image.Destroy();
+    if (!CreateLayer(image, width, height)) return;
+    FillDiscMask(image, POINT{0, 0}, DiscMaskBox(width, height, centreX, centreY, radius), centreX,
+                 centreY, radius);
+}
+
+void CreateDiscMaskPiece(CImage& image, int* left, int* top, int width, int height, double centreX,
+                         double centreY, double radius) {
+    if (radius < 0.01) return;
+    image.Destroy();
+    const RECT box = DiscMaskBox(width, height, centreX, centreY, radius);
+    if (left) *left = box.left;
+    if (top) *top = box.top;
+    if (!IsRectEmpty(box) && CreateLayer(image, RectWidth(box), RectHeight(box)))
+        FillDiscMask(image, POINT{box.left, box.top}, box, centreX, centreY, radius);
+}
+
 void CreateRingMask(CImage& image, int diameter, double inset, double thickness) {
     if (diameter < 2 || 2 * (inset + thickness) >= diameter) return;
     CImage inner;
     CreateDisc(inner, diameter, inset + thickness, 0);
     CreateDisc(image, diameter, inset, 0);
     if (!IsPixelImage(image) || !IsPixelImage(inner)) return;
-    ForEachPixel(image, [&](BYTE* p, int x, int y) {
-        const BYTE a = inner.GetPixelAddress(x, y)[3];
-        if (a != 0) p[3] = BYTE(std::max(0, p[3] - a));
-    });
+    for (int y = 0; y < diameter; ++y) {
+        BYTE* p = image.GetPixelAddress(0, y);
+        const BYTE* q = inner.GetPixelAddress(0, y);
+        for (int x = 0; x < 4 * diameter; x += 4)
+            if (q[x + 3] != 0) p[x + 3] = BYTE(std::max(0, p[x + 3] - q[x + 3]));
+    }
     Colorize(image, 0, true);
 }

@@ -16,6 +16,13 @@ void CreateDisc(CImage& image, int diameter, double inset, COLORREF colour);
 void CreateDiscMask(CImage& image, int width, int height, double centreX, double centreY,
                     double radius);
 
+// The part of CreateDiscMask(width, height, centreX, centreY, radius) that can be non-zero:
+// image becomes the mask's pixels under the disc's bounding box, with the same alphas, and
+// (left, top) receives where that box lies in the full mask. An empty box leaves the image
+// empty; radius below 0.01 leaves everything as it was.
+void CreateDiscMaskPiece(CImage& image, int* left, int* top, int width, int height, double centreX,
+                         double centreY, double radius);
+
 // The ring between the discs of CreateDisc(diameter, inset) and
 // CreateDisc(diameter, inset + thickness): the outer disc's alpha less the inner disc's.
 // Left as it was when diameter < 2 or 2 * (inset + thickness) >= diameter.

@@ -12,5 +12,5 @@ void CreateEllipseMask(CImage& image, int width, int height, double insetX, doub
 // The outline between that ellipse and the one inset by thickness more on each side: the
 // outer alpha less the inner one. When the thickness leaves no inner ellipse the result is
 // the filled outer ellipse. Sides below 2: nothing happens.
-void CreateEllipseRingMask(CImage& image, int width, int height, double thickness,
-                           double insetX, double insetY);
+void CreateEllipseRingMask(CImage& image, int width, int height, double thickness, double insetX,
+                           double insetY);

@@ -3,21 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "annotation/PixelAccess.h"
 
 namespace {
 
-inline BYTE Premultiply(unsigned channel, unsigned alpha) { return BYTE(channel * alpha / 255); }
+inline BYTE Premultiply(unsigned channel, unsigned alpha) {
+    return BYTE(channel * alpha / 255);
+}
 
 }  // namespace
 
 void Colorize(CImage& image, COLORREF colour, bool premultiplied) {
     if (!IsPixelImage(image)) return;
     const BYTE bgr[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
-    ForEachPixel(image, [&](BYTE* p, int, int) {
-        for (int k = 0; k < 3; ++k) p[k] = premultiplied ? Premultiply(bgr[k], p[3]) : bgr[k];
-    });
+    // The colour bytes for each alpha, worked out once.
+    BYTE byAlpha[256][3];
+    for (unsigned a = 0; a < 256; ++a)
+        for (int k = 0; k < 3; ++k) byAlpha[a][k] = premultiplied ? Premultiply(bgr[k], a) : bgr[k];
+    ForEachPixel(image, [&](BYTE* p, int, int) { std::memcpy(p, byAlpha[p[3]], 3); });
 }
 
 void SetPeakAlpha(CImage& image, BYTE peak) {
@@ -25,7 +30,8 @@ void SetPeakAlpha(CImage& image, BYTE peak) {
     unsigned largest = 0;
     for (int y = 0; y < image.GetHeight() && largest < 255; ++y) {
         const BYTE* p = image.GetPixelAddress(0, y);
-        for (int x = 0; x < image.GetWidth(); ++x) largest = std::max<unsigned>(largest, p[4 * x + 3]);
+        for (int x = 0; x < image.GetWidth(); ++x)
+            largest = std::max<unsigned>(largest, p[4 * x + 3]);
     }
     if (largest == 0 || largest == peak) return;
     // a * peak / largest in integers: the largest alpha becomes exactly peak, which the same
@@ -51,28 +57,36 @@ void VerticalGradient(CImage& image, COLORREF top, COLORREF bottom, bool premult
 
 namespace {
 
-double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+double Distance(double dx, double dy) {
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 double InnerWeight(int mode, double t) {
     switch (mode) {
-        case 1: return 1.0 - std::sqrt(1.0 - (1.0 - t) * (1.0 - t));
-        case 2: return (1.0 - t) * (1.0 - t);
-        case 3: return 1.0 - t;
-        case 4: return 1.0 - t * t;
-        case 5: return std::sqrt(std::max(0.0, 1.0 - t * t));
-        default: return 1.0;
+        case 1:
+            return 1.0 - std::sqrt(1.0 - (1.0 - t) * (1.0 - t));
+        case 2:
+            return (1.0 - t) * (1.0 - t);
+        case 3:
+            return 1.0 - t;
+        case 4:
+            return 1.0 - t * t;
+        case 5:
+            return std::sqrt(std::max(0.0, 1.0 - t * t));
+        default:
+            return 1.0;
     }
 }
 
 }  // namespace
 
-void RadialGradient(CImage& image, COLORREF inner, COLORREF outer, double centreX,
-                    double centreY, int mode) {
+void RadialGradient(CImage& image, COLORREF inner, COLORREF outer, double centreX, double centreY,
+                    int mode) {
     if (!IsPixelImage(image)) return;
     const double w = image.GetWidth(), h = image.GetHeight();
-    const double reach = std::max({Distance(centreX, centreY), Distance(w - centreX, centreY),
-                                   Distance(centreX, h - centreY),
-                                   Distance(w - centreX, h - centreY)});
+    const double reach =
+        std::max({Distance(centreX, centreY), Distance(w - centreX, centreY),
+                  Distance(centreX, h - centreY), Distance(w - centreX, h - centreY)});
     const double in[3] = {double(GetBValue(inner)), double(GetGValue(inner)),
                           double(GetRValue(inner))};
     const double out[3] = {double(GetBValue(outer)), double(GetGValue(outer)),

@@ -22,5 +22,5 @@ void VerticalGradient(CImage& image, COLORREF top, COLORREF bottom, bool premult
 // t is a pixel's distance from the centre (integer pixel coordinates) over the distance to
 // the farthest image corner; the weight f of inner is, by mode: 1: 1 - sqrt(1 - (1 - t)^2),
 // 2: (1 - t)^2, 3: 1 - t, 4: 1 - t^2, 5: sqrt(1 - t^2), any other: 1.
-void RadialGradient(CImage& image, COLORREF inner, COLORREF outer, double centreX,
-                    double centreY, int mode);
+void RadialGradient(CImage& image, COLORREF inner, COLORREF outer, double centreX, double centreY,
+                    int mode);

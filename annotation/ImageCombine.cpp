@@ -9,10 +9,11 @@
 
 namespace {
 
-// Straight-alpha source-over of one pixel. With q = (255 - sa)(255 - da), the covered
-// fraction 1 - (1 - as)(1 - ad) is (65025 - q) / 65025, and the colour
-//   (d * ad * (1 - as) + s * as) / that fraction = (d * da * (255 - sa) + 255 * s * sa) / (65025 - q)
-// which also covers da = 255 (q = 0). Everything stays in exact integers.
+// Straight-alpha source-over of one pixel, in exact integers. With q = (255 - sa)(255 - da)
+// the covered fraction 1 - (1 - as)(1 - ad) is (65025 - q) / 65025, and the colour
+// (d * ad * (1 - as) + s * as) / that fraction is
+//   (d * da * (255 - sa) + 255 * s * sa) / (65025 - q),
+// which also covers da = 255 (q = 0, fraction 1).
 void CompositeStraight(BYTE* d, const BYTE* s) {
     const unsigned sa = s[3], da = d[3];
     if (sa == 0) return;

@@ -51,8 +51,8 @@ void CreateBorder(CImage& image, int width, int height, int thickness, COLORREF 
     if (!CreateOpaque(image, width, height, colour, pixel)) return;
     const bool open = 2 * thickness < width && 2 * thickness < height;
     ForEachPixel(image, [&](BYTE* p, int x, int y) {
-        const bool edge = std::min(x, width - 1 - x) < thickness ||
-                          std::min(y, height - 1 - y) < thickness;
+        const bool edge =
+            std::min(x, width - 1 - x) < thickness || std::min(y, height - 1 - y) < thickness;
         if (!open || edge) std::memcpy(p, pixel, 4);
     });
 }

@@ -14,52 +14,83 @@ constexpr double kCornerTolerance = 1e-5;
 
 // Mean of clamp(f, 0, 1) for f rising linearly from f0 to f0 + k over a unit interval:
 // the covered fraction of a unit column whose edge moves by k. Each case is written so that
-// nothing is divided by a small k except values no larger than k.
-double MeanClamped(double f0, double k) {
+// nothing is divided by a small k except values no larger than k; invK is 1 / k.
+inline double MeanClamped(double f0, double k, double invK) {
     const double f1 = f0 + k;
     if (f1 <= 0.0) return 0.0;
     if (f0 >= 1.0) return 1.0;
     if (f0 >= 0.0 && f1 <= 1.0) return f0 + k / 2.0;
-    if (f1 <= 1.0) return f1 * f1 / (2.0 * k);
-    if (f0 >= 0.0) return 1.0 - (1.0 - f0) * (1.0 - f0) / (2.0 * k);
-    return (f1 - 0.5) / k;
+    if (f1 <= 1.0) return f1 * f1 * (0.5 * invK);
+    if (f0 >= 0.0) return 1.0 - (1.0 - f0) * (1.0 - f0) * (0.5 * invK);
+    return (f1 - 0.5) * invK;
 }
 
-// Writes a slanted line's strip into image. Geometry is in a frame where the line falls to
-// the right (slope k > 0): image row j is frame row j, or height - 1 - j when mirrored, and
-// the frame square of image pixel (i, row) is (i - shift, row - shift). pA and pB are the
-// projections u + k v of the two end points: pixels not entirely between the perpendiculars
-// through them are skipped where endSquare says so.
+// StripCoverage with 1 / k worked out by the caller, so that a whole line divides once.
+inline double Coverage(double x, double y, double k, double invK, double high, double low) {
+    // v - k u over the square: smallest at (x + 1, y), largest at (x, y + 1).
+    const double dMin = y - k * (x + 1.0), dMax = y + 1.0 - k * x;
+    if (dMax <= low + kCornerTolerance || dMin >= high - kCornerTolerance) return 0.0;
+    if (dMin >= low - kCornerTolerance && dMax <= high + kCornerTolerance) return 1.0;
+    // Per unit column of the square, the part above each line; the strip is the difference.
+    const double coverage =
+        MeanClamped(k * x + high - y, k, invK) - MeanClamped(k * x + low - y, k, invK);
+    return std::clamp(coverage, 0.0, 1.0);
+}
+
+// A slanted line's strip, in a frame where the line falls to the right (slope k > 0): image
+// row j is frame row j, or height - 1 - j when mirrored, and the frame square of image
+// pixel (i, row) is (i - shift, row - shift). pA and pB are the projections u + k v of the
+// two end points; pixels not entirely between the perpendiculars through them are skipped
+// in the endSquare x endSquare squares at the frame's top-left and bottom-right corners, or
+// everywhere when endSquare is negative.
 struct Strip {
     double k, high, low, pA, pB;
     int shift;
     bool mirrored;
+    int endSquare;
     double threshold;  // smallest coverage written
 };
 
-template <class SkipTest>
-void FillStrip(CImage& image, const Strip& s, SkipTest mayNeedEndTest) {
-    const int w = image.GetWidth(), h = image.GetHeight();
-    const double tolerance = kCornerTolerance * std::sqrt(1.0 + s.k * s.k);
+void FillStrip(CImage& image, const Strip& s) {
+    const int w = image.GetWidth(), h = image.GetHeight(), d = s.endSquare;
+    const double tolerance = kCornerTolerance * std::sqrt(1.0 + s.k * s.k), invK = 1.0 / s.k;
     for (int row = 0; row < h; ++row) {
         const double v0 = row - s.shift;
-        // Columns the strip reaches in this row: low <= v - k u <= high for v in [v0, v0 + 1].
-        const double reachFrom = std::floor((v0 - s.high) / s.k) + s.shift - 1.0;
-        const double reachTo = std::ceil((v0 + 1.0 - s.low) / s.k) + s.shift + 2.0;
-        const int from = int(std::clamp(reachFrom, 0.0, double(w)));
-        const int to = int(std::clamp(reachTo, 0.0, double(w)));
         BYTE* pixels = image.GetPixelAddress(0, s.mirrored ? h - 1 - row : row);
-        for (int i = from; i < to; ++i) {
+        auto column = [&](int i) {
             const double u0 = i - s.shift;
-            if (mayNeedEndTest(i, row)) {
+            const bool endTest = d < 0 || (i < d && row < d) || (i >= w - d && row >= h - d);
+            if (endTest) {
                 const double pMin = u0 + s.k * v0, pMax = u0 + 1.0 + s.k * (v0 + 1.0);
-                if (pMin < s.pA - tolerance || pMax > s.pB + tolerance) continue;
+                if (pMin < s.pA - tolerance || pMax > s.pB + tolerance) return;
             }
-            const double c = StripCoverage(int(u0), int(v0), s.k, s.high, s.low);
+            const double c = Coverage(u0, v0, s.k, invK, s.high, s.low);
             if (c > s.threshold) pixels[4 * i + 3] = BYTE(c * 255.0);
-        }
+        };
+        // Columns the strip reaches in this row (low <= v - k u <= high for some v in
+        // [v0, v0 + 1]) and, among them, the columns of squares entirely inside it, which need
+        // no evaluation unless an end test applies to the row. The bounds are exact; their
+        // rounding (far below 1e-12 of a column) stays inside the 1e-5 tolerance of
+        // Coverage, so a column left out has coverage 0 and a solid one has coverage 1.
+        auto toColumn = [&](double u) { return int(std::clamp(u + s.shift, 0.0, double(w))); };
+        const int from = toColumn(std::floor((v0 - s.high) * invK));
+        const int to = toColumn(std::ceil((v0 + 1.0 - s.low) * invK));
+        int solidFrom = std::max(from, toColumn(std::ceil((v0 + 1.0 - s.high) * invK)));
+        int solidTo = std::min(to, toColumn(std::floor((v0 - s.low) * invK - 1.0) + 1.0));
+        if (d < 0 || row < d || row >= h - d || solidFrom >= solidTo) solidFrom = solidTo = to;
+        for (int i = from; i < solidFrom; ++i) column(i);
+        for (int i = solidFrom; i < solidTo; ++i) pixels[4 * i + 3] = 255;
+        for (int i = std::max(from, solidTo); i < to; ++i) column(i);
     }
 }
+
+}  // namespace
+
+double StripCoverage(int x, int y, double slope, double high, double low) {
+    return Coverage(x, y, slope, 1.0 / slope, high, low);
+}
+
+namespace {
 
 void Report(int* out, int value) {
     if (out) *out = value;
@@ -82,19 +113,8 @@ BYTE RunAlpha(const CImage& cap, int e, bool vertical, int across, int along, in
 
 }  // namespace
 
-double StripCoverage(int x, int y, double slope, double high, double low) {
-    const double k = slope;
-    // v - k u over the square: smallest at (x + 1, y), largest at (x, y + 1).
-    const double dMin = y - k * (x + 1.0), dMax = y + 1.0 - k * x;
-    if (dMax <= low + kCornerTolerance || dMin >= high - kCornerTolerance) return 0.0;
-    if (dMin >= low - kCornerTolerance && dMax <= high + kCornerTolerance) return 1.0;
-    // Per unit column of the square, the part above each line; the strip is the difference.
-    const double coverage = MeanClamped(k * x + high - y, k) - MeanClamped(k * x + low - y, k);
-    return std::clamp(coverage, 0.0, 1.0);
-}
-
-void CreateLineMask(CImage& image, int* left, int* top, int* right, int* bottom, int x1,
-                    int y1, int x2, int y2, double width) {
+void CreateLineMask(CImage& image, int* left, int* top, int* right, int* bottom, int x1, int y1,
+                    int x2, int y2, double width) {
     image.Destroy();
     if (width < 0.004) width = 1.0;
     const double hw = width / 2.0;
@@ -155,11 +175,10 @@ void CreateLineMask(CImage& image, int* left, int* top, int* right, int* bottom,
             s.pB = (W0 - 0.5) + s.k * (H0 - 0.5);
             s.shift = e;
             s.mirrored = !falling;
+            s.endSquare = e > 0 ? D : 0;
             s.threshold = 0.001;
             const int w = r - l, h = b - t;
-            FillStrip(image, s, [&](int i, int row) {
-                return e > 0 && ((i < D && row < D) || (i >= w - D && row >= h - D));
-            });
+            FillStrip(image, s);
             if (e > 0) {
                 CompositeOver(image, cap, 0, falling ? 0 : h - D, false);
                 CompositeOver(image, cap, w - D, falling ? h - D : 0, false);
@@ -181,14 +200,16 @@ double Overlap(double from, double lo, double hi) {
 
 }  // namespace
 
-void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int* bottom,
-                            double x1, double y1, double x2, double y2, double width) {
+void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int* bottom, double x1,
+                            double y1, double x2, double y2, double width) {
     if (width < 0.004) return;
     image.Destroy();
     const double hw = width / 2.0;
     // floor, not truncation: a box reaching left of or above 0 must still hold the line.
-    const int l = int(std::floor(std::min(x1, x2) - hw)), r = int(std::floor(std::max(x1, x2) + hw)) + 1;
-    const int t = int(std::floor(std::min(y1, y2) - hw)), b = int(std::floor(std::max(y1, y2) + hw)) + 1;
+    const int l = int(std::floor(std::min(x1, x2) - hw)),
+              r = int(std::floor(std::max(x1, x2) + hw)) + 1;
+    const int t = int(std::floor(std::min(y1, y2) - hw)),
+              b = int(std::floor(std::max(y1, y2) + hw)) + 1;
     Report(left, l);
     Report(top, t);
     Report(right, r);
@@ -219,8 +240,9 @@ void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int*
         s.pA = ua + s.k * va;
         s.pB = ub + s.k * vb;
         s.shift = 0;
+        s.endSquare = -1;
         s.threshold = 0.0039;
-        FillStrip(image, s, [](int, int) { return true; });
+        FillStrip(image, s);
     } else {
         const bool vertical = std::abs(x1 - x2) < 0.01 && std::abs(y1 - y2) >= 0.01;
         const double start = vertical ? std::min(y1, y2) : std::min(x1, x2);
@@ -233,9 +255,12 @@ void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int*
         });
     }
 
+    // Each cap is a disc mask of the image's size united with the line; only the piece
+    // under the disc can be non-zero, so only that piece is made and composited.
     for (const auto& [cx, cy] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
         CImage cap;
-        CreateDiscMask(cap, w, h, cx, cy, hw);
-        CompositeOver(image, cap, 0, 0, false);
+        int capLeft = 0, capTop = 0;
+        CreateDiscMaskPiece(cap, &capLeft, &capTop, w, h, cx, cy, hw);
+        CompositeOver(image, cap, capLeft, capTop, false);
     }
 }

@@ -17,12 +17,12 @@ double StripCoverage(int x, int y, double slope, double high, double low);
 // (below 0.004 taken as 1), with round caps. Widths up to about 1 have no caps and are cut
 // by the end pixels; vertical and horizontal segments are the cap disc stretched along the
 // segment.
-void CreateLineMask(CImage& image, int* left, int* top, int* right, int* bottom, int x1,
-                    int y1, int x2, int y2, double width);
+void CreateLineMask(CImage& image, int* left, int* top, int* right, int* bottom, int x1, int y1,
+                    int x2, int y2, double width);
 
 // The segment between (x1, y1) and (x2, y2), given in pixels as doubles (a pixel centre is
 // x + 0.5), width pixels wide, with supersampled round caps of radius width / 2. Nearly
 // horizontal or vertical segments (within 0.01) use separable box coverage. Width below
 // 0.004: nothing happens.
-void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int* bottom,
-                            double x1, double y1, double x2, double y2, double width);
+void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int* bottom, double x1,
+                            double y1, double x2, double y2, double width);

@@ -12,9 +12,11 @@ inline bool IsPixelImage(const CImage& image) {
 // pixel's blue byte.
 template <class Fn>
 void ForEachPixel(CImage& image, Fn fn) {
-    for (int y = 0; y < image.GetHeight(); ++y) {
+    // Sizes in locals: stores through the byte pointer could otherwise alias them.
+    const int width = image.GetWidth(), height = image.GetHeight();
+    for (int y = 0; y < height; ++y) {
         BYTE* p = image.GetPixelAddress(0, y);
-        for (int x = 0; x < image.GetWidth(); ++x, p += 4) fn(p, x, y);
+        for (int x = 0; x < width; ++x, p += 4) fn(p, x, y);
     }
 }
 

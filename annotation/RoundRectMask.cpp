@@ -1,5 +1,8 @@
 #include "annotation/RoundRectMask.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "annotation/DiscMask.h"
 #include "annotation/PixelAccess.h"
 
@@ -14,20 +17,31 @@ inline int SliceSource(int v, int size, int diameter, int r) {
 }
 
 // Fills image from the corner piece; filled selects the rule of the filled rectangle, whose
-// corner squares alone come from the disc.
+// corner squares alone come from the piece and everything else from its centre. The rows
+// between the corners are all alike: the first is computed and copied to the others.
 void NineSlice(CImage& image, const CImage& piece, int width, int height, int diameter,
                bool filled) {
     image.Destroy();
     if (!CreateLayer(image, width, height)) return;
-    const int r = diameter / 2 + diameter % 2;
+    const int r = diameter / 2 + diameter % 2, ce = r - 1;
     for (int y = 0; y < height; ++y) {
         BYTE* row = image.GetPixelAddress(0, y);
-        for (int x = 0; x < width; ++x) {
-            int sx = SliceSource(x, width, diameter, r), sy = SliceSource(y, height, diameter, r);
-            const bool corner = (x < r || x >= width - r) && (y < r || y >= height - r);
-            if (filled && !corner) sx = sy = r - 1;
-            row[4 * x + 3] = piece.GetPixelAddress(sx, sy)[3];
+        if (y > r && y < height - r) {
+            std::memcpy(row, image.GetPixelAddress(0, r), std::size_t(width) * 4);
+            continue;
         }
+        // A filled rectangle reads the piece's own columns only in its corner rows, and its
+        // centre everywhere else; an outline reads them in every row.
+        const bool cornerRow = y < r || y >= height - r;
+        const bool sliced = !filled || cornerRow;
+        const int sy = SliceSource(y, height, diameter, r);
+        const BYTE* sourceRow = piece.GetPixelAddress(0, sliced ? sy : ce);
+        const BYTE* centreRow = piece.GetPixelAddress(0, filled ? ce : sy);
+        const int left = std::min(r, width), right = std::max(left, width - r);
+        for (int x = 0; x < left; ++x) row[4 * x + 3] = sourceRow[4 * (sliced ? x : ce) + 3];
+        for (int x = left; x < right; ++x) row[4 * x + 3] = centreRow[4 * ce + 3];
+        for (int x = right; x < width; ++x)
+            row[4 * x + 3] = sourceRow[4 * (sliced ? x - width + diameter : ce) + 3];
     }
 }
 
@@ -39,8 +53,8 @@ void CreateRoundRectMask(CImage& image, int width, int height, int diameter, dou
     if (IsPixelImage(disc)) NineSlice(image, disc, width, height, diameter, true);
 }
 
-void CreateRoundRectRingMask(CImage& image, int width, int height, int diameter,
-                             double thickness, double inset) {
+void CreateRoundRectRingMask(CImage& image, int width, int height, int diameter, double thickness,
+                             double inset) {
     CImage ring;
     CreateRingMask(ring, diameter, inset, thickness);
     if (IsPixelImage(ring)) NineSlice(image, ring, width, height, diameter, false);

@@ -12,5 +12,5 @@ void CreateRoundRectMask(CImage& image, int width, int height, int diameter, dou
 
 // Outline: nine slices of CreateRingMask(diameter, inset, thickness). Needs diameter >= 2
 // and 2 * (inset + thickness) < diameter; otherwise the image is left as it was.
-void CreateRoundRectRingMask(CImage& image, int width, int height, int diameter,
-                             double thickness, double inset);
+void CreateRoundRectRingMask(CImage& image, int width, int height, int diameter, double thickness,
+                             double inset);

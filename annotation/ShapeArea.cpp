@@ -15,19 +15,19 @@ double HalfChordIntegral(double a, double b, double u) {
 
 // Integral over [u0, u1] of clamp(v, -h(u), h(u)): the length of the chord below the
 // horizontal line at v, less half the chord. Differences of two such integrals give the
-// chord's length between two lines.
-double ClampedChordIntegral(double a, double b, double u0, double u1, double v) {
+// chord's length between two lines. h0 and h1 are HalfChordIntegral at u0 and u1.
+double ClampedChordIntegral(double a, double b, double u0, double u1, double h0, double h1,
+                            double v) {
     const double sign = v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
-    auto outer = [&](double from, double to) {
-        return from < to ? sign * (HalfChordIntegral(a, b, to) - HalfChordIntegral(a, b, from))
-                         : 0.0;
-    };
-    if (std::abs(v) >= b) return outer(u0, u1);
-    // |u| < w: the line lies inside the chord, clamp(v) = v.
+    if (std::abs(v) >= b) return sign * (h1 - h0);
+    // |u| < w: the line lies inside the chord, clamp(v) = v; elsewhere clamp(v) = sign * h.
     const double w = a * std::sqrt(std::max(0.0, 1.0 - (v / b) * (v / b)));
+    double sum = 0.0;
+    if (u0 < -w) sum += sign * ((u1 < -w ? h1 : HalfChordIntegral(a, b, -w)) - h0);
     const double innerFrom = std::max(u0, -w), innerTo = std::min(u1, w);
-    const double inner = innerFrom < innerTo ? v * (innerTo - innerFrom) : 0.0;
-    return outer(u0, std::min(u1, -w)) + inner + outer(std::max(u0, w), u1);
+    if (innerFrom < innerTo) sum += v * (innerTo - innerFrom);
+    if (u1 > w) sum += sign * (h1 - (u0 > w ? h0 : HalfChordIntegral(a, b, w)));
+    return sum;
 }
 
 }  // namespace
@@ -36,8 +36,9 @@ double EllipseBoxArea(double a, double b, double u0, double u1, double v0, doubl
     u0 = std::max(u0, -a);
     u1 = std::min(u1, a);
     if (u0 >= u1) return 0.0;
-    const double area =
-        ClampedChordIntegral(a, b, u0, u1, v1) - ClampedChordIntegral(a, b, u0, u1, v0);
+    const double h0 = HalfChordIntegral(a, b, u0), h1 = HalfChordIntegral(a, b, u1);
+    const double area = ClampedChordIntegral(a, b, u0, u1, h0, h1, v1) -
+                        ClampedChordIntegral(a, b, u0, u1, h0, h1, v0);
     return std::clamp(area, 0.0, (u1 - u0) * (v1 - v0));
 }
 

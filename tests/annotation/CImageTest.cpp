@@ -1,5 +1,3 @@
-#include "annotation/CImage.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "annotation/CImage.h"
 #include "tests/annotation/PixelTestUtil.h"
 
 TEST(CImage, PositiveHeightIsBottomUpWithTheTopRowLastInMemory) {
@@ -41,8 +40,8 @@ TEST(CImage, RowsArePaddedToWholeWords) {
 }
 
 TEST(CImage, FailedCreateLeavesTheImageEmpty) {
-    for (auto [w, h, bpp] : {std::array{0, 5, 32}, {5, 0, 32}, {-1, 5, 32}, {5, 5, 12},
-                             {1 << 30, 1 << 30, 32}}) {
+    for (auto [w, h, bpp] :
+         {std::array{0, 5, 32}, {5, 0, 32}, {-1, 5, 32}, {5, 5, 12}, {1 << 30, 1 << 30, 32}}) {
         CImage image;
         image.Create(2, 2, 32);
         EXPECT_FALSE(image.Create(w, h, bpp)) << w << " x " << h << " x " << bpp;

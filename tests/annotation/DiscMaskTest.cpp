@@ -1,10 +1,10 @@
-#include "annotation/DiscMask.h"
-
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
 
+#include "annotation/DiscMask.h"
 #include "tests/annotation/IdealShape.h"
 #include "tests/annotation/PixelTestUtil.h"
 
@@ -61,9 +61,10 @@ TEST_P(CreateDiscArea, MatchesTheSampledCircle) {
     CImage image;
     CreateDisc(image, d, inset, 0);
     ASSERT_EQ(image.GetWidth(), d);
-    EXPECT_EQ(ideal::CountMismatches(image, ideal::Circle(d / 2.0, d / 2.0, d / 2.0 - inset),
-                                     "disc " + std::to_string(d) + " inset " + std::to_string(inset)),
-              0);
+    EXPECT_EQ(
+        ideal::CountMismatches(image, ideal::Circle(d / 2.0, d / 2.0, d / 2.0 - inset),
+                               "disc " + std::to_string(d) + " inset " + std::to_string(inset)),
+        0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CreateDiscArea,
@@ -111,6 +112,26 @@ TEST(CreateDiscMask, CircleEnteringAPixelThroughOneSideCovers) {
     EXPECT_NEAR(AlphaAt(image, 7, 5), 13, 4);
     EXPECT_EQ(AlphaAt(image, 7, 5), AlphaAt(image, 3, 5));
     EXPECT_EQ(AlphaAt(image, 7, 5), AlphaAt(image, 5, 7));
+}
+
+TEST(CreateDiscMaskPiece, IsThePartOfTheFullMaskUnderTheDisc) {
+    for (auto [cx, cy, r] : {std::array{4.2, 3.7, 1.6}, {0.3, 9.5, 2.2}, {9.9, 0.1, 0.6}}) {
+        CImage full, piece;
+        CreateDiscMask(full, 10, 10, cx, cy, r);
+        int left = -1, top = -1;
+        CreateDiscMaskPiece(piece, &left, &top, 10, 10, cx, cy, r);
+        ASSERT_FALSE(piece.IsNull());
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const bool inPiece = x >= left && x < left + piece.GetWidth() && y >= top &&
+                                     y < top + piece.GetHeight();
+                const Pixel want = At(full, x, y);
+                if (inPiece)
+                    ASSERT_EQ(At(piece, x - left, y - top), want) << x << "," << y;
+                else
+                    ASSERT_EQ(want, (Pixel{0, 0, 0, 0})) << x << "," << y;
+            }
+    }
 }
 
 TEST(CreateRingMask, NoRoomLeavesTheImage) {

@@ -1,10 +1,9 @@
-#include "annotation/EllipseMask.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
+#include "annotation/EllipseMask.h"
 #include "tests/annotation/IdealShape.h"
 #include "tests/annotation/PixelTestUtil.h"
 
@@ -19,7 +18,9 @@ struct EllipseCase {
     }
 };
 
-std::string Label(const EllipseCase& c) { return testing::PrintToString(c); }
+std::string Label(const EllipseCase& c) {
+    return testing::PrintToString(c);
+}
 
 auto IdealEllipse(const EllipseCase& c, double grow) {
     return ideal::Ellipse(c.width / 2.0, c.height / 2.0, c.width / 2.0 - c.insetX - grow,
@@ -55,14 +56,12 @@ TEST_P(CreateEllipseArea, MatchesTheSampledEllipse) {
     EXPECT_EQ(ideal::CountMismatches(image, IdealEllipse(c, 0), Label(c)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CreateEllipseArea,
-                         testing::Values(EllipseCase{2, 2, 0, 0, 0}, EllipseCase{3, 5, 0, 0, 0},
-                                         EllipseCase{3, 5, 0, 0, 0.95},
-                                         EllipseCase{7, 4, 0, 0.5, 0.2},
-                                         EllipseCase{9, 9, 0, 0.3, 0.3},
-                                         EllipseCase{20, 11, 0, 0.15, 0.15},
-                                         EllipseCase{61, 40, 0, 1.3, 0.7},
-                                         EllipseCase{120, 37, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CreateEllipseArea,
+    testing::Values(EllipseCase{2, 2, 0, 0, 0}, EllipseCase{3, 5, 0, 0, 0},
+                    EllipseCase{3, 5, 0, 0, 0.95}, EllipseCase{7, 4, 0, 0.5, 0.2},
+                    EllipseCase{9, 9, 0, 0.3, 0.3}, EllipseCase{20, 11, 0, 0.15, 0.15},
+                    EllipseCase{61, 40, 0, 1.3, 0.7}, EllipseCase{120, 37, 0, 0, 0}));
 
 class CreateEllipseRingArea : public testing::TestWithParam<EllipseCase> {};
 
@@ -84,7 +83,8 @@ TEST_P(CreateEllipseRingArea, IsTheOuterMaskLessTheInnerMask) {
     CreateEllipseMask(inner, c.width, c.height, c.insetX + c.thickness, c.insetY + c.thickness);
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
-            const Pixel want{0, 0, 0, BYTE(std::max(0, AlphaAt(outer, x, y) - AlphaAt(inner, x, y)))};
+            const Pixel want{0, 0, 0,
+                             BYTE(std::max(0, AlphaAt(outer, x, y) - AlphaAt(inner, x, y)))};
             ASSERT_EQ(At(ring, x, y), want) << x << "," << y;
         }
 }

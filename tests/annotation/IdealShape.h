@@ -37,9 +37,12 @@ int SampledAlpha(const S& shape, int x, int y) {
 template <class S>
 int IdealAlpha(const S& shape, int x, int y) {
     switch (shape.classify(x, y)) {
-        case Reach::Inside: return 255;
-        case Reach::Outside: return 0;
-        default: return SampledAlpha(shape, x, y);
+        case Reach::Inside:
+            return 255;
+        case Reach::Outside:
+            return 0;
+        default:
+            return SampledAlpha(shape, x, y);
     }
 }
 
@@ -47,9 +50,8 @@ int IdealAlpha(const S& shape, int x, int y) {
 // tolerance of the ideal alpha, for the pixels accepted by `where`. Returns the number of
 // mismatches and reports the first few.
 template <class S>
-int CountMismatches(const CImage& mask, const S& shape, const std::string& label,
-                           int tolerance = 2, int dx = 0, int dy = 0,
-                           const std::function<bool(int, int)>& where = nullptr) {
+int CountMismatches(const CImage& mask, const S& shape, const std::string& label, int tolerance = 2,
+                    int dx = 0, int dy = 0, const std::function<bool(int, int)>& where = nullptr) {
     int bad = 0;
     for (int y = 0; y < mask.GetHeight(); ++y)
         for (int x = 0; x < mask.GetWidth(); ++x) {
@@ -82,14 +84,17 @@ inline Reach ClassifyByDistance(double f) {
 
 // Round-capped stroke of half width hw around a segment.
 inline auto Capsule(double ax, double ay, double bx, double by, double hw) {
-    return Shape{[=](double u, double v) { return SegmentDistance2(u, v, ax, ay, bx, by) <= hw * hw; },
-            [=](int x, int y) {
-                return ClassifyByDistance(
-                    std::sqrt(SegmentDistance2(x + 0.5, y + 0.5, ax, ay, bx, by)) - hw);
-            }};
+    return Shape{
+        [=](double u, double v) { return SegmentDistance2(u, v, ax, ay, bx, by) <= hw * hw; },
+        [=](int x, int y) {
+            return ClassifyByDistance(
+                std::sqrt(SegmentDistance2(x + 0.5, y + 0.5, ax, ay, bx, by)) - hw);
+        }};
 }
 
-inline auto Circle(double cx, double cy, double r) { return Capsule(cx, cy, cx, cy, r); }
+inline auto Circle(double cx, double cy, double r) {
+    return Capsule(cx, cy, cx, cy, r);
+}
 
 // Axis-aligned ellipse. Over a pixel, n = (du / a)^2 + (dv / b)^2 is largest at a corner
 // and smallest at the point nearest the centre on each axis.
@@ -98,27 +103,27 @@ inline auto Ellipse(double cx, double cy, double a, double b) {
         return ((u - cx) / a) * ((u - cx) / a) + ((v - cy) / b) * ((v - cy) / b);
     };
     return Shape{[=](double u, double v) { return n(u, v) <= 1.0; },
-            [=](int x, int y) {
-                const double fx = std::fmax(std::fabs(x - cx), std::fabs(x + 1 - cx));
-                const double fy = std::fmax(std::fabs(y - cy), std::fabs(y + 1 - cy));
-                const double nx = std::fmax(0.0, std::fmax(x - cx, cx - (x + 1)));
-                const double ny = std::fmax(0.0, std::fmax(y - cy, cy - (y + 1)));
-                if (n(cx + fx, cy + fy) <= 1.0) return Reach::Inside;
-                if (n(cx + nx, cy + ny) > 1.0) return Reach::Outside;
-                return Reach::Edge;
-            }};
+                 [=](int x, int y) {
+                     const double fx = std::fmax(std::fabs(x - cx), std::fabs(x + 1 - cx));
+                     const double fy = std::fmax(std::fabs(y - cy), std::fabs(y + 1 - cy));
+                     const double nx = std::fmax(0.0, std::fmax(x - cx, cx - (x + 1)));
+                     const double ny = std::fmax(0.0, std::fmax(y - cy, cy - (y + 1)));
+                     if (n(cx + fx, cy + fy) <= 1.0) return Reach::Inside;
+                     if (n(cx + nx, cy + ny) > 1.0) return Reach::Outside;
+                     return Reach::Edge;
+                 }};
 }
 
 // outer without inner.
 template <class O, class I>
 auto Difference(const O& outer, const I& inner) {
     return Shape{[=](double u, double v) { return outer.contains(u, v) && !inner.contains(u, v); },
-            [=](int x, int y) {
-                const Reach o = outer.classify(x, y), i = inner.classify(x, y);
-                if (o == Reach::Outside || i == Reach::Inside) return Reach::Outside;
-                if (o == Reach::Inside && i == Reach::Outside) return Reach::Inside;
-                return Reach::Edge;
-            }};
+                 [=](int x, int y) {
+                     const Reach o = outer.classify(x, y), i = inner.classify(x, y);
+                     if (o == Reach::Outside || i == Reach::Inside) return Reach::Outside;
+                     if (o == Reach::Inside && i == Reach::Outside) return Reach::Inside;
+                     return Reach::Edge;
+                 }};
 }
 
 }  // namespace ideal

@@ -1,7 +1,6 @@
-#include "annotation/ImageColour.h"
-
 #include <gtest/gtest.h>
 
+#include "annotation/ImageColour.h"
 #include "tests/annotation/PixelTestUtil.h"
 
 TEST(Colorize, PremultipliedScalesByAlphaAndClearsTransparentPixels) {
@@ -92,7 +91,8 @@ TEST(RadialGradient, ModeFourFromTheCorner) {
     EXPECT_EQ(At(image, 0, 0), (Pixel{0, 0, 255, 255}));  // t = 0: the inner colour exactly
     EXPECT_EQ(At(image, 2, 0), (Pixel{0, 0, 0, 0}));      // alpha 0 clears the colour
     // Pixel (2, 2): t = sqrt(8) / sqrt(18), f = 1 - 8 / 18 = 5 / 9.
-    EXPECT_EQ(At(image, 2, 2), (Pixel{113, 0, 141, 255}));  // 255 * 4 / 9 = 113.3, 255 * 5 / 9 = 141.7
+    EXPECT_EQ(At(image, 2, 2),
+              (Pixel{113, 0, 141, 255}));  // 255 * 4 / 9 = 113.3, 255 * 5 / 9 = 141.7
 }
 
 TEST(RadialGradient, PremultipliesAndUnknownModeIsTheInnerColour) {
@@ -113,8 +113,8 @@ TEST_P(RadialGradientModeTest, WeightsTheInnerColourByMode) {
     // Centre (0, 0): R = sqrt(26), pixel (2, 0) has t = 2 / sqrt(26) = 0.392.
     CImage image = MakeImage(5, 1, {0, 0, 0, 255});
     RadialGradient(image, RGB(255, 255, 255), 0, 0.0, 0.0, GetParam().mode);
-    EXPECT_EQ(At(image, 2, 0), (Pixel{BYTE(GetParam().white), BYTE(GetParam().white),
-                                      BYTE(GetParam().white), 255}));
+    EXPECT_EQ(At(image, 2, 0),
+              (Pixel{BYTE(GetParam().white), BYTE(GetParam().white), BYTE(GetParam().white), 255}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RadialGradientModeTest,

@@ -1,10 +1,9 @@
-#include "annotation/ImageCombine.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "annotation/ImageCombine.h"
 #include "tests/annotation/PixelTestUtil.h"
 
 namespace {
@@ -60,7 +59,9 @@ TEST_P(CompositeOverGrid, EveryAlphaPairFollowsTheRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, CompositeOverGrid, testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Premultiplied" : "Straight"; });
+                         [](const auto& info) {
+                             return info.param ? "Premultiplied" : "Straight";
+                         });
 
 TEST(CompositeOver, MasksUniteTheirCoverage) {
     CImage a = MakeImage(1, 1, {0, 0, 0, 128}), b = MakeImage(1, 1, {0, 0, 0, 128});

@@ -1,17 +1,17 @@
-#include "annotation/ImageCreate.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "annotation/ImageCreate.h"
 #include "tests/annotation/PixelTestUtil.h"
 
 namespace {
 
 void ExpectAll(const CImage& image, Pixel want) {
     for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x) ASSERT_EQ(At(image, x, y), want) << x << "," << y;
+        for (int x = 0; x < image.GetWidth(); ++x)
+            ASSERT_EQ(At(image, x, y), want) << x << "," << y;
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "annotation/LineMask.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "annotation/DiscMask.h"
+#include "annotation/LineMask.h"
 #include "tests/annotation/IdealShape.h"
 #include "tests/annotation/PixelTestUtil.h"
 
@@ -149,15 +148,15 @@ TEST_P(CreateLineMaskSlant, BodyMatchesTheSampledStroke) {
     const double ax = 10.5 - r.left, ay = 20.5 - r.top, bx = ax + dx, by = ay + dy;
     const auto stroke = ideal::Capsule(ax, ay, bx, by, width / 2);
     const std::string label = testing::PrintToString(GetParam());
-    EXPECT_EQ(ideal::CountMismatches(image, stroke, label + " body", 2, 0, 0,
-                                     [&](int x, int y) {
-                                         return InBody(x, y, ax, ay, bx, by, width / 2 + 1.5);
-                                     }),
+    EXPECT_EQ(ideal::CountMismatches(
+                  image, stroke, label + " body", 2, 0, 0,
+                  [&](int x, int y) { return InBody(x, y, ax, ay, bx, by, width / 2 + 1.5); }),
               0);
     // Nothing outside the ideal stroke, ends included.
-    EXPECT_EQ(ideal::CountMismatches(image, stroke, label + " outside", 0, 0, 0,
-                                     [&](int x, int y) { return ideal::IdealAlpha(stroke, x, y) == 0; }),
-              0);
+    EXPECT_EQ(
+        ideal::CountMismatches(image, stroke, label + " outside", 0, 0, 0,
+                               [&](int x, int y) { return ideal::IdealAlpha(stroke, x, y) == 0; }),
+        0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slopes, CreateLineMaskSlant,
@@ -227,7 +226,7 @@ TEST(CreateSubpixelLineMask, VerticalUsesBoxCoverage) {
     CImage image;
     const RECT r = SubpixelMask(image, 5.5, 2.0, 5.5, 12.0, 2.0);
     EXPECT_EQ(r, (RECT{4, 1, 7, 14}));
-    for (int y = 4; y < 9; ++y) {  // image rows away from the caps
+    for (int y = 4; y < 9; ++y) {                   // image rows away from the caps
         EXPECT_EQ(AlphaAt(image, 0, y), 127) << y;  // columns [4, 5], [5, 6], [6, 7] of 4.5 .. 6.5
         EXPECT_EQ(AlphaAt(image, 1, y), 255) << y;
         EXPECT_EQ(AlphaAt(image, 2, y), 127) << y;
@@ -261,14 +260,14 @@ TEST_P(CreateSubpixelLineMaskSlant, BodyMatchesTheSampledStroke) {
     const double ax = c.x1 - r.left, ay = c.y1 - r.top, bx = c.x2 - r.left, by = c.y2 - r.top;
     const auto stroke = ideal::Capsule(ax, ay, bx, by, c.width / 2);
     const std::string label = testing::PrintToString(c);
-    EXPECT_EQ(ideal::CountMismatches(image, stroke, label + " body", 2, 0, 0,
-                                     [&](int x, int y) {
-                                         return InBody(x, y, ax, ay, bx, by, c.width / 2 + 1.5);
-                                     }),
+    EXPECT_EQ(ideal::CountMismatches(
+                  image, stroke, label + " body", 2, 0, 0,
+                  [&](int x, int y) { return InBody(x, y, ax, ay, bx, by, c.width / 2 + 1.5); }),
               0);
-    EXPECT_EQ(ideal::CountMismatches(image, stroke, label + " outside", 0, 0, 0,
-                                     [&](int x, int y) { return ideal::IdealAlpha(stroke, x, y) == 0; }),
-              0);
+    EXPECT_EQ(
+        ideal::CountMismatches(image, stroke, label + " outside", 0, 0, 0,
+                               [&](int x, int y) { return ideal::IdealAlpha(stroke, x, y) == 0; }),
+        0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slopes, CreateSubpixelLineMaskSlant,

@@ -18,7 +18,9 @@ inline void Put(CImage& image, int x, int y, Pixel p) {
     std::memcpy(image.GetPixelAddress(x, y), p.data(), 4);
 }
 
-inline int AlphaAt(const CImage& image, int x, int y) { return image.GetPixelAddress(x, y)[3]; }
+inline int AlphaAt(const CImage& image, int x, int y) {
+    return image.GetPixelAddress(x, y)[3];
+}
 
 // A zeroed 32-bit image with an alpha channel, every pixel set to fill.
 inline CImage MakeImage(int width, int height, Pixel fill = {0, 0, 0, 0}) {

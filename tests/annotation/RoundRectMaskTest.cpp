@@ -1,11 +1,10 @@
-#include "annotation/RoundRectMask.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "annotation/DiscMask.h"
+#include "annotation/RoundRectMask.h"
 #include "tests/annotation/IdealShape.h"
 #include "tests/annotation/PixelTestUtil.h"
 
@@ -31,7 +30,8 @@ TEST(CreateRoundRectMask, CornersAreDiscQuadrantsAndTheRestTheDiscCentre) {
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 11; ++x) {
                 const bool corner = (x < r || x >= 11 - r) && (y < r || y >= 7 - r);
-                const int sx = corner ? Slice(x, 11, d) : r - 1, sy = corner ? Slice(y, 7, d) : r - 1;
+                const int sx = corner ? Slice(x, 11, d) : r - 1,
+                          sy = corner ? Slice(y, 7, d) : r - 1;
                 ASSERT_EQ(At(image, x, y), At(disc, sx, sy)) << d << ": " << x << "," << y;
             }
     }
@@ -51,7 +51,8 @@ TEST(CreateRoundRectMask, WithoutInsetMatchesTheSampledShape) {
         auto classify = [=](int x, int y) {
             int in = 0;
             for (int k = 0; k < 4; ++k) in += inside(x + (k & 1), y + (k >> 1));
-            const bool farFromCorners = (x >= rad && x + 1 <= 30 - rad) || (y >= rad && y + 1 <= 17 - rad);
+            const bool farFromCorners =
+                (x >= rad && x + 1 <= 30 - rad) || (y >= rad && y + 1 <= 17 - rad);
             if (in == 4) return ideal::Reach::Inside;
             if (in == 0 && farFromCorners) return ideal::Reach::Outside;
             return ideal::Reach::Edge;

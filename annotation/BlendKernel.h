@@ -1,0 +1,134 @@
+// The premultiplied source-over kernels shared by BlendRow.cpp and its AVX2 twin
+// BlendRowAvx2.cpp, which is compiled for AVX2. Everything here has internal linkage, so
+// each file keeps its own copy built for its own instruction set.
+//
+// Per byte: d' = min(255, s + floor(d * (255 - sa) / 255)). The product is at most 65025,
+// and floor(t / 255) = ((t + 1) * 257) >> 16 holds exactly for 0 <= t <= 65025, which is
+// one 16-bit add and one high multiply. Blocks whose source is fully opaque are copied and
+// blocks whose source is all zero are skipped; both give the same bytes as the formula.
+#pragma once
+
+#include <cstring>
+
+#include "platform/WinTypes.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TESSEL_X86 1
+#endif
+
+namespace {
+
+inline BYTE BlendByte(BYTE d, BYTE s, BYTE sa) {
+    unsigned v = s + unsigned(d) * (255u - sa) / 255u;
+    return BYTE(v > 255u ? 255u : v);
+}
+
+inline void BlendPixel(BYTE* d, const BYTE* s) {
+    BYTE sa = s[3];
+    for (int k = 0; k < 4; ++k) d[k] = BlendByte(d[k], s[k], sa);
+}
+
+inline void CompositePixel(BYTE* d, const BYTE* s) {
+    if (s[3] == 0) return;
+    if (d[3] == 0) {
+        std::memcpy(d, s, 4);
+        return;
+    }
+    BlendPixel(d, s);
+}
+
+// One pixel at a time: the tail of a row, or the whole row without SIMD.
+template <bool kComposite>
+inline void RunRowScalar(BYTE* dst, const BYTE* src, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (kComposite)
+            CompositePixel(dst + 4 * i, src + 4 * i);
+        else
+            BlendPixel(dst + 4 * i, src + 4 * i);
+    }
+}
+
+#if TESSEL_X86
+// The kernels are written once for 128-bit (SSE2) and 256-bit (AVX2) registers: V supplies
+// the register type and its operations, which act alike within each 128-bit lane.
+struct Sse2 {
+    using R = __m128i;
+    static constexpr int kPixels = 4;
+    static R Load(const BYTE* p) { return _mm_loadu_si128(reinterpret_cast<const R*>(p)); }
+    static void Store(BYTE* p, R v) { _mm_storeu_si128(reinterpret_cast<R*>(p), v); }
+    static R Zero() { return _mm_setzero_si128(); }
+    static R Set32(int v) { return _mm_set1_epi32(v); }
+    static R Set16(short v) { return _mm_set1_epi16(v); }
+    static R And(R a, R b) { return _mm_and_si128(a, b); }
+    static R Or(R a, R b) { return _mm_or_si128(a, b); }
+    static R AndNot(R a, R b) { return _mm_andnot_si128(a, b); }
+    static R Xor(R a, R b) { return _mm_xor_si128(a, b); }
+    static R Eq32(R a, R b) { return _mm_cmpeq_epi32(a, b); }
+    static R Eq8(R a, R b) { return _mm_cmpeq_epi8(a, b); }
+    static bool AllSet(R m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+    static R UnpackLo8(R a, R b) { return _mm_unpacklo_epi8(a, b); }
+    static R UnpackHi8(R a, R b) { return _mm_unpackhi_epi8(a, b); }
+    static R SpreadAlpha16(R v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+    static R Mul16(R a, R b) { return _mm_mullo_epi16(a, b); }
+    static R MulHiU16(R a, R b) { return _mm_mulhi_epu16(a, b); }
+    static R Add16(R a, R b) { return _mm_add_epi16(a, b); }
+    static R PackU16(R a, R b) { return _mm_packus_epi16(a, b); }
+    static R AddSatU8(R a, R b) { return _mm_adds_epu8(a, b); }
+};
+
+// Source-over of one register of pixels, formula only. Unpacking and packing work within
+// 128-bit lanes, so the pixels come back in their own places.
+template <class V>
+inline typename V::R BlendMany(typename V::R s, typename V::R d) {
+    using R = typename V::R;
+    const R zero = V::Zero();
+    const R inv = V::Xor(s, V::Set32(-1));  // 255 - each byte
+    // Each pixel's 255 - sa over its four 16-bit lanes.
+    const R invLo = V::SpreadAlpha16(V::UnpackLo8(inv, zero));
+    const R invHi = V::SpreadAlpha16(V::UnpackHi8(inv, zero));
+    R lo = V::Mul16(V::UnpackLo8(d, zero), invLo);
+    R hi = V::Mul16(V::UnpackHi8(d, zero), invHi);
+    lo = V::MulHiU16(V::Add16(lo, V::Set16(1)), V::Set16(257));
+    hi = V::MulHiU16(V::Add16(hi, V::Set16(1)), V::Set16(257));
+    return V::AddSatU8(s, V::PackU16(lo, hi));
+}
+
+// CompositeOver's rules on top: source alpha 0 keeps dest, dest alpha 0 takes the source.
+template <class V>
+inline typename V::R CompositeMany(typename V::R s, typename V::R d) {
+    using R = typename V::R;
+    const R alphaBytes = V::Set32(int(0xFF000000u)), zero = V::Zero();
+    const R sourceClear = V::Eq32(V::And(s, alphaBytes), zero);
+    const R destClear = V::Eq32(V::And(d, alphaBytes), zero);
+    auto select = [](R mask, R a, R b) { return V::Or(V::And(mask, a), V::AndNot(mask, b)); };
+    return select(sourceClear, d, select(destClear, s, BlendMany<V>(s, d)));
+}
+
+template <class V, bool kComposite>
+inline void RunRow(BYTE* dst, const BYTE* src, int count) {
+    using R = typename V::R;
+    const R alphaBytes = V::Set32(int(0xFF000000u));
+    const R zero = V::Zero();
+    int i = 0;
+    for (; i + V::kPixels <= count; i += V::kPixels) {
+        const R s = V::Load(src + 4 * i);
+        if (V::AllSet(V::Eq32(V::And(s, alphaBytes), alphaBytes))) {
+            V::Store(dst + 4 * i, s);
+            continue;
+        }
+        if (V::AllSet(V::Eq8(s, zero))) continue;
+        const R d = V::Load(dst + 4 * i);
+        V::Store(dst + 4 * i, kComposite ? CompositeMany<V>(s, d) : BlendMany<V>(s, d));
+    }
+    RunRowScalar<kComposite>(dst + 4 * i, src + 4 * i, count - i);
+}
+
+#endif  // TESSEL_X86
+
+}  // namespace
+
+// The AVX2 build of the kernels (BlendRowAvx2.cpp), present when TESSEL_AVX2_KERNEL is
+// defined; callers check the processor first.
+void BlendRowOverAvx2(BYTE* dst, const BYTE* src, int count);
+void CompositeRowOverAvx2(BYTE* dst, const BYTE* src, int count);
