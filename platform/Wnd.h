@@ -26,6 +26,10 @@ enum class WindowKind {
     // grab, a focus loss, or being unmapped or covered by others counts as losing
     // activation (OnActivate(false)).
     Overlay,
+    // A borderless top-level window whose picture has per-pixel alpha (UpdateLayered).
+    // With a compositor the alpha blends with what lies below; without one, the window
+    // is cut to the pixels whose alpha is at least 128.
+    Layered,
 };
 
 enum class CursorId { Arrow, Cross, SizeNWSE, SizeNESW, SizeWE, SizeNS, SizeAll };
@@ -62,6 +66,13 @@ public:
     void SetFrame(const CDib* frame);
     // Copy the given part of the frame (all of it with null) to the screen now.
     void PushFrame(const RECT* dirty = nullptr);
+
+    // Layered windows: show this premultiplied frame. The window takes the frame's size
+    // and keeps a copy, so the caller may free the frame at once.
+    void UpdateLayered(const CDib& frame);
+    // Lets the window manager move the window with the pointer, from the press at
+    // rootPoint (root coordinates) until the button is released.
+    void BeginMoveDrag(POINT rootPoint);
 
     void SetTimer(std::uintptr_t id, UINT periodMs);
     void KillTimer(std::uintptr_t id);

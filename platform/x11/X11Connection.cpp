@@ -3,8 +3,10 @@
 
 #include <X11/Xresource.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <clocale>
+#include <string>
 #include <unordered_map>
 
 #include "platform/Backend.h"
@@ -18,6 +20,21 @@ XIM g_inputMethod = nullptr;
 bool g_shm = false;
 std::unordered_map<Window, CWnd*> g_windows;
 bool g_trappedError = false;
+int g_fixesEventBase = -1;
+
+// Layered windows change form when a compositor starts or stops: follow the owner of
+// the selection a compositor of this screen holds.
+void WatchCompositor() {
+    int eventBase, errorBase;
+    if (!XFixesQueryExtension(g_display, &eventBase, &errorBase)) return;
+    g_fixesEventBase = eventBase;
+    std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(g_display));
+    XFixesSelectSelectionInput(g_display, RootWindow(g_display, DefaultScreen(g_display)),
+                               XInternAtom(g_display, name.c_str(), False),
+                               XFixesSetSelectionOwnerNotifyMask |
+                                   XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+}
 
 // Errors outside a trap come from requests on windows that another client destroyed
 // meanwhile; they are not worth ending the program for.
@@ -43,6 +60,14 @@ CWnd* WindowFromXid(Window xid) {
 }
 void MapXid(Window xid, CWnd* window) { g_windows[xid] = window; }
 void UnmapXid(Window xid) { g_windows.erase(xid); }
+
+std::vector<CWnd*> AllWindows() {
+    std::vector<CWnd*> windows;
+    for (const auto& [xid, window] : g_windows) windows.push_back(window);
+    return windows;
+}
+
+int FixesEventBase() { return g_fixesEventBase; }
 
 ErrorTrap::ErrorTrap() : m_previous(XSetErrorHandler(RecordError)) {
     XSync(g_display, False);
@@ -82,6 +107,7 @@ bool Connect() {
     Bool pixmaps;
     g_shm = XShmQueryVersion(g_display, &major, &minor, &pixmaps);
 
+    WatchCompositor();
     if (XSupportsLocale()) {
         XSetLocaleModifiers("");
         g_inputMethod = XOpenIM(g_display, nullptr, nullptr, nullptr);

@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 namespace platform {
 class CWnd;
 }
@@ -30,6 +32,10 @@ bool ShmAvailable();
 CWnd* WindowFromXid(Window xid);
 void MapXid(Window xid, CWnd* window);
 void UnmapXid(Window xid);
+std::vector<CWnd*> AllWindows();
+
+// The first event number of the XFixes extension; -1 without it.
+int FixesEventBase();
 
 // While alive, X errors are recorded instead of printed; Failed() syncs and reports
 // whether any occurred.

@@ -99,10 +99,12 @@ std::unique_ptr<CDib> CDib::CreateUninitialised(int width, int height) {
 
 namespace x11 {
 
-XImage* WrapDib(const CDib& dib, bool shared) {
+XImage* WrapDib(const CDib& dib, bool shared, Visual* visual, int depth) {
     Display* dpy = Dpy();
-    Visual* visual = DefaultVisual(dpy, ScreenNumber());
-    int depth = DefaultDepth(dpy, ScreenNumber());
+    if (!visual) {
+        visual = DefaultVisual(dpy, ScreenNumber());
+        depth = DefaultDepth(dpy, ScreenNumber());
+    }
     char* data = reinterpret_cast<char*>(const_cast<BYTE*>(dib.Bits()));
     XImage* image;
     if (shared) {
@@ -122,13 +124,14 @@ void UnwrapDib(XImage* image) {
     XDestroyImage(image);
 }
 
-void PutDib(Drawable dest, GC gc, const CDib& dib, const RECT& source, int x, int y) {
+void PutDib(Drawable dest, GC gc, const CDib& dib, const RECT& source, int x, int y,
+            Visual* visual, int depth) {
     RECT r;
     if (!IntersectRect(&r, source, RECT{0, 0, dib.Width(), dib.Height()})) return;
     x += r.left - source.left;
     y += r.top - source.top;
     bool shared = dib.GetMemory()->shared;
-    XImage* image = WrapDib(dib, shared);
+    XImage* image = WrapDib(dib, shared, visual, depth);
     if (!image) return;
     if (shared)
         XShmPutImage(Dpy(), dest, gc, image, r.left, r.top, x, y, RectWidth(r), RectHeight(r),

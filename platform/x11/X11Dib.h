@@ -16,12 +16,14 @@ struct CDib::Memory {
 };
 
 namespace x11 {
-// An XImage over the dib's bytes (not owning them), in the root visual's ZPixmap form.
-XImage* WrapDib(const CDib& dib, bool shared);
+// An XImage over the dib's bytes (not owning them) in the ZPixmap form of visual and
+// depth (null and 0: the root's).
+XImage* WrapDib(const CDib& dib, bool shared, Visual* visual = nullptr, int depth = 0);
 void UnwrapDib(XImage* image);
 // Copies source (dib coordinates) of the dib to dest at (x, y); waits until the server
 // has read the bytes, so the caller may change them at once.
-void PutDib(Drawable dest, GC gc, const CDib& dib, const RECT& source, int x, int y);
+void PutDib(Drawable dest, GC gc, const CDib& dib, const RECT& source, int x, int y,
+            Visual* visual = nullptr, int depth = 0);
 }  // namespace x11
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Implements backend::DispatchEvents: X events become calls of the CWnd handlers.
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <functional>
 #include <vector>
@@ -196,6 +197,10 @@ void DispatchEvents() {
         XEvent ev;
         XNextEvent(dpy, &ev);
         if (XFilterEvent(&ev, None)) continue;  // taken by the input method
+        if (FixesEventBase() >= 0 && ev.type == FixesEventBase() + XFixesSelectionNotify) {
+            OnCompositorChanged();
+            continue;
+        }
         bool taken = false;
         for (auto& filter : Filters())
             if ((taken = filter(ev))) break;

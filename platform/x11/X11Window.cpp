@@ -3,8 +3,15 @@
 #include "platform/x11/X11Window.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrender.h>
+#include <X11/extensions/shape.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/Screen.h"
 #include "platform/WideUtf8.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Cursor.h"
@@ -44,7 +51,173 @@ void SetIdentity(Window xid) {
     XSetWMProtocols(Dpy(), xid, protocols, 1);
 }
 
+// Decorations off, through the Motif hints every window manager still reads.
+void SetNoDecorations(Window xid) {
+    struct {
+        unsigned long flags, functions, decorations;
+        long inputMode;
+        unsigned long status;
+    } hints{2, 0, 0, 0, 0};
+    Atom atom = XInternAtom(Dpy(), "_MOTIF_WM_HINTS", False);
+    XChangeProperty(Dpy(), xid, atom, atom, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&hints), 5);
+}
+
+void SetLayeredProperties(Window xid, const RECT& rect) {
+    SetNoDecorations(xid);
+    Atom type = XInternAtom(Dpy(), "_NET_WM_WINDOW_TYPE", False);
+    Atom utility = XInternAtom(Dpy(), "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    XChangeProperty(Dpy(), xid, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&utility), 1);
+    // The picture brings its own soft edge; a compositor's shadow would double it.
+    long noShadow = 0;
+    XChangeProperty(Dpy(), xid, XInternAtom(Dpy(), "_COMPTON_SHADOW", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&noShadow), 1);
+    // The program places its windows itself.
+    XSizeHints size{};
+    size.flags = USPosition | USSize;
+    size.x = rect.left;
+    size.y = rect.top;
+    size.width = RectWidth(rect);
+    size.height = RectHeight(rect);
+    XSetWMNormalHints(Dpy(), xid, &size);
+}
+
+// A 32-bit TrueColor visual whose pixels carry alpha, as compositors blend them.
+bool FindArgbVisual(Visual** visual) {
+    XVisualInfo info;
+    if (!XMatchVisualInfo(Dpy(), ScreenNumber(), 32, TrueColor, &info)) return false;
+    XRenderPictFormat* format = XRenderFindVisualFormat(Dpy(), info.visual);
+    if (!format || format->type != PictTypeDirect || format->direct.alphaMask == 0) return false;
+    *visual = info.visual;
+    return true;
+}
+
+// Straight colours of the premultiplied frame, for a window without alpha: inside the
+// shape the picture shows as it would over nothing.
+void Unpremultiply(const CDib& from, CDib& to) {
+    const BYTE* s = from.Bits();
+    BYTE* d = to.Bits();
+    std::size_t count = std::size_t(from.Width()) * from.Height();
+    for (std::size_t i = 0; i < count; ++i, s += 4, d += 4) {
+        unsigned a = s[3];
+        for (int c = 0; c < 3; ++c) d[c] = a ? BYTE(std::min(255u, s[c] * 255u / a)) : 0;
+        d[3] = BYTE(a);
+    }
+}
+
+// The window keeps the pixels whose alpha is at least 128: one rectangle per run of
+// such pixels, row by row.
+void ApplyShape(Window xid, const CDib& frame) {
+    std::vector<XRectangle> runs;
+    for (int y = 0; y < frame.Height(); ++y) {
+        const BYTE* row = frame.Row(y);
+        int x = 0;
+        while (x < frame.Width()) {
+            while (x < frame.Width() && row[x * 4 + 3] < 128) ++x;
+            int start = x;
+            while (x < frame.Width() && row[x * 4 + 3] >= 128) ++x;
+            if (x > start)
+                runs.push_back({short(start), short(y), (unsigned short)(x - start), 1});
+        }
+    }
+    XShapeCombineRectangles(Dpy(), xid, ShapeBounding, 0, 0, runs.data(), int(runs.size()),
+                            ShapeSet, YXBanded);
+}
+
 }  // namespace
+
+namespace x11 {
+
+bool CreateNativeWindow(WindowImpl& impl, const RECT& rect) {
+    if (IsRectEmpty(rect)) return false;
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = kEventMask;
+    unsigned long mask = CWEventMask;
+    impl.visual = DefaultVisual(Dpy(), ScreenNumber());
+    impl.depth = DefaultDepth(Dpy(), ScreenNumber());
+    impl.argb = false;
+    if (impl.kind == WindowKind::Layered && IsCompositorRunning() && FindArgbVisual(&impl.visual)) {
+        impl.argb = true;
+        impl.depth = 32;
+        impl.colormap = XCreateColormap(Dpy(), Root(), impl.visual, AllocNone);
+        attrs.colormap = impl.colormap;
+        attrs.background_pixel = 0;  // transparent until the first frame
+        attrs.border_pixel = 0;
+        mask |= CWColormap | CWBackPixel | CWBorderPixel;
+    } else if (impl.kind != WindowKind::Hidden) {
+        // No background: until the first frame arrives the screen below shows through,
+        // which for the overlay is the very picture it is about to show.
+        attrs.background_pixmap = None;
+        attrs.border_pixel = 0;
+        attrs.override_redirect = impl.kind == WindowKind::Overlay;
+        mask |= CWBackPixmap | CWBorderPixel | CWOverrideRedirect;
+    }
+    impl.rect = rect;
+    impl.xid = XCreateWindow(Dpy(), Root(), rect.left, rect.top, unsigned(RectWidth(rect)),
+                             unsigned(RectHeight(rect)), 0, impl.depth, InputOutput, impl.visual,
+                             mask, &attrs);
+    if (!impl.xid) return false;
+    impl.gc = XCreateGC(Dpy(), impl.xid, 0, nullptr);
+    SetIdentity(impl.xid);
+    if (impl.kind == WindowKind::Layered) SetLayeredProperties(impl.xid, rect);
+    if (InputMethod()) {
+        impl.inputContext =
+            XCreateIC(InputMethod(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                      XNClientWindow, impl.xid, XNFocusWindow, impl.xid, nullptr);
+    }
+    return true;
+}
+
+void DestroyNativeWindow(WindowImpl& impl) {
+    if (impl.inputContext) XDestroyIC(impl.inputContext);
+    impl.inputContext = nullptr;
+    XFreeGC(Dpy(), impl.gc);
+    UnmapXid(impl.xid);
+    XDestroyWindow(Dpy(), impl.xid);
+    if (impl.colormap) XFreeColormap(Dpy(), impl.colormap);
+    impl.colormap = 0;
+    impl.xid = 0;
+}
+
+// Shows the layered frame in the form the window's visual takes.
+void PresentLayered(WindowImpl& impl) {
+    if (!impl.layeredFrame) return;
+    if (impl.argb) {
+        impl.frame = impl.layeredFrame.get();
+    } else {
+        const CDib& frame = *impl.layeredFrame;
+        if (!impl.shapedFrame || impl.shapedFrame->Width() != frame.Width() ||
+            impl.shapedFrame->Height() != frame.Height())
+            impl.shapedFrame = CDib::CreateUninitialised(frame.Width(), frame.Height());
+        if (!impl.shapedFrame) return;
+        Unpremultiply(frame, *impl.shapedFrame);
+        ApplyShape(impl.xid, frame);
+        impl.frame = impl.shapedFrame.get();
+    }
+    PaintFrame(impl, RECT{0, 0, impl.frame->Width(), impl.frame->Height()});
+}
+
+void OnCompositorChanged() {
+    bool compositor = IsCompositorRunning();
+    for (CWnd* window : AllWindows()) {
+        WindowImpl& impl = *window->Impl();
+        if (impl.kind != WindowKind::Layered || impl.argb == compositor) continue;
+        // A window's visual is fixed when it is made: make it anew in the other form.
+        RECT rect = impl.rect;
+        DestroyNativeWindow(impl);
+        impl.viewable = false;
+        if (!CreateNativeWindow(impl, rect)) continue;
+        MapXid(impl.xid, window);
+        window->SetWindowText(window->GetWindowText());
+        if (impl.shown) {
+            XMapRaised(Dpy(), impl.xid);
+        }
+        PresentLayered(impl);
+    }
+}
+
+}  // namespace x11
 
 CWnd::CWnd() = default;
 
@@ -55,35 +228,8 @@ bool CWnd::CreateWnd(WindowKind kind, const RECT& rect, const std::wstring& titl
     auto impl = std::make_unique<WindowImpl>();
     impl->owner = this;
     impl->kind = kind;
-
-    XSetWindowAttributes attrs{};
-    attrs.event_mask = kEventMask;
-    unsigned long mask = CWEventMask;
-    RECT r = rect;
-    if (kind == WindowKind::Hidden) {
-        r = RECT{0, 0, 1, 1};
-    } else {
-        // No background: until the first frame arrives the screen below shows through,
-        // which for the overlay is the very picture it is about to show.
-        attrs.background_pixmap = None;
-        attrs.border_pixel = 0;
-        attrs.override_redirect = kind == WindowKind::Overlay;
-        mask |= CWBackPixmap | CWBorderPixel | CWOverrideRedirect;
-    }
-    if (IsRectEmpty(r)) return false;
-    impl->rect = r;
-    impl->xid = XCreateWindow(Dpy(), Root(), r.left, r.top, unsigned(RectWidth(r)),
-                              unsigned(RectHeight(r)), 0, CopyFromParent, InputOutput,
-                              CopyFromParent, mask, &attrs);
-    if (!impl->xid) return false;
-    impl->gc = XCreateGC(Dpy(), impl->xid, 0, nullptr);
-    SetIdentity(impl->xid);
-    if (InputMethod()) {
-        impl->inputContext =
-            XCreateIC(InputMethod(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                      XNClientWindow, impl->xid, XNFocusWindow, impl->xid, nullptr);
-    }
-
+    if (!CreateNativeWindow(*impl, kind == WindowKind::Hidden ? RECT{0, 0, 1, 1} : rect))
+        return false;
     m_impl = std::move(impl);
     m_hWnd = RegisterWindow(this);
     MapXid(m_impl->xid, this);
@@ -100,10 +246,7 @@ void CWnd::DestroyWindow() {
             XUngrabKeyboard(Dpy(), CurrentTime);
             XUngrabPointer(Dpy(), CurrentTime);
         }
-        if (m_impl->inputContext) XDestroyIC(m_impl->inputContext);
-        XFreeGC(Dpy(), m_impl->gc);
-        UnmapXid(m_impl->xid);
-        XDestroyWindow(Dpy(), m_impl->xid);
+        DestroyNativeWindow(*m_impl);
         XFlush(Dpy());
     }
     m_impl.reset();
@@ -182,11 +325,45 @@ void CWnd::PushFrame(const RECT* dirty) {
     PaintFrame(*m_impl, dirty ? *dirty : RECT{0, 0, m_impl->frame->Width(), m_impl->frame->Height()});
 }
 
+void CWnd::UpdateLayered(const CDib& frame) {
+    if (!m_impl || m_impl->kind != WindowKind::Layered) return;
+    WindowImpl& impl = *m_impl;
+    if (frame.Width() != RectWidth(impl.rect) || frame.Height() != RectHeight(impl.rect))
+        MoveWindow(RECT{impl.rect.left, impl.rect.top, impl.rect.left + frame.Width(),
+                        impl.rect.top + frame.Height()});
+    if (!impl.layeredFrame || impl.layeredFrame->Width() != frame.Width() ||
+        impl.layeredFrame->Height() != frame.Height())
+        impl.layeredFrame = CDib::CreateUninitialised(frame.Width(), frame.Height());
+    if (!impl.layeredFrame) return;  // no memory: the window keeps its previous picture
+    std::memcpy(impl.layeredFrame->Bits(), frame.Bits(), std::size_t(frame.Pitch()) * frame.Height());
+    PresentLayered(impl);
+}
+
+void CWnd::BeginMoveDrag(POINT rootPoint) {
+    if (!m_impl || m_impl->kind != WindowKind::Layered) return;
+    constexpr long kMoveResizeMove = 8;
+    // The window manager takes the pointer for its move loop.
+    XUngrabPointer(Dpy(), CurrentTime);
+    XClientMessageEvent ev{};
+    ev.type = ClientMessage;
+    ev.window = m_impl->xid;
+    ev.message_type = XInternAtom(Dpy(), "_NET_WM_MOVERESIZE", False);
+    ev.format = 32;
+    ev.data.l[0] = rootPoint.x;
+    ev.data.l[1] = rootPoint.y;
+    ev.data.l[2] = kMoveResizeMove;
+    ev.data.l[3] = Button1;
+    ev.data.l[4] = 1;  // asked for by an application
+    XSendEvent(Dpy(), Root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               reinterpret_cast<XEvent*>(&ev));
+    XFlush(Dpy());
+}
+
 namespace x11 {
 
 void PaintFrame(WindowImpl& impl, const RECT& area) {
     if (!impl.frame || !impl.viewable) return;
-    PutDib(impl.xid, impl.gc, *impl.frame, area, area.left, area.top);
+    PutDib(impl.xid, impl.gc, *impl.frame, area, area.left, area.top, impl.visual, impl.depth);
 }
 
 void ReportActivation(WindowImpl& impl, bool active) {

@@ -3,6 +3,10 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
+#include "platform/Dib.h"
+
 #include "platform/WindowRegistry.h"
 #include "platform/Wnd.h"
 
@@ -12,6 +16,16 @@ struct WindowImpl {
     CWnd* owner = nullptr;
     Window xid = 0;
     WindowKind kind = WindowKind::Hidden;
+    // The window's pixel format: the root's, or a 32-bit ARGB visual for layered windows
+    // while a compositor runs.
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    bool argb = false;
+    // Layered windows keep their last frame: premultiplied as given, and (without a
+    // compositor) the straight colours shown inside the shape.
+    std::unique_ptr<CDib> layeredFrame;
+    std::unique_ptr<CDib> shapedFrame;
     XIC inputContext = nullptr;
     GC gc = nullptr;
     const CDib* frame = nullptr;
@@ -34,6 +48,11 @@ struct WindowImpl {
 };
 
 namespace x11 {
+// Makes impl's X window (again, for a layered window whose compositor came or went).
+bool CreateNativeWindow(WindowImpl& impl, const RECT& rect);
+void DestroyNativeWindow(WindowImpl& impl);
+// Re-creates every layered window whose pixel format no longer fits the compositor state.
+void OnCompositorChanged();
 // Take focus and grabs for an overlay; retries on a timer until it works or gives up.
 void TryGrab(WindowImpl& impl);
 void ReportActivation(WindowImpl& impl, bool active);

@@ -209,6 +209,58 @@ Process TestDesktop::Start(const RunOptions& options) {
     return Process(pid, errPath);
 }
 
+Process TestDesktop::StartCommand(const std::vector<std::string>& argv) {
+    static int s_commands = 0;
+    std::string errPath = m_tempDir + "/command" + std::to_string(s_commands++) + ".stderr";
+    return Process(Spawn(argv, Environment({{"DISPLAY", m_displayName}}), "/dev/null", errPath),
+                   errPath);
+}
+
+Process TestDesktop::StartCompositor() {
+    Process picom = StartCommand({"picom", "--backend", "xrender", "--config", "/dev/null"});
+    Atom selection = XInternAtom(m_display, "_NET_WM_CM_S0", False);
+    if (!WaitFor([&] { return XGetSelectionOwner(m_display, selection) != None; }))
+        throw std::runtime_error("picom did not start: " + picom.Stderr());
+    return picom;
+}
+
+void TestDesktop::StopCompositor(Process& compositor) {
+    kill(compositor.Pid(), SIGTERM);
+    compositor.WaitExit(5000);
+    Atom selection = XInternAtom(m_display, "_NET_WM_CM_S0", False);
+    WaitFor([&] { return XGetSelectionOwner(m_display, selection) == None; });
+}
+
+Window TestDesktop::WaitForClientTitled(const std::string& title, int timeoutMs) {
+    Window found = None;
+    auto search = [&](Window parentWindow, auto& self, int depth) -> void {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, parentWindow, &root, &parent, &children, &count)) return;
+        for (unsigned i = 0; i < count && found == None; ++i) {
+            if (Title(m_display, children[i]) == title && IsShown(children[i]))
+                found = children[i];
+            else if (depth < 3)
+                self(children[i], self, depth + 1);
+        }
+        if (children) XFree(children);
+    };
+    WaitFor(
+        [&] {
+            search(DefaultRootWindow(m_display), search, 0);
+            return found != None;
+        },
+        timeoutMs);
+    return found;
+}
+
+POINT TestDesktop::RootPosition(Window window) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+    return POINT{x, y};
+}
+
 int TestDesktop::RunCommand(const std::vector<std::string>& argv, const std::string& input) {
     int fds[2];
     // Close-on-exec, or the child would hold its own input open and never see its end.
@@ -285,6 +337,27 @@ Window TestDesktop::CreateColourWindow(int x, int y, int w, int h, unsigned long
     return win;
 }
 
+Window TestDesktop::CreateManagedColourWindow(int x, int y, int w, int h, unsigned long rgb) {
+    XSetWindowAttributes attrs{};
+    attrs.background_pixel = rgb;
+    Window win = XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, unsigned(w),
+                               unsigned(h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWBackPixel, &attrs);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = x;
+    hints.y = y;
+    hints.width = w;
+    hints.height = h;
+    XSetWMNormalHints(m_display, win, &hints);
+    XMapRaised(m_display, win);
+    XSync(m_display, False);
+    // A map request made while openbox is still starting up can go unanswered: ask again.
+    for (int attempt = 0; attempt < 25 && !WaitFor([&] { return IsShown(win); }, 200); ++attempt)
+        XMapRaised(m_display, win);
+    return win;
+}
+
 void TestDesktop::SetColour(Window window, unsigned long rgb) {
     XSetWindowBackground(m_display, window, rgb);
     XClearWindow(m_display, window);
@@ -304,8 +377,17 @@ void TestDesktop::MovePointer(int x, int y) {
 }
 
 void TestDesktop::Click(int x, int y, unsigned button) {
+    Press(x, y, button);
+    Release(button);
+}
+
+void TestDesktop::Press(int x, int y, unsigned button) {
     MovePointer(x, y);
     XTestFakeButtonEvent(m_display, button, True, 0);
+    XSync(m_display, False);
+}
+
+void TestDesktop::Release(unsigned button) {
     XTestFakeButtonEvent(m_display, button, False, 0);
     XSync(m_display, False);
 }

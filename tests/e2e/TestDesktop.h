@@ -34,6 +34,10 @@ private:
     bool m_ended = false;
 };
 
+struct POINT {
+    int x = 0, y = 0;
+};
+
 struct RunOptions {
     std::vector<std::string> args;             // after the program path
     std::map<std::string, std::string> env;    // added to or replacing the test's own
@@ -57,6 +61,13 @@ public:
     // Any command on this display (xrdb, for one), waited for.
     int RunCommand(const std::vector<std::string>& argv, const std::string& input = "");
 
+    // Any command on this display, left running.
+    Process StartCommand(const std::vector<std::string>& argv);
+    // picom on this display, once it owns the compositor selection; and its end, once it
+    // has let go of it.
+    Process StartCompositor();
+    void StopCompositor(Process& compositor);
+
     // A top-level window (a direct child of the root) with this _NET_WM_NAME, or None.
     Window FindWindowTitled(const std::string& title);
     bool IsShown(Window window);
@@ -64,6 +75,11 @@ public:
     bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
     // Waits until a window of this title is mapped; None on time-out.
     Window WaitForViewable(const std::string& title, int timeoutMs = 5000);
+
+    // A client window of this title, also inside a window manager's frame; waits until
+    // one is viewable. None on time-out.
+    Window WaitForClientTitled(const std::string& title, int timeoutMs = 5000);
+    POINT RootPosition(Window window);
 
     // The screen's pixels, 0x00RRGGBB, row by row.
     std::vector<std::uint32_t> GrabScreen();
@@ -74,9 +90,13 @@ public:
     // that never depends on another program's repainting.
     Window CreateColourWindow(int x, int y, int w, int h, unsigned long rgb);
     void SetColour(Window window, unsigned long rgb);
+    // The same, managed by the window manager at the position given.
+    Window CreateManagedColourWindow(int x, int y, int w, int h, unsigned long rgb);
 
     void PressKey(const char* keysymName);
     void Click(int x, int y, unsigned button);
+    void Press(int x, int y, unsigned button);
+    void Release(unsigned button);
     void MovePointer(int x, int y);
     void SendProgramMessage(Window window, long message, long wParam, long lParam);
 
