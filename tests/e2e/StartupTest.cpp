@@ -161,6 +161,18 @@ TEST(Ending, EscapeTabEnterAndARightClickEndTheCapture) {
     }
 }
 
+TEST(Ending, SwitchingToAnotherWindowEndsTheCapture) {
+    TestDesktop desktop;
+    Window other = desktop.CreateManagedColourWindow(50, 50, 200, 150, 0x808000);
+    Process run = desktop.Start({{"userID=1"}, {}, ""});
+    ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
+    XSetInputFocus(desktop.Dpy(), other, RevertToParent, CurrentTime);
+    XSync(desktop.Dpy(), False);
+    int code = -1;
+    EXPECT_TRUE(run.WaitExit(3000, &code));
+    EXPECT_EQ(code, 0);
+}
+
 TEST(Startup, FindsItsConfigFolderWhenStartedFromElsewhere) {
     TestDesktop desktop;
     std::string elsewhere = desktop.TempDir() + "/elsewhere";
