@@ -13,8 +13,8 @@ void ComposeFinishedPicture(const CImage& screen, const RECT& sel, const CShotTo
     if (IntersectRect(&shown, RECT{sel.left, sel.top, sel.right + 1, sel.bottom + 1},
                       RECT{0, 0, screen.GetWidth(), screen.GetHeight()})) {
         const int w = shown.right - shown.left, h = shown.bottom - shown.top;
-        screen.Draw(out, shown.left - sel.left, shown.top - sel.top, w, h, shown.left, shown.top,
-                    w, h);
+        screen.Draw(out, shown.left - sel.left, shown.top - sel.top, w, h, shown.left, shown.top, w,
+                    h);
     }
     for (const auto& tool : tools.m_tools) tool->DrawInClip(&out);
     ForEachPixel(out, [](BYTE* p, int, int) { p[3] = 255; });

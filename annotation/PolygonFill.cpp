@@ -14,7 +14,9 @@ struct Edge {
 };
 
 // Smallest integer not below n / d, d > 0.
-std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return n >= 0 ? (n + d - 1) / d : -(-n / d); }
+std::int64_t CeilDiv(std::int64_t n, std::int64_t d) {
+    return n >= 0 ? (n + d - 1) / d : -(-n / d);
+}
 
 }  // namespace
 

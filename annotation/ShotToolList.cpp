@@ -15,12 +15,18 @@ constexpr double kSnapDistance = 5.0;  // pixels at scale 1
 
 std::unique_ptr<CShotTool_Basic> MakeTool(int kind) {
     switch (kind) {
-        case TOOL_RECTANGLE: return std::make_unique<CShotTool_02_DrawRectangle>();
-        case TOOL_ELLIPSE: return std::make_unique<CShotTool_03_DrawEllipse>();
-        case TOOL_ARROW: return std::make_unique<CShotTool_01_DrawArrow>();
-        case TOOL_LINE: return std::make_unique<CShotTool_04_DrawLine>();
-        case TOOL_CURVE: return std::make_unique<CShotTool_05_DrawCurve>();
-        default: return nullptr;  // the text tool is made by its own path
+        case TOOL_RECTANGLE:
+            return std::make_unique<CShotTool_02_DrawRectangle>();
+        case TOOL_ELLIPSE:
+            return std::make_unique<CShotTool_03_DrawEllipse>();
+        case TOOL_ARROW:
+            return std::make_unique<CShotTool_01_DrawArrow>();
+        case TOOL_LINE:
+            return std::make_unique<CShotTool_04_DrawLine>();
+        case TOOL_CURVE:
+            return std::make_unique<CShotTool_05_DrawCurve>();
+        default:
+            return nullptr;  // the text tool is made by its own path
     }
 }
 
@@ -50,7 +56,9 @@ POINT CShotToolList::SnapToLineEnds(int x, int y) const {
     return POINT{x, y};
 }
 
-bool CShotToolList::IsIdle() const { return !m_pCurrent && m_tools.empty() && m_nKind == TOOL_NONE; }
+bool CShotToolList::IsIdle() const {
+    return !m_pCurrent && m_tools.empty() && m_nKind == TOOL_NONE;
+}
 
 bool CShotToolList::BeginTool(POINT pt, RECT clip, int swatch, int widthLevel) {
     if (m_pCurrent) return false;
@@ -63,7 +71,9 @@ bool CShotToolList::BeginTool(POINT pt, RECT clip, int swatch, int widthLevel) {
     return true;
 }
 
-bool CShotToolList::DragTo(int x, int y) { return m_pCurrent && m_pCurrent->SetEndPoint(x, y); }
+bool CShotToolList::DragTo(int x, int y) {
+    return m_pCurrent && m_pCurrent->SetEndPoint(x, y);
+}
 
 void CShotToolList::FinishTool(int x, int y) {
     if (!m_pCurrent || m_pCurrent->m_nKind == TOOL_TEXT) return;

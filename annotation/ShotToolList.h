@@ -5,8 +5,8 @@
 //   button up                     FinishTool (final render, then filed or discarded)
 //   paint                         Paint
 //   undo                          Undo
-// and ComposeFinishedPicture (FinishedPicture.h) makes the picture copied or saved. The text tool adds
-// CreateTextEdit and CommitText.
+// and ComposeFinishedPicture (FinishedPicture.h) makes the picture copied or saved. The text tool
+// adds CreateTextEdit and CommitText.
 #pragma once
 
 #include <memory>

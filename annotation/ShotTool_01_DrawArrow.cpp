@@ -10,18 +10,20 @@
 
 namespace {
 
-constexpr double kHeadLength = 9.5;          // times s
-constexpr double kNeckLength = 6.5;          // times s
+constexpr double kHeadLength = 9.5;            // times s
+constexpr double kNeckLength = 6.5;            // times s
 constexpr double kHeadAngle = 3.1415926 / 7;   // radians either side of the shaft
 constexpr double kNeckAngle = 3.1415926 / 18;  // radians
-constexpr double kMinMargin = 0.1;           // pixels of shaft the head must leave
-constexpr double kOutlineWidth = 1.0;        // pixels
+constexpr double kMinMargin = 0.1;             // pixels of shaft the head must leave
+constexpr double kOutlineWidth = 1.0;          // pixels
 
 // Corner indexes in ArrowShape.
 enum { TAIL, Q1, P1, TIP, P2, Q2 };
 
 // Pixel centre of the pixel holding v.
-double SnapToCentre(double v) { return std::trunc(v) + 0.5; }
+double SnapToCentre(double v) {
+    return std::trunc(v) + 0.5;
+}
 
 }  // namespace
 
@@ -60,8 +62,8 @@ void CShotTool_01_DrawArrow::Render(bool live) {
     if (!ComputeArrowShape(m_ptStart, m_ptEnd, m_dPenWidth, shape)) return;
 
     // Outline: one-pixel lines between the pixel centres of the corners.
-    static constexpr int kSides[6][2] = {{P1, TIP}, {P2, TIP}, {Q1, TAIL},
-                                         {Q2, TAIL}, {P1, Q1}, {P2, Q2}};
+    static constexpr int kSides[6][2] = {{P1, TIP},  {P2, TIP}, {Q1, TAIL},
+                                         {Q2, TAIL}, {P1, Q1},  {P2, Q2}};
     CImage masks[6];
     RECT boxes[6];
     RECT box{};

@@ -45,8 +45,8 @@ public:
     virtual void Render(bool live) = 0;
     virtual void SetStartPoint(int x, int y) { m_ptStart = POINT{x, y}; }
 
-    RECT m_rcClip{};     // the selection at creation; right and bottom are its last pixels
-    POINT m_ptStart{};   // where the button went down
+    RECT m_rcClip{};    // the selection at creation; right and bottom are its last pixels
+    POINT m_ptStart{};  // where the button went down
     COLORREF m_crFirst = 0;
     COLORREF m_crSecond = 0;  // equal to m_crFirst for a plain colour
     int m_nKind = TOOL_NONE;

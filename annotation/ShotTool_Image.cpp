@@ -25,8 +25,8 @@ POINT ClipEndPoint(POINT start, const RECT& clip, int x, int y) {
     const double d = std::abs(dy) / std::abs(dx) - room_y / room_x;
     const int ex = dx > 0 ? r : l, ey = dy > 0 ? b : t;
     if (d > 0.001) return POINT{int(sx + (ey - sy) * dx / dy), ey};  // top or bottom edge
-    if (d >= -0.001) return POINT{ex, ey};                            // the corner
-    return POINT{ex, int(sy + (ex - sx) * dy / dx)};                  // left or right edge
+    if (d >= -0.001) return POINT{ex, ey};                           // the corner
+    return POINT{ex, int(sy + (ex - sx) * dy / dx)};                 // left or right edge
 }
 
 bool ShotTool_Image::SetEndPoint(int x, int y) {
@@ -38,11 +38,12 @@ bool ShotTool_Image::SetEndPoint(int x, int y) {
 
 void ShotTool_Image::ApplyTo(CImage& target) const {
     if (IsEmpty()) return;
-    CompositeOver(target, *m_pLayer, m_ptLayer.x - m_rcClip.left, m_ptLayer.y - m_rcClip.top,
-                  true);
+    CompositeOver(target, *m_pLayer, m_ptLayer.x - m_rcClip.left, m_ptLayer.y - m_rcClip.top, true);
 }
 
-void ShotTool_Image::DrawInClip(CImage* dc) const { DrawAt(dc, m_rcClip.left, m_rcClip.top); }
+void ShotTool_Image::DrawInClip(CImage* dc) const {
+    DrawAt(dc, m_rcClip.left, m_rcClip.top);
+}
 
 void ShotTool_Image::DrawAt(CImage* dc, int originX, int originY) const {
     if (!dc || IsEmpty()) return;

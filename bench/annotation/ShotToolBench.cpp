@@ -25,7 +25,9 @@ void Draw(benchmark::State& state, int kind, int level, const std::vector<POINT>
     }
 }
 
-std::vector<POINT> Drag(POINT from, POINT to) { return {from, to}; }
+std::vector<POINT> Drag(POINT from, POINT to) {
+    return {from, to};
+}
 
 // A wavy freehand stroke of count samples about 2 pixels apart, as mouse moves give.
 std::vector<POINT> Freehand(int count) {

@@ -30,22 +30,20 @@ struct FillCase {
 
 const FillCase kFillCases[] = {
     // Right and bottom edges are left out: the rectangle region's own size.
-    {"rectangle", {{0, 0}, {4, 0}, {4, 3}, {0, 3}},
-     "####.\n####.\n####.\n.....\n.....\n"},
-    {"rectangle drawn backwards", {{0, 3}, {4, 3}, {4, 0}, {0, 0}},
+    {"rectangle", {{0, 0}, {4, 0}, {4, 3}, {0, 3}}, "####.\n####.\n####.\n.....\n.....\n"},
+    {"rectangle drawn backwards",
+     {{0, 3}, {4, 3}, {4, 0}, {0, 0}},
      "####.\n####.\n####.\n.....\n.....\n"},
     // Pixels whose top-left corner lies on the slanted right edge are out.
-    {"right triangle", {{0, 0}, {4, 0}, {0, 4}},
-     "####.\n###..\n##...\n#....\n.....\n"},
-    {"diamond", {{2, 0}, {4, 2}, {2, 4}, {0, 2}},
-     ".....\n.##..\n####.\n.##..\n.....\n"},
+    {"right triangle", {{0, 0}, {4, 0}, {0, 4}}, "####.\n###..\n##...\n#....\n.....\n"},
+    {"diamond", {{2, 0}, {4, 2}, {2, 4}, {0, 2}}, ".....\n.##..\n####.\n.##..\n.....\n"},
     // Alternate filling: the two lobes of a crossed quadrilateral, the crossing counted twice.
-    {"bow tie", {{0, 0}, {4, 4}, {4, 0}, {0, 4}},
-     ".....\n#..#.\n####.\n#..#.\n.....\n"},
+    {"bow tie", {{0, 0}, {4, 4}, {4, 0}, {0, 4}}, ".....\n#..#.\n####.\n#..#.\n.....\n"},
     {"no area", {{0, 0}, {4, 4}, {2, 2}}, ".....\n.....\n.....\n.....\n.....\n"},
     {"two points", {{0, 0}, {4, 4}}, ".....\n.....\n.....\n.....\n.....\n"},
     // Parts outside the image are clipped, not wrapped.
-    {"beyond the image", {{-3, -3}, {9, -3}, {9, 2}, {-3, 2}},
+    {"beyond the image",
+     {{-3, -3}, {9, -3}, {9, 2}, {-3, 2}},
      "#####\n#####\n.....\n.....\n.....\n"},
 };
 
@@ -62,8 +60,7 @@ bool InsideNudged(const std::vector<POINT>& poly, int x, int y) {
     bool inside = false;
     for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         const double xi = poly[i].x, yi = poly[i].y, xj = poly[j].x, yj = poly[j].y;
-        if ((yi > py) != (yj > py) && px < xi + (py - yi) * (xj - xi) / (yj - yi))
-            inside = !inside;
+        if ((yi > py) != (yj > py) && px < xi + (py - yi) * (xj - xi) / (yj - yi)) inside = !inside;
     }
     return inside;
 }

@@ -28,10 +28,10 @@ TEST(ArrowShape, HorizontalArrowCorners) {
     ASSERT_TRUE(ComputeArrowShape(POINT{100, 100}, POINT{200, 100}, 2.0, shape));
     const double a1 = 3.1415926 / 7, a2 = 3.1415926 / 18;
     // Order: tail, Q1, P1, tip, P2, Q2.
-    const double x[6] = {100, 200 - 13 * std::cos(a2), 200 - 19 * std::cos(a1), 200,
-                         200 - 19 * std::cos(a1), 200 - 13 * std::cos(a2)};
-    const double y[6] = {100, 100 - 13 * std::sin(a2), 100 - 19 * std::sin(a1), 100,
-                         100 + 19 * std::sin(a1), 100 + 13 * std::sin(a2)};
+    const double x[6] = {100, 200 - 13 * std::cos(a2), 200 - 19 * std::cos(a1),
+                         200, 200 - 19 * std::cos(a1), 200 - 13 * std::cos(a2)};
+    const double y[6] = {100, 100 - 13 * std::sin(a2), 100 - 19 * std::sin(a1),
+                         100, 100 + 19 * std::sin(a1), 100 + 13 * std::sin(a2)};
     for (int i = 0; i < 6; ++i) {
         EXPECT_NEAR(shape.x[i], x[i], 1e-9) << i;
         EXPECT_NEAR(shape.y[i], y[i], 1e-9) << i;

@@ -55,7 +55,7 @@ TEST(CurveTool, StrokesLeavingAndReenteringTheSelection) {
     EXPECT_TRUE(curve->SetEndPoint(50, 20));   // crosses the right edge: drawn up to it
     EXPECT_FALSE(curve->SetEndPoint(50, 30));  // entirely outside: skipped
     EXPECT_EQ(curve->m_ptRendered, (POINT{50, 30}));
-    EXPECT_TRUE(curve->SetEndPoint(30, 30));   // comes back from the last outside position
+    EXPECT_TRUE(curve->SetEndPoint(30, 30));  // comes back from the last outside position
     const CImage& layer = *curve->m_pLayer;
     EXPECT_EQ(layer.GetWidth(), 40);
     EXPECT_EQ(AlphaAt(layer, 39, 20), 255);

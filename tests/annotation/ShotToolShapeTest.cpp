@@ -13,8 +13,7 @@ namespace {
 
 // A tool dragged from start to end inside a large selection, rendered in final form.
 template <class Tool>
-std::unique_ptr<Tool> Drawn(POINT start, POINT end, double width,
-                            COLORREF colour = 0x000000FF) {
+std::unique_ptr<Tool> Drawn(POINT start, POINT end, double width, COLORREF colour = 0x000000FF) {
     auto tool = std::make_unique<Tool>();
     tool->m_rcClip = RECT{0, 0, 200, 200};
     tool->m_crFirst = tool->m_crSecond = colour;
@@ -33,7 +32,8 @@ TEST(RectangleTool, ThinFrameIsARingOfTwelvePixels) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             const bool ring = x == 0 || y == 0 || x == 3 || y == 3;
-            EXPECT_EQ(At(*tool->m_pLayer, x, y), ring ? (Pixel{0, 0, 255, 255}) : (Pixel{0, 0, 0, 0}))
+            EXPECT_EQ(At(*tool->m_pLayer, x, y),
+                      ring ? (Pixel{0, 0, 255, 255}) : (Pixel{0, 0, 0, 0}))
                 << x << "," << y;
         }
 }
@@ -79,9 +79,9 @@ TEST(EllipseTool, OutlineIsInscribedInTheDraggedBox) {
     ASSERT_FALSE(tool->IsEmpty());
     EXPECT_EQ(tool->m_ptLayer, (POINT{10, 10}));
     EXPECT_EQ(tool->m_szLayer, (SIZE{41, 31}));
-    EXPECT_EQ(AlphaAt(*tool->m_pLayer, 0, 0), 0);    // corner outside the ellipse
-    EXPECT_EQ(AlphaAt(*tool->m_pLayer, 20, 15), 0);  // centre inside the ring
-    EXPECT_EQ(AlphaAt(*tool->m_pLayer, 1, 15), 255); // on the ring, left middle
+    EXPECT_EQ(AlphaAt(*tool->m_pLayer, 0, 0), 0);     // corner outside the ellipse
+    EXPECT_EQ(AlphaAt(*tool->m_pLayer, 20, 15), 0);   // centre inside the ring
+    EXPECT_EQ(AlphaAt(*tool->m_pLayer, 1, 15), 255);  // on the ring, left middle
 }
 
 TEST(LineTool, ClickGivesADot) {
