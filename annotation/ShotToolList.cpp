@@ -1,0 +1,108 @@
+#include "annotation/ShotToolList.h"
+
+#include <cmath>
+
+#include "annotation/ShotToolPalette.h"
+#include "annotation/ShotTool_01_DrawArrow.h"
+#include "annotation/ShotTool_02_DrawRectangle.h"
+#include "annotation/ShotTool_03_DrawEllipse.h"
+#include "annotation/ShotTool_04_DrawLine.h"
+#include "annotation/ShotTool_05_DrawCurve.h"
+
+namespace {
+
+constexpr double kSnapDistance = 5.0;  // pixels at scale 1
+
+std::unique_ptr<CShotTool_Basic> MakeTool(int kind) {
+    switch (kind) {
+        case TOOL_RECTANGLE:
+            return std::make_unique<CShotTool_02_DrawRectangle>();
+        case TOOL_ELLIPSE:
+            return std::make_unique<CShotTool_03_DrawEllipse>();
+        case TOOL_ARROW:
+            return std::make_unique<CShotTool_01_DrawArrow>();
+        case TOOL_LINE:
+            return std::make_unique<CShotTool_04_DrawLine>();
+        case TOOL_CURVE:
+            return std::make_unique<CShotTool_05_DrawCurve>();
+        default:
+            return nullptr;  // the text tool is made by its own path
+    }
+}
+
+bool IsNear(POINT a, int x, int y, double distance) {
+    return std::hypot(double(a.x) - x, double(a.y) - y) < distance;
+}
+
+}  // namespace
+
+void CShotToolList::CreateTool(POINT pt, RECT clip) {
+    if (m_pCurrent) return;
+    auto tool = MakeTool(m_nKind);
+    if (!tool) return;
+    tool->m_rcClip = clip;
+    if (m_nKind == TOOL_LINE) pt = SnapToLineEnds(pt.x, pt.y);
+    tool->SetStartPoint(pt.x, pt.y);
+    m_pCurrent = std::move(tool);
+}
+
+POINT CShotToolList::SnapToLineEnds(int x, int y) const {
+    const double distance = m_dDpiScale > 1.0 ? kSnapDistance * m_dDpiScale : kSnapDistance;
+    for (const auto& tool : m_tools) {
+        if (tool->m_nKind != TOOL_LINE) continue;
+        if (IsNear(tool->m_ptStart, x, y, distance)) return tool->m_ptStart;
+        if (IsNear(tool->GetEndPoint(), x, y, distance)) return tool->GetEndPoint();
+    }
+    return POINT{x, y};
+}
+
+bool CShotToolList::IsIdle() const {
+    return !m_pCurrent && m_tools.empty() && m_nKind == TOOL_NONE;
+}
+
+bool CShotToolList::BeginTool(POINT pt, RECT clip, int swatch, int widthLevel) {
+    if (m_pCurrent) return false;
+    CreateTool(pt, clip);
+    if (!m_pCurrent) return false;
+    const ShotSwatch colours = GetToolSwatch(m_nKind, swatch);
+    m_pCurrent->m_crFirst = colours.crFirst;
+    m_pCurrent->m_crSecond = colours.crSecond;
+    m_pCurrent->SetPenWidth(GetToolPenWidth(m_nKind, widthLevel, m_dDpiScale));
+    return true;
+}
+
+bool CShotToolList::DragTo(int x, int y) {
+    return m_pCurrent && m_pCurrent->SetEndPoint(x, y);
+}
+
+void CShotToolList::FinishTool(int x, int y) {
+    if (!m_pCurrent || m_pCurrent->m_nKind == TOOL_TEXT) return;
+    if (m_pCurrent->m_nKind == TOOL_LINE) {
+        const POINT snapped = SnapToLineEnds(x, y);
+        x = snapped.x;
+        y = snapped.y;
+    }
+    m_pCurrent->SetEndPoint(x, y);
+    if (m_pCurrent->m_nKind == TOOL_ARROW || m_pCurrent->NeedsRender()) m_pCurrent->Render(false);
+    auto tool = std::move(m_pCurrent);
+    if (tool->IsEmpty()) return;
+    m_tools.push_back(std::move(tool));
+    m_bModified = true;
+}
+
+void CShotToolList::Paint(CImage* dc) {
+    for (const auto& tool : m_tools) {
+        tool->Render(false);
+        tool->Draw(dc);
+    }
+    if (m_pCurrent) {
+        m_pCurrent->Render(true);
+        m_pCurrent->Draw(dc);
+    }
+}
+
+bool CShotToolList::Undo() {
+    if (m_tools.empty()) return false;
+    m_tools.pop_back();
+    return true;
+}

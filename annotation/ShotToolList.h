@@ -1,0 +1,55 @@
+// CShotToolList: the annotations of one capture overlay. Finished annotations are kept
+// oldest first; at most one more is being drawn (m_pCurrent). The overlay drives it:
+//   button down in the selection  BeginTool (CreateTool, then colours and width)
+//   mouse move                    DragTo
+//   button up                     FinishTool (final render, then filed or discarded)
+//   paint                         Paint
+//   undo                          Undo
+// and ComposeFinishedPicture (FinishedPicture.h) makes the picture copied or saved. The text tool
+// adds CreateTextEdit and CommitText.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "annotation/CImage.h"
+#include "annotation/ShotTool_Basic.h"
+
+class CRoScreenshotDlg;
+
+class CShotToolList {
+public:
+    explicit CShotToolList(CRoScreenshotDlg* owner = nullptr) : m_pOwner(owner) {}
+    CShotToolList(const CShotToolList&) = delete;
+    CShotToolList& operator=(const CShotToolList&) = delete;
+
+    // Creates the tool of m_nKind at pt (the line's start snapped to earlier lines) with
+    // clip as its m_rcClip, unless a tool is being drawn already. Kinds other than 0 to 4
+    // create nothing.
+    void CreateTool(POINT pt, RECT clip);
+    // The start or end point of the first filed line within the snapping distance of
+    // (x, y) (5 pixels times the display scale), starts before ends; else (x, y).
+    POINT SnapToLineEnds(int x, int y) const;
+    // No annotation at all and no tool chosen: the selection may move.
+    bool IsIdle() const;
+
+    // CreateTool, then the new tool takes the colours of a swatch and the width of a level.
+    // Returns whether a tool was created.
+    bool BeginTool(POINT pt, RECT clip, int swatch, int widthLevel);
+    // Moves the end of the tool being drawn; returns whether it changed.
+    bool DragTo(int x, int y);
+    // Button up at (x, y): the tool being drawn gets its final form and is filed when it
+    // shows something, deleted otherwise.
+    void FinishTool(int x, int y);
+    // Every filed annotation, then the one being drawn, into dc in overlay coordinates.
+    void Paint(CImage* dc);
+    // Removes the newest filed annotation; false when there is none.
+    bool Undo();
+
+    std::vector<std::unique_ptr<CShotTool_Basic>> m_tools;  // filed, oldest first
+    std::unique_ptr<CShotTool_Basic> m_pCurrent;            // being drawn
+    int m_nKind = TOOL_NONE;
+    bool m_bModified = false;  // an annotation has been filed since the overlay opened
+    CRoScreenshotDlg* m_pOwner;
+    double m_dDpiScale = 1.0;  // the display scale; widths and snapping grow with it
+};

@@ -1,0 +1,43 @@
+// ShotTool_Image: a raster annotation. It owns one premultiplied layer covering its
+// bounding box, placed at m_ptLayer in overlay coordinates, and rebuilds it only when the
+// end point moved since the last render (m_ptRendered).
+#pragma once
+
+#include <memory>
+
+#include "annotation/ShotTool_Basic.h"
+
+class ShotTool_Image : public CShotTool_Basic {
+public:
+    ShotTool_Image();
+
+    void SetPenWidth(double width) override { m_dPenWidth = width; }
+    bool IsEmpty() const override { return !m_pLayer || m_pLayer->IsNull(); }
+    POINT GetEndPoint() const override { return m_ptEnd; }
+    // Clips (x, y) to m_rcClip along the ray from the start point, see ClipEndPoint.
+    bool SetEndPoint(int x, int y) override;
+    bool NeedsRender() override { return !(m_ptEnd == m_ptRendered); }
+    void ApplyTo(CImage& target) const override;
+    void DrawInClip(CImage* dc) const override;
+    void DrawAt(CImage* dc, int originX, int originY) const override;
+    void Draw(CImage* dc) const override { DrawAt(dc, 0, 0); }
+    void Render(bool live) override = 0;
+
+    std::unique_ptr<CImage> m_pLayer;  // null while nothing is rendered
+    POINT m_ptLayer{};                 // overlay position of the layer's top-left pixel
+    SIZE m_szLayer{};
+    POINT m_ptRendered{-1, -1};  // end point of the last render
+    POINT m_ptEnd{-1, -1};
+    double m_dPenWidth = 1.0;  // pixels; the arrow's size factor
+
+protected:
+    // Places the layer on the box whose corners are the start and end pixels.
+    void PlaceLayerOnDrag();
+    // Plain colour when both colours are equal, else the radial gradient around (cx, cy).
+    void ColourLayer(double centreX, double centreY, int mode);
+};
+
+// The end point of a drag from start towards (x, y), kept inside clip (right and bottom
+// inclusive): a point inside is kept; one outside moves back along the ray from start to
+// where the ray leaves the rectangle (within 0.001 of the corner's slope: the corner).
+POINT ClipEndPoint(POINT start, const RECT& clip, int x, int y);
