@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "annotation/ImageColour.h"
+#include "kacommon/DpiScale.h"
+#include "ui/ScaleKeepParity.h"
 #include "ui/DrawImage.h"
 #include "ui/PngResource.h"
 #include "ui/ShrinkImage.h"
@@ -18,19 +20,13 @@
 
 namespace {
 
-// The program's size rules at a given scale: ScaleByDpi, and ScaleKeepParity, which keeps an
-// odd edge odd and an even edge even.
+// The program's size rules at a given scale; the sheet shows several scales in one run.
 int ByDpi(int n, double scale) {
-    if (scale <= 1.0) return n;
-    const double v = n * scale;
-    const int i = int(v);
-    return v - i > 0.50001 ? i + 1 : i;
-}
-
-int KeepParity(int n, double scale) {
-    if (scale <= 1.0) return n;
-    const int i = int(n * scale);
-    return (i - n) % 2 ? i + 1 : i;
+    double saved = g_dDpiScale;
+    g_dDpiScale = scale;
+    int result = ScaleByDpi(n);
+    g_dDpiScale = saved;
+    return result;
 }
 
 // One column: makes the icon for a scale as its window does. Straight icons are drawn the way
@@ -81,13 +77,13 @@ int main(int argc, char** argv) {
                                    {394, 794}, {391, 791}, {395, 795}, {397, 797}, {392, 792},
                                    {385, 785}, {380, 780}, {384, 784}};
     std::vector<Column> columns;
-    for (const auto& ids : toolbar) columns.push_back(Pair(ids[0], ids[1], 19, KeepParity));
-    columns.push_back(Pair(223, 637, 16, KeepParity));
-    columns.push_back(Pair(240, 640, 16, KeepParity));
-    columns.push_back(Pair(242, 642, 16, KeepParity));
-    columns.push_back(Shrunk(638, 16, KeepParity));
-    columns.push_back(Shrunk(643, 16, KeepParity));
-    columns.push_back(Pair(309, 709, 21, KeepParity));
+    for (const auto& ids : toolbar) columns.push_back(Pair(ids[0], ids[1], 19, ScaleKeepParity));
+    columns.push_back(Pair(223, 637, 16, ScaleKeepParity));
+    columns.push_back(Pair(240, 640, 16, ScaleKeepParity));
+    columns.push_back(Pair(242, 642, 16, ScaleKeepParity));
+    columns.push_back(Shrunk(638, 16, ScaleKeepParity));
+    columns.push_back(Shrunk(643, 16, ScaleKeepParity));
+    columns.push_back(Pair(309, 709, 21, ScaleKeepParity));
     columns.push_back(Pair(462, 464, 20, ByDpi));
     columns.push_back(Shrunk(464, 32, ByDpi));
     columns.push_back(OverlayLogo());
