@@ -8,14 +8,16 @@ int g_nScreenHeight = 0;
 namespace CEnvironmentMonitor {
 namespace {
 WindowsVersion s_version = WINVER_FAILED;
+int s_nMonitorWidthMm = 0;
 std::string s_versionName;
 }  // namespace
 
 POINT GetSystemResolution(bool refresh) {
     if (refresh) {
-        RECT primary = platform::GetMonitors().front().rect;
-        g_nScreenWidth = RectWidth(primary);
-        g_nScreenHeight = RectHeight(primary);
+        platform::MonitorInfo primary = platform::GetMonitors().front();
+        g_nScreenWidth = RectWidth(primary.rect);
+        g_nScreenHeight = RectHeight(primary.rect);
+        s_nMonitorWidthMm = primary.widthMm;
     }
     return POINT{g_nScreenWidth, g_nScreenHeight};
 }
@@ -35,6 +37,6 @@ const std::string& OsVersionName() {
     return s_versionName;
 }
 
-int GetMonitorWidthMm() { return platform::GetMonitors().front().widthMm; }
+int GetMonitorWidthMm() { return s_nMonitorWidthMm; }
 
 }  // namespace CEnvironmentMonitor

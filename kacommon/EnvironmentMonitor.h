@@ -29,7 +29,8 @@ namespace CEnvironmentMonitor {
 POINT GetSystemResolution(bool refresh);
 WindowsVersion OsVersion();
 const std::string& OsVersionName();
-// Physical width of the primary display in millimetres; 0 when it reports none.
+// Physical width of the primary display in millimetres, as the last
+// GetSystemResolution(true) read it; 0 when it reports none.
 int GetMonitorWidthMm();
 
 }  // namespace CEnvironmentMonitor

@@ -69,6 +69,21 @@ std::vector<CWnd*> AllWindows() {
 
 int FixesEventBase() { return g_fixesEventBase; }
 
+std::string ReadTextProperty(Window window, Atom property, Atom type) {
+    Atom actualType;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(g_display, window, property, 0, 1 << 20, False, type, &actualType,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 8) text.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
 ErrorTrap::ErrorTrap() : m_previous(XSetErrorHandler(RecordError)) {
     XSync(g_display, False);
     g_trappedError = false;

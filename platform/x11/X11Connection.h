@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -33,6 +34,9 @@ CWnd* WindowFromXid(Window xid);
 void MapXid(Window xid, CWnd* window);
 void UnmapXid(Window xid);
 std::vector<CWnd*> AllWindows();
+
+// A whole 8-bit property of window of the given type; empty when absent.
+std::string ReadTextProperty(Window window, Atom property, Atom type);
 
 // The first event number of the XFixes extension; -1 without it.
 int FixesEventBase();

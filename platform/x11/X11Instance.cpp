@@ -60,19 +60,7 @@ bool TryTakeSelection(Atom selection, Window owner) {
 }
 
 std::string WindowTitle(Window window) {
-    const Atoms& atoms = AtomsOf();
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(Dpy(), window, atoms.netWmName, 0, 1024, False, atoms.utf8String, &type,
-                           &format, &count, &after, &data) == Success &&
-        data) {
-        if (format == 8) title.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-    }
-    return title;
+    return ReadTextProperty(window, AtomsOf().netWmName, AtomsOf().utf8String);
 }
 
 Window FindTitled(const std::string& title) {

@@ -109,22 +109,14 @@ double GetDesktopDpi() {
     if (!Dpy()) return 0;
     // Read the property itself rather than Xlib's copy from connection time, so that a
     // setting made just before the start counts.
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
+    std::string resources = ReadTextProperty(Root(), XA_RESOURCE_MANAGER, XA_STRING);
     double dpi = 0;
-    if (XGetWindowProperty(Dpy(), Root(), XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING,
-                           &type, &format, &count, &after, &data) == Success &&
-        data) {
-        if (XrmDatabase db = XrmGetStringDatabase(reinterpret_cast<char*>(data))) {
-            char* valueType = nullptr;
-            XrmValue value;
-            if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &valueType, &value) && value.addr)
-                dpi = std::strtod(value.addr, nullptr);
-            XrmDestroyDatabase(db);
-        }
-        XFree(data);
+    if (XrmDatabase db = XrmGetStringDatabase(resources.c_str())) {
+        char* valueType = nullptr;
+        XrmValue value;
+        if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &valueType, &value) && value.addr)
+            dpi = std::strtod(value.addr, nullptr);
+        XrmDestroyDatabase(db);
     }
     return dpi > 0 ? dpi : 0;
 }
