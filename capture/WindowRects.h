@@ -1,0 +1,27 @@
+// The candidate rectangles the overlay offers before the user drags anything: the whole
+// virtual screen, the visible top-level windows not covered by others, and their child
+// controls that are visible at their centre, containers before what they contain.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+struct WindowRectEntry {
+    // The native window the rectangle belongs to; 0 for the virtual screen unless a
+    // window with exactly that rectangle was found.
+    std::uint64_t hwnd = 0;
+    // Right and bottom inclusive, clipped to the virtual screen, in client coordinates
+    // (root coordinates minus the virtual screen's top-left).
+    RECT rc;
+};
+
+// Collects the list from the live desktop. rcScreen is the virtual screen in root
+// coordinates (right/bottom exclusive). Entry 0 always covers the whole virtual screen.
+std::vector<WindowRectEntry> CollectWindowRects(const RECT& rcScreen);
+
+// The pick rule: the smallest entry containing p (PtInRect, right and bottom excluded),
+// starting from entry 0 and visiting the entries from the last down to index 1. Needs a
+// non-empty list.
+RECT PickWindowRect(const std::vector<WindowRectEntry>& rects, POINT p);
