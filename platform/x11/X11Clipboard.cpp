@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kReadReplyMs = 1000;      // the owner's first answer
 constexpr int kReadChunkMs = 1000;      // each further INCR chunk
-constexpr int kManagerSaveMs = 5000;    // a clipboard manager copying everything
+constexpr int kManagerSaveMs = 3000;    // a clipboard manager copying everything
 constexpr int kHelperConfirmMs = 3000;  // the helper taking the clipboard over
 constexpr int kFinishTransfersMs = 2000;
 constexpr char kPayloadMagic[4] = {'T', 'S', 'C', 'B'};
