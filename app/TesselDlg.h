@@ -37,11 +37,14 @@ public:
     static constexpr std::uintptr_t kShellTimer = 5;
     static constexpr std::uintptr_t kExitTimer = 10;
     static constexpr std::uintptr_t kCaptureTimer = 11;
+    static constexpr std::uintptr_t kReplaceTimer = 12;
 
 private:
     bool OnInitDialog();
     void OpenOverlay();
     void RunPendingShellTarget();
+    // Ends every open save dialog (each returns as cancelled) and empties the list.
+    void EndFileDialogs();
 
     std::unique_ptr<CRoScreenshotDlg> m_pShotDlg;
     DWORD m_dwQuitTime = 0;  // 0 until the exit starts
