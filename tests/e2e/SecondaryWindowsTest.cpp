@@ -2,8 +2,6 @@
 // goes by itself without taking the focus, a warning that stays until another window is
 // clicked), the popup menu at the pointer, the yes/no question, and the glow shadow that
 // clicks pass through.
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
