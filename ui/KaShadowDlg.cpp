@@ -109,6 +109,8 @@ void CKaShadowDlg::OnTimer(std::uintptr_t id) {
             ShowBeside();
         } else if (IsWindowVisible()) {
             Reposition();
+            // The owner may have been raised above others since the last tick.
+            platform::StackAboveOwner(*this);
         } else {
             ShowBeside();
         }
