@@ -326,5 +326,51 @@ TEST_F(SecondaryWindows, WithACompositorTheToastAndTheMenuHaveSoftShadows) {
     desktop.StopCompositor(picom);
 }
 
+TEST_F(SecondaryWindows, AMenuCommandThatRunsBeforeClosingKeepsTheMenuOpenWhileItsQuestionIsOpen) {
+    StartDemo();
+    desktop.MovePointer(500, 300);
+    Send(kDemoMenu);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle); }));
+    const POINT at = desktop.RootPosition(Client(kMenuTitle));
+    desktop.MovePointer(at.x + 60, at.y + kShadow + 36 + 18);
+    desktop.Click(at.x + 80, at.y + kShadow + 36 + 18, 1);  // "Save"
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kQuestionTitle); }));
+    ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == Client(kQuestionTitle); }))
+        << Focused() << " question " << Client(kQuestionTitle) << " menu " << Client(kMenuTitle)
+        << " owner " << owner;
+    Sleep(300);
+    EXPECT_TRUE(Shown(kMenuTitle));
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kQuestionTitle) && !Shown(kMenuTitle); }));
+    EXPECT_TRUE(desktop.WaitFor([&] { return Count(demo.Stderr(), "answer no") == 1; }));
+    EXPECT_EQ(Count(demo.Stderr(), "command 1\n"), 1) << demo.Stderr();
+}
+
+TEST_F(SecondaryWindows, QuestionPressedOnYesAndReleasedOutsideStaysAndANewerOneCancelsIt) {
+    StartDemo();
+    Send(kDemoAsk);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kQuestionTitle); }));
+    const POINT at = desktop.RootPosition(Client(kQuestionTitle));
+    const int yesX = at.x + kShadow + 184 + 35, yesY = at.y + kShadow + 127 + 12;
+    desktop.Press(yesX, yesY, 1);
+    desktop.MovePointer(yesX, yesY - 60);
+    desktop.Release(1);
+    Sleep(300);
+    EXPECT_TRUE(Shown(kQuestionTitle));
+    EXPECT_EQ(Count(demo.Stderr(), "answer"), 0);
+
+    // A second question while the first is open: the first ends with "no".
+    Send(kDemoAsk);
+    EXPECT_TRUE(desktop.WaitFor(
+        [&] { return Count(demo.Stderr(), "answer") == 0 && Shown(kQuestionTitle); }));
+    Sleep(300);
+    const POINT second = desktop.RootPosition(Client(kQuestionTitle));
+    desktop.Click(second.x + kShadow + 184 + 35, second.y + kShadow + 127 + 12, 1);
+    EXPECT_TRUE(desktop.WaitFor([&] { return Count(demo.Stderr(), "answer") == 2; }))
+        << demo.Stderr();
+    EXPECT_EQ(demo.Stderr(), "answer yes\nanswer no\n");
+    EXPECT_FALSE(Shown(kQuestionTitle));
+}
+
 }  // namespace
 }  // namespace e2e
