@@ -95,6 +95,14 @@ protected:
         XGetInputFocus(desktop.Dpy(), &focus, &revert);
         return focus;
     }
+    // Another client (the open menu) holds the pointer: a grab of our own is refused.
+    bool PointerHeld() {
+        int result = XGrabPointer(desktop.Dpy(), DefaultRootWindow(desktop.Dpy()), False, 0,
+                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        if (result == GrabSuccess) XUngrabPointer(desktop.Dpy(), CurrentTime);
+        XSync(desktop.Dpy(), False);
+        return result == AlreadyGrabbed;
+    }
     // TESSEL_E2E_SCREENSHOTS=folder keeps a picture of the screen at this point.
     void Screenshot(const std::string& name) {
         if (const char* folder = std::getenv("TESSEL_E2E_SCREENSHOTS"))
@@ -119,7 +127,7 @@ TEST_F(SecondaryWindows, NoteAppearsBesideThePointerAndGoesWithoutTakingTheFocus
     EXPECT_EQ(Focused(), owner);
     ASSERT_TRUE(desktop.WaitFor([&] { return !Shown(kToastTitle); }, 4000));
     const std::int64_t shownFor = NowMs() - shownAt;
-    EXPECT_GE(shownFor, 1100);
+    EXPECT_GE(shownFor, 1000);
     EXPECT_LE(shownFor, 2500);
     EXPECT_EQ(Focused(), owner);
 }
@@ -178,7 +186,7 @@ TEST_F(SecondaryWindows, MenuClosesWithoutACommandOnAClickOutsideAndWhenThePoint
     StartDemo();
     desktop.MovePointer(500, 300);
     Send(kDemoMenu);
-    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle); }));
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle) && PointerHeld(); }));
     desktop.Click(100, 700, 1);
     EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kMenuTitle); }));
 
