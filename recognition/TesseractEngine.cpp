@@ -14,9 +14,10 @@
 
 namespace {
 
-// Line heights (pixels, box of the line) below which the text is enlarged: the LSTM models
-// read Chinese screen text of ordinary sizes badly at 1x and well at 2x.
-constexpr int kComfortableLineHeight = 32;
+// Line height (pixels of ink, as the layout analysis boxes a line) below which the text is
+// enlarged: the models misread small Chinese screen text (14-16 px fonts, about 11-14 px of
+// ink) at 1x and read it at 2x, while larger text reads as well or better unscaled.
+constexpr int kComfortableLineHeight = 16;
 constexpr int kMaxScale = 4;
 // Pictures are not enlarged beyond this many pixels, whatever their text.
 constexpr long kMaxScaledPixels = 40L * 1000 * 1000;
@@ -67,6 +68,17 @@ int MedianLineHeight(tesseract::TessBaseAPI& api) {
 
 bool CancelRequested(void* pCancel, int) {
     return static_cast<const std::atomic<bool>*>(pCancel)->load(std::memory_order_relaxed);
+}
+
+// Box of a line of the 1x picture with room around it: the recogniser of a single line
+// wants some ground above and below the text.
+Box* PaddedBox(const RecognisedLine& line, int nPictureWidth, int nPictureHeight) {
+    const int nPad = std::max(4, line.nHeight / 2);
+    const int l = std::max(0, line.nLeft - nPad);
+    const int t = std::max(0, line.nTop - nPad);
+    const int r = std::min(nPictureWidth, line.nLeft + line.nWidth + nPad);
+    const int b = std::min(nPictureHeight, line.nTop + line.nHeight + nPad);
+    return boxCreate(l, t, r - l, b - t);
 }
 
 std::wstring LineText(const char* pszUtf8) {
@@ -162,6 +174,28 @@ bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
             } while (it->Next(tesseract::RIL_TEXTLINE));
         }
     }
+    // A picture of mixed sizes is read at the scale its typical line needs; its small lines
+    // are then read again, one by one, enlarged to a size the recogniser reads well.
+    if (bDone) {
+        api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+        for (RecognisedLine& line : lines) {
+            if (pCancel && pCancel->load()) break;
+            if (line.nHeight * nScale >= kComfortableLineHeight) continue;
+            const int nLineScale = ScaleForLineHeight(line.nHeight);
+            Box* pBox = PaddedBox(line, picture.GetWidth(), picture.GetHeight());
+            PixPtr crop(pixClipRectangle(grey.get(), pBox, nullptr));
+            boxDestroy(&pBox);
+            if (!crop) continue;
+            PixPtr enlarged(pixScaleGrayLI(crop.get(), float(nLineScale), float(nLineScale)));
+            if (!enlarged) continue;
+            api.SetImage(enlarged.get());
+            api.SetSourceResolution(kScreenDpi * nLineScale);
+            std::unique_ptr<char[]> text(api.GetUTF8Text());
+            std::wstring strText = LineText(text.get());
+            if (!strText.empty()) line.strText = std::move(strText);
+        }
+        api.SetPageSegMode(tesseract::PSM_AUTO);
+    }
     api.Clear();
-    return bDone;
+    return bDone && !(pCancel && pCancel->load());
 }
