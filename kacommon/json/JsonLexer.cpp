@@ -67,6 +67,30 @@ constexpr KeywordStep kKeywordSteps[] = {
     {LEX_N_L, 'l', LEX_N_L2, TOKEN_MORE},   {LEX_N_L2, 'l', LEX_START, TOKEN_NULL},
 };
 
+// The first letter of true, false or null: the state that tests the second.
+LexState KeywordStart(unsigned char c) {
+    return c == 't' ? LEX_T_R : c == 'f' ? LEX_F_A : c == 'n' ? LEX_N_U : LEX_START;
+}
+
+JsonToken SingleCharToken(unsigned char c) {
+    switch (c) {
+        case '{':
+            return TOKEN_BEGIN_OBJECT;
+        case '}':
+            return TOKEN_END_OBJECT;
+        case '[':
+            return TOKEN_BEGIN_ARRAY;
+        case ']':
+            return TOKEN_END_ARRAY;
+        case ':':
+            return TOKEN_COLON;
+        case ',':
+            return TOKEN_COMMA;
+        default:
+            return TOKEN_INVALID;
+    }
+}
+
 class CLexer {
 public:
     CLexer(const char* buffer, JsonParseInfo& jpi) : m_jpi(jpi) {
@@ -210,43 +234,14 @@ private:
         if (c == '-') return StartToken(c, LEX_AFTER_MINUS, token);
         if (c == '0') return StartToken(c, LEX_LEADING_ZERO, token);
         if (IsDigit(c)) return StartToken(c, LEX_INTEGER, token);
-        JsonToken single = TOKEN_INVALID;
-        switch (c) {
-            case 't':
-                SetState(LEX_T_R);
-                Consume();
-                return false;
-            case 'f':
-                SetState(LEX_F_A);
-                Consume();
-                return false;
-            case 'n':
-                SetState(LEX_N_U);
-                Consume();
-                return false;
-            case '{':
-                single = TOKEN_BEGIN_OBJECT;
-                break;
-            case '}':
-                single = TOKEN_END_OBJECT;
-                break;
-            case '[':
-                single = TOKEN_BEGIN_ARRAY;
-                break;
-            case ']':
-                single = TOKEN_END_ARRAY;
-                break;
-            case ':':
-                single = TOKEN_COLON;
-                break;
-            case ',':
-                single = TOKEN_COMMA;
-                break;
-            default:
-                return Finish(TOKEN_INVALID, token);
+        if (const LexState keyword = KeywordStart(c); keyword != LEX_START) {
+            SetState(keyword);
+            Consume();
+            return false;
         }
+        token = SingleCharToken(c);
+        if (token == TOKEN_INVALID) return Finish(TOKEN_INVALID, token);
         Consume();
-        token = single;
         return true;
     }
 
