@@ -16,9 +16,10 @@ namespace {
 // of ink) at 1x and read it at 2x, while larger text reads as well or better unscaled.
 constexpr int kComfortableLineHeight = 16;
 constexpr int kMaxScale = 4;
-// Lines are read by this many recognisers at once at most (each holds its own copy of the
-// models, some tens of megabytes).
-constexpr unsigned kMaxReaders = 4;
+// Lines are read by this many recognisers at once at most. Each holds its own copy of the
+// models, about 55 MB: three read a page of screen text in about a third of the time one
+// takes, for about 200 MB in all while loaded (two: 0.4 of the time, 150 MB).
+constexpr unsigned kMaxReaders = 3;
 constexpr int kScreenDpi = 96;
 
 struct PixDeleter {
