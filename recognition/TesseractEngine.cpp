@@ -1,6 +1,7 @@
 #include "recognition/TesseractEngine.h"
 
 #include <leptonica/allheaders.h>
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
@@ -190,6 +191,7 @@ bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
     if (picture.IsNull() || (picture.GetBPP() != 24 && picture.GetBPP() != 32)) return false;
     std::lock_guard lock(m_mutex);
     if (!LoadLocked()) return false;
+    omp_set_max_active_levels(0);  // the layout analysis too (see the readers below)
     auto cancelled = [pCancel] { return pCancel && pCancel->load(std::memory_order_relaxed); };
 
     PixPtr grey = GreyPix(picture);
@@ -206,6 +208,10 @@ bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
     // The readers take the lines in turn; each line is read once.
     std::atomic<std::size_t> nNext{0};
     auto read = [&](tesseract::TessBaseAPI& api) {
+        // Tesseract would fork OpenMP threads for every step of every line; with the lines
+        // already read side by side they only spin, and on a busy machine that costs many
+        // times the work itself. Each reading thread runs its regions on one thread.
+        omp_set_max_active_levels(0);
         for (std::size_t i; !cancelled() && (i = nNext.fetch_add(1)) < found.size();)
             found[i].strText = ReadLine(api, grey.get(), found[i]);
     };
