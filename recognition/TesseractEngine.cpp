@@ -22,14 +22,23 @@ constexpr int kMaxScale = 4;
 // takes, for about 200 MB in all while loaded (two: 0.4 of the time, 150 MB).
 constexpr unsigned kMaxReaders = 3;
 constexpr int kScreenDpi = 96;
+// Boxes lower than this hold no readable text: the layout analysis makes such "lines" of
+// the edge of a dark panel.
+constexpr int kMinLineHeight = 5;
 
 struct PixDeleter {
     void operator()(Pix* p) const { pixDestroy(&p); }
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
-// Grey levels of the picture, 8 bits, dark text on a light ground: a picture that is dark
-// on the whole is inverted, since the recogniser is trained on dark print.
+// Half the side of the square whose mean grey tells a pixel's ground: wide against the
+// strokes of screen text, narrow against the panels of a window.
+constexpr int kGroundRadius = 15;
+
+// Grey levels of the picture, 8 bits, dark text on a light ground everywhere: where the
+// neighbourhood of a pixel is dark on the whole (light text on a dark panel or a dark
+// theme) the grey is inverted, since the recogniser and its layout analysis are made for
+// dark print and read a dark panel as one black picture.
 PixPtr GreyPix(const CImage& picture) {
     const int nWidth = picture.GetWidth();
     const int nHeight = picture.GetHeight();
@@ -38,18 +47,26 @@ PixPtr GreyPix(const CImage& picture) {
     if (!pix) return pix;
     l_uint32* pData = pixGetData(pix.get());
     const int nWpl = pixGetWpl(pix.get());
-    std::uint64_t nSum = 0;
     for (int y = 0; y < nHeight; ++y) {
         const BYTE* pSrc = picture.GetPixelAddress(0, y);
         l_uint32* pLine = pData + std::ptrdiff_t(y) * nWpl;
         for (int x = 0; x < nWidth; ++x, pSrc += nBytes) {
             // ITU-R 601 luma in integers: (29 B + 150 G + 77 R) / 256.
-            const int nGrey = (29 * pSrc[0] + 150 * pSrc[1] + 77 * pSrc[2]) >> 8;
-            nSum += unsigned(nGrey);
-            SET_DATA_BYTE(pLine, x, nGrey);
+            SET_DATA_BYTE(pLine, x, (29 * pSrc[0] + 150 * pSrc[1] + 77 * pSrc[2]) >> 8);
         }
     }
-    if (nSum < std::uint64_t(nWidth) * nHeight * 128) pixInvert(pix.get(), pix.get());
+    PixPtr ground(pixBlockconvGray(pix.get(), nullptr, kGroundRadius, kGroundRadius));
+    if (!ground) return pix;
+    const l_uint32* pGround = pixGetData(ground.get());
+    const int nGroundWpl = pixGetWpl(ground.get());
+    for (int y = 0; y < nHeight; ++y) {
+        l_uint32* pLine = pData + std::ptrdiff_t(y) * nWpl;
+        const l_uint32* pGroundLine = pGround + std::ptrdiff_t(y) * nGroundWpl;
+        for (int x = 0; x < nWidth; ++x) {
+            if (GET_DATA_BYTE(pGroundLine, x) < 128)
+                SET_DATA_BYTE(pLine, x, 255 - GET_DATA_BYTE(pLine, x));
+        }
+    }
     return pix;
 }
 
@@ -70,7 +87,7 @@ RecognisedLines LayoutLines(tesseract::TessBaseAPI& api, Pix* pix, int nScale) {
             line.nTop = t / nScale;
             line.nWidth = (r + nScale - 1) / nScale - line.nLeft;
             line.nHeight = (b + nScale - 1) / nScale - line.nTop;
-            if (line.nWidth > 0 && line.nHeight > 0) lines.push_back(line);
+            if (line.nWidth > 0 && line.nHeight >= kMinLineHeight) lines.push_back(line);
         } while (it->Next(tesseract::RIL_TEXTLINE));
     }
     api.Clear();
