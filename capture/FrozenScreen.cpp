@@ -6,7 +6,8 @@
 using platform::CDib;
 using platform::MonitorInfo;
 
-std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen, const std::vector<MonitorInfo>& monitors) {
+std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen,
+                                       const std::vector<MonitorInfo>& monitors) {
     auto dib = CDib::CreateUninitialised(RectWidth(screen), RectHeight(screen));
     if (!dib || !platform::GrabScreen(screen, *dib)) return nullptr;
     BlackenOutsideMonitors(*dib, POINT{screen.left, screen.top}, monitors);

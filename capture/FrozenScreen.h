@@ -10,8 +10,8 @@
 
 // The root's pixels inside screen (root coordinates), opaque, with whatever no monitor
 // shows painted black. Null when the memory or the grab fails.
-std::unique_ptr<platform::CDib> GrabFrozenScreen(const RECT& screen,
-                                                 const std::vector<platform::MonitorInfo>& monitors);
+std::unique_ptr<platform::CDib> GrabFrozenScreen(
+    const RECT& screen, const std::vector<platform::MonitorInfo>& monitors);
 
 // Paints black every pixel of dib (whose top-left is origin in root coordinates) that no
 // monitor covers: the server's framebuffer there holds nothing anybody sees.
