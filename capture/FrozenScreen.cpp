@@ -8,7 +8,9 @@ using platform::MonitorInfo;
 
 std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen,
                                        const std::vector<MonitorInfo>& monitors) {
-    auto dib = CDib::CreateUninitialised(RectWidth(screen), RectHeight(screen));
+    // Shared with the server, the grab lands in it without a copy through the socket.
+    auto dib = CDib::CreateUninitialised(RectWidth(screen), RectHeight(screen),
+                                         platform::DibMemory::Shared);
     if (!dib || !platform::GrabScreen(screen, *dib)) return nullptr;
     BlackenOutsideMonitors(*dib, POINT{screen.left, screen.top}, monitors);
     return dib;

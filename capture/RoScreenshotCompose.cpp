@@ -153,11 +153,10 @@ void CRoScreenshotDlg::ComposeFrame() {
     PushFrame();
 }
 
-void CRoScreenshotDlg::PushParts(const std::vector<RECT>& parts) {
-    for (const RECT& part : parts) {
-        RECT area;
-        if (IntersectRect(&area, part, m_rcClient)) PushFrame(&area);
-    }
+void CRoScreenshotDlg::PushParts(std::vector<RECT>& parts) {
+    // Only what lies on the overlay goes to the server, all in one round trip.
+    std::erase_if(parts, [this](RECT& part) { return !IntersectRect(&part, part, m_rcClient); });
+    if (!parts.empty()) PushFrame(std::span<const RECT>(parts));
 }
 
 void CRoScreenshotDlg::OnRedrawTick() {

@@ -80,7 +80,8 @@ bool CRoScreenshotDlg::Create() {
     CreateSolid(m_imgLabelBack, 1, ScaleKeepParity(27, g_dDpiScale), 0, 255);
 
     // 8, 9. The window over the virtual screen, the window rectangles and the frozen screen.
-    m_frame = platform::CDib::Create(m_nScreenW, m_nScreenH);
+    // Pushed again and again: shared with the server, each push is one copy on its side.
+    m_frame = platform::CDib::Create(m_nScreenW, m_nScreenH, platform::DibMemory::Shared);
     if (m_frame)
         m_imgFrame.Attach(m_frame->Bits(), m_nScreenW, m_nScreenH, m_frame->Pitch(),
                           CImage::createAlphaChannel);

@@ -79,7 +79,7 @@ protected:
     OverlayScene CurrentScene() const;
     // Renders the annotations' layers once per picture.
     void RenderAnnotations();
-    void PushParts(const std::vector<RECT>& parts);
+    void PushParts(std::vector<RECT>& parts);
 
     // Toolbar, option panels and tooltips (RoScreenshotToolbar.cpp).
     void CreateToolbar();

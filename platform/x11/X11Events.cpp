@@ -52,7 +52,7 @@ void OnButtonPress(CWnd& window, const XButtonEvent& e) {
     UINT flags = MouseFlags(e.state);
     switch (e.button) {
         case Button1:
-            if (IsDoubleClick(*window.Impl(), e))
+            if (IsDoubleClick(*WindowImpl::Of(window), e))
                 window.OnLButtonDblClk(flags | MK_LBUTTON, pt);
             else
                 window.OnLButtonDown(flags | MK_LBUTTON, pt);
@@ -77,7 +77,7 @@ void OnKeyPress(CWnd& window, XKeyEvent& e) {
     KeySym sym = NoSymbol;
     Status status = XLookupNone;
     int length;
-    if (XIC ic = window.Impl()->inputContext) {
+    if (XIC ic = WindowImpl::Of(window)->inputContext) {
         length = Xutf8LookupString(ic, &e, buffer, sizeof buffer - 1, &sym, &status);
     } else {
         length = XLookupString(&e, buffer, sizeof buffer - 1, &sym, nullptr);
@@ -101,7 +101,7 @@ bool IsRealFocusChange(const XFocusChangeEvent& e) {
 }
 
 void OnConfigure(CWnd& window, const XConfigureEvent& e) {
-    WindowImpl& impl = *window.Impl();
+    WindowImpl& impl = *WindowImpl::Of(window);
     int x = e.x, y = e.y;
     Window child;
     // A window manager's frame makes the event's position relative to the frame.
@@ -127,11 +127,16 @@ void OnClientMessage(CWnd& window, const XClientMessageEvent& e) {
 }
 
 void Dispatch(CWnd& window, XEvent& ev) {
-    WindowImpl& impl = *window.Impl();
+    WindowImpl& impl = *WindowImpl::Of(window);
     switch (ev.type) {
         case Expose: {
             const XExposeEvent& e = ev.xexpose;
-            PaintFrame(impl, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+            impl.exposed.push_back(RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+            // count tells how many more follow in this burst: paint them in one go.
+            if (e.count == 0) {
+                PaintFrame(impl, impl.exposed);
+                impl.exposed.clear();
+            }
             break;
         }
         case ButtonPress: OnButtonPress(window, ev.xbutton); break;
