@@ -8,7 +8,8 @@ using platform::MonitorInfo;
 
 std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen,
                                        const std::vector<MonitorInfo>& monitors) {
-    // Shared with the server, the grab lands in it without a copy through the socket.
+    // Shared with the server, the grab lands in it without a copy through the socket, and
+    // the overlay then shows it as its frame.
     auto dib = CDib::CreateUninitialised(RectWidth(screen), RectHeight(screen),
                                          platform::DibMemory::Shared);
     if (!dib || !platform::GrabScreen(screen, *dib)) return nullptr;
@@ -38,7 +39,7 @@ void BlackenOutsideMonitors(CDib& dib, POINT origin, const std::vector<MonitorIn
 }
 
 bool Make24BitCopy(const CDib& frozen, CImage& image) {
-    if (!image.Create(frozen.Width(), frozen.Height(), 24)) return false;
+    if (!image.Create(frozen.Width(), -frozen.Height(), 24)) return false;
     for (int y = 0; y < frozen.Height(); ++y) {
         const BYTE* src = frozen.Row(y);
         BYTE* dst = image.GetPixelAddress(0, y);
@@ -49,4 +50,14 @@ bool Make24BitCopy(const CDib& frozen, CImage& image) {
         }
     }
     return true;
+}
+
+void CopyFrozenRow(const CImage& frozen, int x, int y, int count, BYTE* to) {
+    const BYTE* from = frozen.GetPixelAddress(x, y);
+    for (int i = 0; i < count; ++i, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 255;
+    }
 }

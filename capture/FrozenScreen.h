@@ -20,3 +20,7 @@ void BlackenOutsideMonitors(platform::CDib& dib, POINT origin,
 
 // image becomes a 24-bit copy of the frozen picture (blue, green, red of every pixel).
 bool Make24BitCopy(const platform::CDib& frozen, CImage& image);
+
+// count pixels of row y of a 24-bit frozen picture, from column x on, as opaque 32-bit
+// pixels at to. The columns must lie inside the picture.
+void CopyFrozenRow(const CImage& frozen, int x, int y, int count, BYTE* to);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "capture/FrozenScreen.h"
 #include "capture/RoScreenshotDlg.h"
 #include "capture/SolidFill.h"
 #include "platform/TextRaster.h"
@@ -90,15 +91,18 @@ void CRoScreenshotDlg::ComposePart(const RECT& part) {
     dc.Attach(m_frame->Row(area.top) + std::size_t(area.left) * 4, width, height, m_frame->Pitch(),
               CImage::createAlphaChannel);
 
-    // The frozen screen (black without one).
-    for (int y = 0; y < height; ++y) {
-        BYTE* to = dc.GetPixelAddress(0, y);
-        if (m_hScreenBitmap)
-            std::memcpy(to, m_hScreenBitmap->Row(area.top + y) + std::size_t(area.left) * 4,
-                        std::size_t(width) * 4);
-        else
-            std::memset(to, 0, std::size_t(width) * 4);
+    // The frozen screen (black without one). Right after the grab the frame holds it
+    // already.
+    if (!m_bFrameHoldsScreen || area != m_rcClient) {
+        for (int y = 0; y < height; ++y) {
+            BYTE* to = dc.GetPixelAddress(0, y);
+            if (!m_imgScreen.IsNull())
+                CopyFrozenRow(m_imgScreen, area.left, area.top + y, width, to);
+            else
+                std::memset(to, 0, std::size_t(width) * 4);
+        }
     }
+    m_bFrameHoldsScreen = false;
     // Annotations.
     for (const auto& tool : m_toolList.m_tools) tool->DrawAt(&dc, origin.x, origin.y);
     if (m_toolList.m_pCurrent) m_toolList.m_pCurrent->DrawAt(&dc, origin.x, origin.y);

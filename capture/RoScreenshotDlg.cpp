@@ -80,25 +80,26 @@ bool CRoScreenshotDlg::Create() {
     CreateSolid(m_imgLabelBack, 1, ScaleKeepParity(27, g_dDpiScale), 0, 255);
 
     // 8, 9. The window over the virtual screen, the window rectangles and the frozen screen.
-    // Pushed again and again: shared with the server, each push is one copy on its side.
-    m_frame = platform::CDib::Create(m_nScreenW, m_nScreenH, platform::DibMemory::Shared);
-    if (m_frame)
-        m_imgFrame.Attach(m_frame->Bits(), m_nScreenW, m_nScreenH, m_frame->Pitch(),
-                          CImage::createAlphaChannel);
     // The desktop's windows are read before the overlay maps, so it is never among them.
     m_windowRects = CollectWindowRects(m_rcScreen);
     if (!CreateWnd(platform::WindowKind::Overlay, m_rcScreen, kOverlayTitle)) return false;
-    SetFrame(m_frame.get());
     // The overlay paints nothing until it has a frame, so without a compositor, mapping it
     // leaves the screen's pixels where they are: it is on screen at once, and grabbing
     // afterwards still yields the screen as it was (nothing can draw over the overlay).
     // A compositor would show the window's own empty contents, so there the grab comes
     // first.
     if (!platform::IsCompositorRunning()) ShowWindow(true);
-    m_hScreenBitmap = GrabFrozenScreen(m_rcScreen, monitors);
-    if (m_hScreenBitmap)
-        m_imgScreen.Attach(m_hScreenBitmap->Bits(), m_nScreenW, m_nScreenH,
-                           m_hScreenBitmap->Pitch());
+    // The screen is grabbed into the segment that then serves as the overlay's frame; the
+    // frozen pixels are kept at 24 bits beside it. One shared segment and one copy, no
+    // second segment to fault in before the first picture shows.
+    m_frame = GrabFrozenScreen(m_rcScreen, monitors);
+    if (m_frame && Make24BitCopy(*m_frame, m_imgScreen)) {
+        m_bFrameHoldsScreen = true;
+    } else {
+        m_imgScreen.Destroy();
+        m_frame = platform::CDib::Create(m_nScreenW, m_nScreenH, platform::DibMemory::Shared);
+    }
+    SetFrame(m_frame.get());
 
     // A window that appears under a resting pointer gets no motion event: start from
     // where the pointer is, as the first move would.
@@ -119,10 +120,9 @@ void CRoScreenshotDlg::EndCapture(bool quit) {
 
 void CRoScreenshotDlg::ReleaseGdi() {
     SetFrame(nullptr);
-    m_imgFrame.Destroy();
     m_frame.reset();
     m_imgScreen.Destroy();
-    m_hScreenBitmap.reset();
+    m_bFrameHoldsScreen = false;
     m_imgDim.Destroy();
     m_imgBorder.Destroy();
     m_imgToolbarBack.Destroy();

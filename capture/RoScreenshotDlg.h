@@ -41,7 +41,7 @@ public:
     bool Create();
     // Composes the whole picture and shows it.
     void ComposeFrame();
-    // Kept for the host's start-up order; the magnifier reads the frozen screen itself.
+    // Kept for the host's start-up order; the frozen screen is ready once Create returns.
     void MakeMagnifierSource() {}
     // Hides the overlay and releases its pictures; with quit the program ends.
     void EndCapture(bool quit);
@@ -110,9 +110,9 @@ protected:
     int m_nHoverId = kHoverNone;
     int m_bLeaveTracked = 0;
     bool m_bRedrawAll = false;
-    // The frozen screen: 32 bits, top-down, every alpha 255; null when it could not be made.
-    std::unique_ptr<platform::CDib> m_hScreenBitmap;
-    // A view of the same pixels, the magnifier's source.
+    // The frozen screen, 24 bits per pixel: what every picture of the overlay is composed
+    // from, the magnifier's source and what the finishing actions cut from. Empty when
+    // the screen could not be grabbed.
     CImage m_imgScreen;
     std::vector<WindowRectEntry> m_windowRects;
     // The virtual screen in root coordinates; client coordinates are these minus (x, y).
@@ -146,9 +146,11 @@ protected:
 private:
     void RenderLabelText();
 
-    // The one frame the overlay shows, for its whole life, and a view of it.
+    // The one frame the overlay shows, for its whole life: the segment shared with the
+    // server that the screen was grabbed into.
     std::unique_ptr<platform::CDib> m_frame;
-    CImage m_imgFrame;
+    // m_frame still holds the grabbed pixels, so the first composition need not copy them.
+    bool m_bFrameHoldsScreen = false;
     // The picture last composed into m_frame.
     OverlayScene m_composed;
     bool m_bSceneChanged = false;
