@@ -3,6 +3,7 @@
 // Every check reads the pixels back from the X server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,85 @@ bool RowShows(const Screen& now, const Screen& frozen, int y, int from, int to, 
         }
     }
     return true;
+}
+
+// A window's rectangle in root coordinates, right/bottom exclusive.
+struct Box {
+    int left, top, right, bottom;
+};
+
+Box RootBox(Display* dpy, Window window) {
+    Window root, child;
+    int x, y, rx, ry;
+    unsigned w, h, border, depth;
+    XGetGeometry(dpy, window, &root, &x, &y, &w, &h, &border, &depth);
+    XTranslateCoordinates(dpy, window, root, 0, 0, &rx, &ry, &child);
+    return Box{rx, ry, rx + int(w), ry + int(h)};
+}
+
+// A viewable window whose WM_NAME is name (xterm and xcalc set no _NET_WM_NAME), also
+// inside a window manager's frame; None when there is none yet.
+Window FindNamed(Display* dpy, Window parentWindow, const std::string& name, int depth = 0) {
+    Window root, parent, *children = nullptr, found = None;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, parentWindow, &root, &parent, &children, &count)) return None;
+    for (unsigned i = 0; i < count && found == None; ++i) {
+        char* text = nullptr;
+        XWindowAttributes attrs;
+        if (XFetchName(dpy, children[i], &text) && text && name == text &&
+            XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable)
+            found = children[i];
+        if (text) XFree(text);
+        if (found == None && depth < 2) found = FindNamed(dpy, children[i], name, depth + 1);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// The top-level window (the window manager's frame) holding window.
+Window TopLevelOf(Display* dpy, Window window) {
+    for (;;) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy, window, &root, &parent, &children, &count)) return window;
+        if (children) XFree(children);
+        if (parent == root) return window;
+        window = parent;
+    }
+}
+
+// The innermost window the pointer would be in at (x, y).
+Window DeepestWindowAt(Display* dpy, int x, int y) {
+    Window from = DefaultRootWindow(dpy), child = None, found = None;
+    int cx, cy;
+    while (XTranslateCoordinates(dpy, DefaultRootWindow(dpy), from, x, y, &cx, &cy, &child) &&
+           child != None) {
+        found = from = child;
+    }
+    return found;
+}
+
+// The picture shows box as the selection: the frozen pixels inside it, dimmed outside,
+// read along the row and the column through its middle, keeping clear of the edges'
+// decorations by margin pixels.
+bool ShowsSelection(const Screen& s, const Screen& frozen, const Box& box, int width, int height,
+                    std::string* why) {
+    const int margin = 6, my = (box.top + box.bottom) / 2, mx = (box.left + box.right) / 2;
+    auto column = [&](int x, int from, int to, bool dimmed) {
+        for (int y = std::max(0, from); y < std::min(height, to); ++y) {
+            std::uint32_t expected = dimmed ? Dimmed(frozen.At(x, y)) : frozen.At(x, y);
+            if (s.At(x, y) != expected) {
+                *why = "column " + std::to_string(x) + " row " + std::to_string(y);
+                return false;
+            }
+        }
+        return true;
+    };
+    return RowShows(s, frozen, my, 0, std::max(0, box.left - margin), true, why) &&
+           RowShows(s, frozen, my, box.left + margin, box.right - margin, false, why) &&
+           RowShows(s, frozen, my, std::min(width, box.right + margin), width, true, why) &&
+           column(mx, box.top + margin, box.bottom - margin, false) &&
+           column(mx, box.bottom + margin, height, true);
 }
 
 class OverlayTest : public testing::Test {
@@ -188,6 +268,77 @@ TEST_F(OverlayTest, TheOverlayKeepsShowingTheFrozenPictureWhileTheScreenBelowCha
     Window passing = desktop.CreateColourWindow(100, 100, 600, 400, 0xFFFF00);
     XUnmapWindow(desktop.Dpy(), passing);
     EXPECT_TRUE(WaitForScreen(shown, &why)) << why;
+    EndWithEscape();
+}
+
+// These two need the desktop's window rectangles; until they are collected the overlay
+// offers the whole screen only.
+TEST_F(OverlayTest, DISABLED_HoveringATitleBarSelectsTheWholeWindowWithItsFrameAndAClickFixesIt) {
+    Process left =
+        desktop.StartCommand({"xterm", "-geometry", "60x15+300+200", "-title", "left-term"});
+    Process right =
+        desktop.StartCommand({"xterm", "-geometry", "50x12+760+360", "-title", "right-term"});
+    Window client = None;
+    auto named = [&](const char* name) {
+        return [this, name, &client] {
+            return (client = FindNamed(desktop.Dpy(), DefaultRootWindow(desktop.Dpy()), name)) !=
+                   None;
+        };
+    };
+    ASSERT_TRUE(desktop.WaitFor(named("right-term")));
+    ASSERT_TRUE(desktop.WaitFor(named("left-term")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // both drawn
+    const Box frame = RootBox(desktop.Dpy(), TopLevelOf(desktop.Dpy(), client));
+    const Box inside = RootBox(desktop.Dpy(), client);
+    ASSERT_LT(frame.top, inside.top) << "openbox gave the xterm a title bar";
+    desktop.MovePointer(40, 40);
+    StartOverlay();
+    desktop.MovePointer(frame.left + 60, (frame.top + inside.top) / 2);
+    std::string why;
+    auto selected = [&](const Screen& s, std::string* why) {
+        return ShowsSelection(s, *frozen, frame, desktop.Width(), desktop.Height(), why);
+    };
+    EXPECT_TRUE(WaitForScreen(selected, &why)) << why;
+    desktop.Click(frame.left + 60, (frame.top + inside.top) / 2, 1);
+    // Fixed: the frame shown while following windows gives way to the thin border.
+    EXPECT_TRUE(WaitForScreen(
+        [&](const Screen& s, std::string* why) {
+            const int y = (frame.top + frame.bottom) / 2 + 20;
+            return selected(s, why) && s.At(frame.left, y) == kBorder &&
+                   s.At(frame.left + 1, y) == frozen->At(frame.left + 1, y) &&
+                   s.At(frame.left - 1, y) == Dimmed(frozen->At(frame.left - 1, y));
+        },
+        &why))
+        << why;
+    EndWithEscape();
+}
+
+TEST_F(OverlayTest, DISABLED_HoveringAKeyOfTheCalculatorSelectsThatKey) {
+    Process calculator = desktop.StartCommand({"xcalc", "-geometry", "+500+150"});
+    Window calc = None;
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        return (calc = FindNamed(desktop.Dpy(), DefaultRootWindow(desktop.Dpy()), "Calculator")) !=
+               None;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Box window = RootBox(desktop.Dpy(), calc);
+    // A key in the lower part of the keypad, and the X window that is that key.
+    const int px = window.left + (window.right - window.left) / 2;
+    const int py = window.bottom - 40;
+    Window keyWindow = DeepestWindowAt(desktop.Dpy(), px, py);
+    ASSERT_NE(keyWindow, calc);
+    const Box key = RootBox(desktop.Dpy(), keyWindow);
+    ASSERT_LT(key.right - key.left, 80) << "a single key";
+    desktop.MovePointer(40, 40);
+    StartOverlay();
+    desktop.MovePointer(px, py);
+    std::string why;
+    EXPECT_TRUE(WaitForScreen(
+        [&](const Screen& s, std::string* why) {
+            return ShowsSelection(s, *frozen, key, desktop.Width(), desktop.Height(), why);
+        },
+        &why))
+        << why;
     EndWithEscape();
 }
 
