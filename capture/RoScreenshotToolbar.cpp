@@ -26,6 +26,8 @@
 //   PanelRelease          then the open panel: true when it used the release
 //   BeginToolAt           left button down inside the selection with a kind chosen:
 //                         creates the tool with the chosen swatch and width level
+// A change these hooks cannot describe by rectangles (undo, say) sets m_bRedrawAll: the
+// next tick then recomposes and pushes the whole frame.
 #include "capture/RoScreenshotDlg.h"
 
 void CRoScreenshotDlg::CreateToolbar() {}

@@ -70,6 +70,21 @@ TEST(Magnifier, FlipsAtTheEdgeOfThePointersMonitorNotOfTheOverlay) {
     EXPECT_EQ(m.m_nX, 1290);
 }
 
+TEST(Magnifier, FlipsUpRatherThanReachIntoAPartNoMonitorShows) {
+    // A shorter monitor on the right leaves a gap below it.
+    CImage screen = Screen(2560, 800, RGB(0, 0, 0));
+    COverlayMonitors monitors;
+    monitors.Set(2560, 800, {RECT{0, 0, 1280, 800}, RECT{1280, 0, 2560, 600}});
+    Magnifier m;
+    m.Init(2560, 800, &monitors, L"微软雅黑", 18);
+    m.m_ptMouse = {1400, 550};
+    m.Update(screen);
+    EXPECT_EQ(m.Box(), (RECT{1400, 550 - 134 - 30, 1510, 550 - 30}));
+    m.m_ptMouse = {1000, 550};  // the same height on the taller monitor: below
+    m.Update(screen);
+    EXPECT_EQ(m.m_nY, 580);
+}
+
 TEST(Magnifier, ReadsTheColourOfTheRedPixelUnderThePointer) {
     CImage screen = Screen(50, 50, RGB(0, 0, 255));
     BYTE* red = screen.GetPixelAddress(20, 30);
