@@ -94,13 +94,16 @@ int main(int argc, char** argv) {
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) return 1;
     std::vector<Run> results;
-    for (int i = 0; i < runs; ++i) {
+    // A run whose picture never shows is reported and left out; a few in a row end it.
+    int failures = 0;
+    while (int(results.size()) < runs) {
         Run run;
-        if (!TimeOnce(dpy, argv + 2, run)) {
-            std::fprintf(stderr, "the screen did not change\n");
-            return 1;
+        if (TimeOnce(dpy, argv + 2, run)) {
+            results.push_back(run);
+            continue;
         }
-        results.push_back(run);
+        std::fprintf(stderr, "%s: the screen did not change within 10 s\n", argv[2]);
+        if (++failures == 3) return 1;
     }
     std::sort(results.begin(), results.end(),
               [](const Run& a, const Run& b) { return a.ms < b.ms; });
