@@ -113,7 +113,7 @@ void CRoScreenshotDlg::EndCapture(bool quit) {
     KillTimer(kKeepInFrontTimer);
     KillTimer(kRedrawTimer);
     HideWindow();
-    SetCursor(platform::CursorId::Arrow);
+    ChangeCursor(platform::CursorId::Arrow);
     ReleaseGdi();
     if (quit) KaUI::MainMenu(MAINMENU_EXIT);
 }

@@ -69,7 +69,7 @@ public:
 
 protected:
     void Relayout() override;
-    void ChangeCursor(platform::CursorId cursor) override { SetCursor(cursor); }
+    void ChangeCursor(platform::CursorId cursor) override;
 
     // The 20 ms tick: recompose and push what changed.
     void OnRedrawTick();
@@ -145,6 +145,10 @@ protected:
 
 private:
     void RenderLabelText();
+
+    // The cursor last asked for: moves that keep it send nothing to the server.
+    platform::CursorId m_cursor = platform::CursorId::Arrow;
+    bool m_bCursorSet = false;
 
     // The one frame the overlay shows, for its whole life: the segment shared with the
     // server that the screen was grabbed into.

@@ -4,6 +4,13 @@
 
 using platform::CursorId;
 
+void CRoScreenshotDlg::ChangeCursor(CursorId cursor) {
+    if (m_bCursorSet && cursor == m_cursor) return;
+    m_cursor = cursor;
+    m_bCursorSet = true;
+    SetCursor(cursor);
+}
+
 void CRoScreenshotDlg::OnMouseMove(UINT, POINT pt) {
     // X reports leaving the window unasked; the flag only mirrors the request.
     if (m_bLeaveTracked == 0) m_bLeaveTracked = 1;
@@ -33,7 +40,7 @@ void CRoScreenshotDlg::OnMouseMove(UINT, POINT pt) {
                 cursor = IsOnToolbarInside(pt) || IsOnChosenPanel(pt) ? CursorId::Arrow
                                                                       : CursorId::Cross;
             }
-            SetCursor(cursor);
+            ChangeCursor(cursor);
             if (m_toolList.m_pCurrent) m_toolList.DragTo(x, y);
             m_nHoverId = ToolbarHoverAt(pt);
             return;
