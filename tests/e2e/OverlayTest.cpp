@@ -342,6 +342,13 @@ TEST_F(OverlayTest, DISABLED_HoveringAKeyOfTheCalculatorSelectsThatKey) {
     EndWithEscape();
 }
 
+TEST_F(OverlayTest, EveryTickRecomposesInPartsExactlyWhatAFullCompositionShows) {
+    PaintDesktop();
+    desktop.MovePointer(640, 400);
+    EXPECT_EQ(desktop.RunCommand({OVERLAY_PROBE_BINARY}), 0)
+        << "see " << desktop.TempDir() << "/command.stderr";
+}
+
 class TwoMonitorOverlayTest : public OverlayTest {
 protected:
     TwoMonitorOverlayTest() : OverlayTest(2560, 800) {
