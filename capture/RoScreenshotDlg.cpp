@@ -103,9 +103,8 @@ bool CRoScreenshotDlg::Create() {
 
     // A window that appears under a resting pointer gets no motion event: start from
     // where the pointer is, as the first move would.
-    POINT pointer;
-    if (platform::GetCursorPos(pointer))
-        OnMouseMove(0, POINT{pointer.x - m_nScreenX, pointer.y - m_nScreenY});
+    const POINT pointer = platform::GetCursorPos();
+    OnMouseMove(0, POINT{pointer.x - m_nScreenX, pointer.y - m_nScreenY});
     return true;
 }
 

@@ -1,18 +1,18 @@
-// Implements platform/Pointer.h with XQueryPointer on the root.
+// Implements GetCursorPos (platform/Pointer.h).
 #include "platform/Pointer.h"
 #include "platform/x11/X11Connection.h"
 
 namespace platform {
 
-bool GetCursorPos(POINT& point) {
-    using namespace x11;
-    if (!Dpy()) return false;
-    Window root, child;
-    int rootX, rootY, x, y;
-    unsigned mask;
-    if (!XQueryPointer(Dpy(), Root(), &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
-    point = POINT{rootX, rootY};
-    return true;
+POINT GetCursorPos() {
+    Display* dpy = x11::Dpy();
+    if (!dpy) return POINT{};
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(dpy, x11::Root(), &root, &child, &rootX, &rootY, &x, &y, &mask))
+        return POINT{};  // the pointer is on another screen
+    return POINT{rootX, rootY};
 }
 
 }  // namespace platform
