@@ -40,7 +40,7 @@ void AddSceneDamage(const OverlayScene& before, const OverlayScene& after, int r
         AddRectMinus(DecoratedSelection(before.sel, reach), keep, out);
         AddRectMinus(DecoratedSelection(after.sel, reach), keep, out);
     }
-    if (before.label != after.label || before.labelText != after.labelText) {
+    if (before.label != after.label || before.sel != after.sel) {
         AddIfNotEmpty(before.label, out);
         AddIfNotEmpty(after.label, out);
     }

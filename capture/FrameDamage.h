@@ -4,16 +4,15 @@
 // instead of the whole frame.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "platform/WinTypes.h"
 
+// The size label's text follows from sel, so its box is all the scene keeps of it.
 struct OverlayScene {
     int state = -1;
     RECT sel{};  // inclusive right/bottom
     RECT label{};
-    std::wstring labelText;
     RECT logo{};
     RECT magnifier{};  // empty while no magnifier is shown
     friend bool operator==(const OverlayScene&, const OverlayScene&) = default;

@@ -60,7 +60,6 @@ OverlayScene CRoScreenshotDlg::CurrentScene() const {
     scene.state = m_nState;
     scene.sel = m_rcSel;
     scene.label = m_rcLabel;
-    scene.labelText = m_strLabel;
     scene.logo = RECT{m_ptLogo.x, m_ptLogo.y, m_ptLogo.x + m_imgLogo.GetWidth(),
                       m_ptLogo.y + m_imgLogo.GetHeight()};
     if (m_nState != SEL_FIXED) scene.magnifier = m_magnifier.Box();

@@ -49,7 +49,7 @@ TEST(FrameDamage, LabelLogoAndMagnifierDamageTheirOldAndNewPlaces) {
     OverlayScene before, after;
     before.label = {0, 0, 90, 27};
     after = before;
-    after.labelText = L"1 \u00D7 1";
+    after.label = {0, 10, 90, 37};
     after.magnifier = {10, 10, 120, 144};
     std::vector<RECT> out;
     AddSceneDamage(before, after, 4, out);
