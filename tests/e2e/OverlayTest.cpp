@@ -109,9 +109,10 @@ Window DeepestWindowAt(Display* dpy, int x, int y) {
     return found;
 }
 
-// The picture shows box as the selection: the frozen pixels inside it, dimmed outside,
-// read along the row and the column through its middle, keeping clear of the edges'
-// decorations by margin pixels.
+// The picture shows box as the selection: along the row through its middle the frozen
+// pixels inside it and dimmed ones outside, and undimmed down the column through its
+// middle, keeping clear of the edges' decorations by margin pixels (above and below lie
+// the size label and the magnifier).
 bool ShowsSelection(const Screen& s, const Screen& frozen, const Box& box, int width, int height,
                     std::string* why) {
     const int margin = 6, my = (box.top + box.bottom) / 2, mx = (box.left + box.right) / 2;
@@ -128,8 +129,7 @@ bool ShowsSelection(const Screen& s, const Screen& frozen, const Box& box, int w
     return RowShows(s, frozen, my, 0, std::max(0, box.left - margin), true, why) &&
            RowShows(s, frozen, my, box.left + margin, box.right - margin, false, why) &&
            RowShows(s, frozen, my, std::min(width, box.right + margin), width, true, why) &&
-           column(mx, box.top + margin, box.bottom - margin, false) &&
-           column(mx, box.bottom + margin, height, true);
+           column(mx, box.top + margin, box.bottom - margin, false);
 }
 
 class OverlayTest : public testing::Test {
@@ -316,10 +316,13 @@ TEST_F(OverlayTest, DISABLED_HoveringATitleBarSelectsTheWholeWindowWithItsFrameA
 TEST_F(OverlayTest, DISABLED_HoveringAKeyOfTheCalculatorSelectsThatKey) {
     Process calculator = desktop.StartCommand({"xcalc", "-geometry", "+500+150"});
     Window calc = None;
-    ASSERT_TRUE(desktop.WaitFor([&] {
-        return (calc = FindNamed(desktop.Dpy(), DefaultRootWindow(desktop.Dpy()), "Calculator")) !=
-               None;
-    }));
+    ASSERT_TRUE(desktop.WaitFor(
+        [&] {
+            return (calc = FindNamed(desktop.Dpy(), DefaultRootWindow(desktop.Dpy()),
+                                     "Calculator")) != None;
+        },
+        10000))
+        << calculator.Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Box window = RootBox(desktop.Dpy(), calc);
     // A key in the lower part of the keypad, and the X window that is that key.
