@@ -9,6 +9,7 @@
 //   RoScreenshotToolbar.cpp  the toolbar's and panels' hooks into the above
 //   RoScreenshotText.cpp     the text tool's hooks
 //   RoScreenshotFinish.cpp   the finishing actions (save ...)
+//   RoScreenshotPin.cpp      pinning the picture as a preview window
 #pragma once
 
 #include <memory>
@@ -25,6 +26,7 @@
 #include "capture/WindowRects.h"
 #include "platform/Dib.h"
 #include "platform/Wnd.h"
+#include "ui/ShotPreviewDlg.h"
 
 // Command id of "nothing under the pointer".
 constexpr int kHoverNone = 10086;
@@ -47,6 +49,9 @@ public:
     void EndCapture(bool quit);
     // Frees every picture the overlay holds.
     void ReleaseGdi();
+    // "Screenshot preview": the finished picture becomes a preview window at the place it
+    // was captured; the overlay hides and frees its pictures, and the program goes on.
+    void PinPreview();
 
     void OnMouseMove(UINT flags, POINT pt) override;
     void OnLButtonDown(UINT flags, POINT pt) override;
@@ -104,6 +109,9 @@ protected:
     // Finishing actions (RoScreenshotFinish.cpp).
     void SaveSelection();
 
+    // Moves a visible m_pPreview into g_keptWindows, destroys a hidden one.
+    void KeepOrDropPreview();
+
     // Places the logo from the selection (the toolbar places it in SEL_FIXED).
     void PlaceLogoBySelection();
 
@@ -142,6 +150,8 @@ protected:
     CShotToolList m_toolList;
     CImage m_imgLogo;
     POINT m_ptLogo{};
+    // This overlay's pinned preview; it moves into g_keptWindows when the overlay ends.
+    std::unique_ptr<CShotPreviewDlg> m_pPreview;
 
 private:
     void RenderLabelText();
