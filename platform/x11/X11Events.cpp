@@ -143,7 +143,13 @@ void Dispatch(CWnd& window, XEvent& ev) {
         case ButtonRelease: OnButtonRelease(window, ev.xbutton); break;
         case MotionNotify: {
             // Only the latest position matters; older ones would make the overlay lag.
-            while (XCheckTypedWindowEvent(Dpy(), impl.xid, MotionNotify, &ev)) {
+            // Merge only the motions queued right behind this one: pulling a later one
+            // ahead of a press or release still queued would turn a drag into a click.
+            XEvent next;
+            while (XEventsQueued(Dpy(), QueuedAfterReading) > 0) {
+                XPeekEvent(Dpy(), &next);
+                if (next.type != MotionNotify || next.xmotion.window != impl.xid) break;
+                XNextEvent(Dpy(), &ev);
             }
             window.OnMouseMove(MouseFlags(ev.xmotion.state), POINT{ev.xmotion.x, ev.xmotion.y});
             break;

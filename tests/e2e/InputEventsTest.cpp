@@ -1,0 +1,62 @@
+// The event layer as a window sees it: order of pointer events in a burst, double clicks
+// and the keyboard state, through a small window that logs what it receives.
+#include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TestDesktop.h"
+
+namespace e2e {
+namespace {
+
+// The logged lines after "ready", with repeats of one line merged (a motion may arrive
+// once or twice depending on how the server batches it).
+std::vector<std::string> LoggedEvents(const Process& demo) {
+    std::istringstream in(demo.Stderr());
+    std::vector<std::string> lines;
+    std::string line;
+    bool ready = false;
+    while (std::getline(in, line)) {
+        if (line == "ready") {
+            ready = true;
+            continue;
+        }
+        if (ready && (lines.empty() || lines.back() != line)) lines.push_back(line);
+    }
+    return lines;
+}
+
+bool Logged(const Process& demo, const std::string& line) {
+    return ("\n" + demo.Stderr()).find("\n" + line + "\n") != std::string::npos;
+}
+
+Process StartEventLog(TestDesktop& desktop) {
+    desktop.MovePointer(10, 10);
+    Process demo = desktop.StartCommand({EVENT_DEMO_BINARY});
+    EXPECT_TRUE(desktop.WaitFor([&] { return Logged(demo, "ready"); })) << demo.Stderr();
+    return demo;
+}
+
+TEST(InputEvents, ABurstOfMovePressMoveReleaseArrivesInItsOrder) {
+    TestDesktop desktop(640, 480, false);
+    Process demo = StartEventLog(desktop);
+    // One flush: the window reads the whole burst at once.
+    Display* dpy = desktop.Dpy();
+    XTestFakeMotionEvent(dpy, -1, 100, 100, 0);
+    XTestFakeButtonEvent(dpy, 1, True, 0);
+    XTestFakeMotionEvent(dpy, -1, 200, 150, 0);
+    XTestFakeMotionEvent(dpy, -1, 300, 200, 0);
+    XTestFakeButtonEvent(dpy, 1, False, 0);
+    XSync(dpy, False);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "up 300 200"); })) << demo.Stderr();
+    std::vector<std::string> events = LoggedEvents(demo);
+    // The two motions of the drag may merge into the last one, but nothing moves past
+    // the press or the release.
+    std::erase(events, "move 200 150");
+    EXPECT_EQ(events, (std::vector<std::string>{"move 100 100", "down 100 100", "move 300 200",
+                                                "up 300 200"}));
+}
+
+}  // namespace
+}  // namespace e2e
