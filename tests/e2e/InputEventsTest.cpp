@@ -1,11 +1,14 @@
 // The event layer as a window sees it: order of pointer events in a burst, double clicks
 // and the keyboard state, through a small window that logs what it receives.
-#include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "TestDesktop.h"
+// After gtest: Xlib's macros (None, Bool) would break its headers.
+// clang-format off
+#include <X11/extensions/XTest.h>
+// clang-format on
 
 namespace e2e {
 namespace {
