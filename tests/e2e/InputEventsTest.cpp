@@ -2,7 +2,9 @@
 // and the keyboard state, through a small window that logs what it receives.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "TestDesktop.h"
 // After gtest: Xlib's macros (None, Bool) would break its headers.
@@ -59,6 +61,26 @@ TEST(InputEvents, ABurstOfMovePressMoveReleaseArrivesInItsOrder) {
     std::erase(events, "move 200 150");
     EXPECT_EQ(events, (std::vector<std::string>{"move 100 100", "down 100 100", "move 300 200",
                                                 "up 300 200"}));
+}
+
+TEST(InputEvents, AnOverlayWaitsAboutASecondForAKeyboardHeldElsewhere) {
+    TestDesktop desktop(640, 480, false);
+    // A hotkey daemon that still holds the keyboard when the program starts.
+    Display* dpy = desktop.Dpy();
+    ASSERT_EQ(XGrabKeyboard(dpy, DefaultRootWindow(dpy), False, GrabModeAsync, GrabModeAsync,
+                            CurrentTime),
+              GrabSuccess);
+    XSync(dpy, False);
+    Process run = desktop.Start({{"userID=1"}, {}, ""});
+    ASSERT_NE(desktop.WaitForViewable("截图-Tessel"), None);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    XUngrabKeyboard(dpy, CurrentTime);
+    XSync(dpy, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(run.Running()) << "the capture ended before the keyboard was free";
+    EXPECT_NE(desktop.FindWindowTitled("截图-Tessel"), None);
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(run.WaitExit(3000));
 }
 
 }  // namespace
