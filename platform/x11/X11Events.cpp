@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/DoubleClick.h"
 #include "platform/WideUtf8.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Events.h"
@@ -15,9 +16,6 @@
 namespace platform::x11 {
 namespace {
 
-// Win32's defaults: a second press within 500 ms and 2 pixels is a double click.
-constexpr Time kDoubleClickMs = 500;
-constexpr int kDoubleClickSlop = 2;
 constexpr int kWheelDelta = 120;
 
 std::vector<std::function<bool(XEvent&)>>& Filters() {
@@ -35,16 +33,19 @@ UINT MouseFlags(unsigned state) {
     return flags;
 }
 
-bool IsDoubleClick(WindowImpl& impl, const XButtonEvent& e) {
-    POINT pt{e.x, e.y};
-    bool isDouble = !impl.lastPressWasDouble && impl.lastPressTime != 0 &&
-                    e.time - impl.lastPressTime <= kDoubleClickMs &&
-                    std::abs(pt.x - impl.lastPressPoint.x) <= kDoubleClickSlop &&
-                    std::abs(pt.y - impl.lastPressPoint.y) <= kDoubleClickSlop;
-    impl.lastPressTime = e.time;
-    impl.lastPressPoint = pt;
-    impl.lastPressWasDouble = isDouble;
-    return isDouble;
+// The desktop's double-click time and distance, from the XSETTINGS manager when one runs
+// (read once: the values hardly ever change while a capture runs).
+const DoubleClickSettings& DesktopDoubleClick() {
+    static const DoubleClickSettings s_settings = [] {
+        Window owner = XGetSelectionOwner(Dpy(), AtomsOf().xsettingsScreen);
+        if (owner == None) return DoubleClickSettings{};
+        ErrorTrap trap;  // the manager may go away meanwhile
+        std::string data =
+            ReadTextProperty(owner, AtomsOf().xsettingsSettings, AtomsOf().xsettingsSettings);
+        if (trap.Failed()) return DoubleClickSettings{};
+        return DoubleClickSettingsFrom(ParseXSettingsIntegers(data));
+    }();
+    return s_settings;
 }
 
 void OnButtonPress(CWnd& window, const XButtonEvent& e) {
@@ -52,12 +53,16 @@ void OnButtonPress(CWnd& window, const XButtonEvent& e) {
     UINT flags = MouseFlags(e.state);
     switch (e.button) {
         case Button1:
-            if (IsDoubleClick(*WindowImpl::Of(window), e))
+            if (WindowImpl::Of(window)->clicks.OnPress(std::uint32_t(e.time), pt,
+                                                       DesktopDoubleClick()))
                 window.OnLButtonDblClk(flags | MK_LBUTTON, pt);
             else
                 window.OnLButtonDown(flags | MK_LBUTTON, pt);
             break;
-        case Button3: window.OnRButtonDown(flags | MK_RBUTTON, pt); break;
+        case Button3:
+            WindowImpl::Of(window)->clicks.Reset();
+            window.OnRButtonDown(flags | MK_RBUTTON, pt);
+            break;
         case Button4: window.OnMouseWheel(flags, kWheelDelta, pt); break;
         case Button5: window.OnMouseWheel(flags, -kWheelDelta, pt); break;
         default: break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Dib.h"
+#include "platform/DoubleClick.h"
 
 #include "platform/WindowRegistry.h"
 #include "platform/Wnd.h"
@@ -51,9 +52,7 @@ struct WindowImpl {
     std::vector<RECT> exposed;
 
     // Double-click detection for the left button.
-    Time lastPressTime = 0;
-    POINT lastPressPoint{};
-    bool lastPressWasDouble = false;
+    DoubleClickTracker clicks;
 };
 
 namespace x11 {

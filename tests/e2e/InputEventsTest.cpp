@@ -63,6 +63,65 @@ TEST(InputEvents, ABurstOfMovePressMoveReleaseArrivesInItsOrder) {
                                                 "up 300 200"}));
 }
 
+void ClickAfter(TestDesktop& desktop, int waitMs, int x, int y) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    desktop.Click(x, y, 1);
+}
+
+TEST(InputEvents, ASecondClickSoonAndNearIsADoubleClick) {
+    TestDesktop desktop(640, 480, false);
+    Process demo = StartEventLog(desktop);
+    desktop.Click(100, 100, 1);
+    ClickAfter(desktop, 50, 103, 104);   // within 400 ms and 5 pixels
+    ClickAfter(desktop, 600, 200, 200);  // too late
+    ClickAfter(desktop, 600, 200, 200);
+    ClickAfter(desktop, 50, 210, 200);  // too far
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "up 210 200"); })) << demo.Stderr();
+    std::vector<std::string> events = LoggedEvents(demo);
+    std::erase_if(events, [](const std::string& e) { return e.rfind("move", 0) == 0; });
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"down 100 100", "up 100 100", "dblclk 103 104",
+                                        "up 103 104", "down 200 200", "up 200 200", "down 200 200",
+                                        "up 200 200", "down 210 200", "up 210 200"}));
+}
+
+// The desktop's settings manager: owns _XSETTINGS_S0 and publishes integer settings.
+Window RunXSettingsManager(Display* dpy, const std::vector<std::pair<std::string, int>>& ints) {
+    std::string data(4, '\0');  // LSB first, 3 pad
+    auto card = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) data += char(v >> (8 * i));
+    };
+    card(1, 4);  // serial
+    card(std::uint32_t(ints.size()), 4);
+    for (const auto& [name, value] : ints) {
+        data += '\0';  // integer
+        data += '\0';
+        card(std::uint32_t(name.size()), 2);
+        data += name;
+        data.append((4 - name.size() % 4) % 4, '\0');
+        card(0, 4);
+        card(std::uint32_t(value), 4);
+    }
+    Window owner = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    Atom settings = XInternAtom(dpy, "_XSETTINGS_SETTINGS", False);
+    XChangeProperty(dpy, owner, settings, settings, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+    XSetSelectionOwner(dpy, XInternAtom(dpy, "_XSETTINGS_S0", False), owner, CurrentTime);
+    XSync(dpy, False);
+    return owner;
+}
+
+TEST(InputEvents, TheDoubleClickTimeAndDistanceAreTheDesktops) {
+    TestDesktop desktop(640, 480, false);
+    RunXSettingsManager(desktop.Dpy(),
+                        {{"Net/DoubleClickTime", 1500}, {"Net/DoubleClickDistance", 20}});
+    Process demo = StartEventLog(desktop);
+    desktop.Click(100, 100, 1);
+    ClickAfter(desktop, 600, 115, 85);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "up 115 85"); })) << demo.Stderr();
+    EXPECT_TRUE(Logged(demo, "dblclk 115 85")) << demo.Stderr();
+}
+
 TEST(InputEvents, AnOverlayWaitsAboutASecondForAKeyboardHeldElsewhere) {
     TestDesktop desktop(640, 480, false);
     // A hotkey daemon that still holds the keyboard when the program starts.
