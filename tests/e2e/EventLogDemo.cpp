@@ -1,9 +1,10 @@
 // A full-screen overlay window that writes every input event it receives to stderr, one
-// line each ("move X Y", "down X Y", "dblclk X Y", "up X Y", "key VK STATE"), for the
+// line each ("move X Y", "down X Y", "dblclk X Y", "up X Y", "key VK control up|down"), for the
 // end-to-end tests of the event layer. "ready" once it holds the keyboard and pointer.
 #include <cstdio>
 
 #include "platform/EventLoop.h"
+#include "platform/KeyState.h"
 #include "platform/Screen.h"
 #include "platform/Wnd.h"
 
@@ -18,7 +19,9 @@ public:
     void OnLButtonUp(UINT, POINT pt) override { Log("up", pt); }
     void OnKeyDown(UINT vk) override {
         if (vk == VK_ESCAPE) m_loop.End(0);
-        std::fprintf(stderr, "key %u\n", vk);
+        // Whether Control is down as the keyboard has it, not as events reported it.
+        std::fprintf(stderr, "key %u control %s\n", vk,
+                     platform::GetKeyState(VK_CONTROL) < 0 ? "down" : "up");
     }
     platform::ModalLoop m_loop;
 

@@ -122,6 +122,26 @@ TEST(InputEvents, TheDoubleClickTimeAndDistanceAreTheDesktops) {
     EXPECT_TRUE(Logged(demo, "dblclk 115 85")) << demo.Stderr();
 }
 
+TEST(InputEvents, TheKeyStateIsTheKeyboardsOwn) {
+    TestDesktop desktop(640, 480, false);
+    Process demo = StartEventLog(desktop);
+    Display* dpy = desktop.Dpy();
+    KeyCode control = XKeysymToKeycode(dpy, XStringToKeysym("Control_R"));
+    // Each step waits until the window has seen the last one: the state is polled, so it
+    // is what the keyboard holds when the window gets to the event.
+    XTestFakeKeyEvent(dpy, control, True, 0);
+    XSync(dpy, False);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "key 17 control down"); }))
+        << demo.Stderr();
+    desktop.PressKey("c");
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "key 67 control down"); }))
+        << demo.Stderr();
+    XTestFakeKeyEvent(dpy, control, False, 0);
+    desktop.PressKey("c");
+    EXPECT_TRUE(desktop.WaitFor([&] { return Logged(demo, "key 67 control up"); }))
+        << demo.Stderr();
+}
+
 TEST(InputEvents, AnOverlayWaitsAboutASecondForAKeyboardHeldElsewhere) {
     TestDesktop desktop(640, 480, false);
     // A hotkey daemon that still holds the keyboard when the program starts.
