@@ -162,5 +162,88 @@ TEST(DesktopWindows, FramesOfTwoXtermsAndTheKeysOfXcalc) {
     }
 }
 
+void SetCardinals(Display* dpy, Window w, const char* name, std::vector<long> values,
+                  const char* type = "CARDINAL") {
+    Atom atom = XInternAtom(dpy, name, False);
+    XChangeProperty(dpy, w, atom, XInternAtom(dpy, type, False), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(values.data()), int(values.size()));
+    XSync(dpy, False);
+}
+
+long DesktopOf(Display* dpy, Window w) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    long desktop = -1;
+    XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_DESKTOP", False), 0, 1, False,
+                       AnyPropertyType, &type, &format, &n, &after, &data);
+    if (data && n == 1) desktop = reinterpret_cast<long*>(data)[0];
+    if (data) XFree(data);
+    return desktop;
+}
+
+TEST(DesktopWindows, MinimisedAndOtherDesktopsLeftOutShadowMarginsCutOff) {
+    TestDesktop desktop(1280, 1024);
+    Display* dpy = desktop.Dpy();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Window plain = desktop.CreateManagedColourWindow(50, 60, 300, 200, 0x3060C0);
+    Window shadowed = desktop.CreateManagedColourWindow(500, 80, 300, 200, 0xC06030);
+    Window minimised = desktop.CreateManagedColourWindow(100, 500, 200, 150, 0x30C060);
+    Window elsewhere = desktop.CreateManagedColourWindow(700, 500, 200, 150, 0x606060);
+    // A client-side decorated window: no frame of the window manager's, and a margin of
+    // shadow it paints itself (left, right, top, bottom).
+    SetCardinals(dpy, shadowed, "_MOTIF_WM_HINTS", {2, 0, 0, 0, 0}, "_MOTIF_WM_HINTS");
+    SetCardinals(dpy, shadowed, "_GTK_FRAME_EXTENTS", {20, 20, 10, 30});
+    XIconifyWindow(dpy, minimised, DefaultScreen(dpy));
+    XClientMessageEvent move{};
+    move.type = ClientMessage;
+    move.window = elsewhere;
+    move.message_type = XInternAtom(dpy, "_NET_WM_DESKTOP", False);
+    move.format = 32;
+    move.data.l[0] = 1;
+    move.data.l[1] = 2;  // from a pager
+    XSendEvent(dpy, DefaultRootWindow(dpy), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, reinterpret_cast<XEvent*>(&move));
+    XSync(dpy, False);
+    ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(minimised); }));
+    ASSERT_TRUE(desktop.WaitFor([&] { return DesktopOf(dpy, elsewhere) == 1; }));
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        return FrameOf(dpy, shadowed) != shadowed &&
+               OnScreen(dpy, FrameOf(dpy, shadowed)) == OnScreen(dpy, shadowed);
+    }));
+
+    Collected c = Collect(desktop);
+    SCOPED_TRACE(c.text);
+    ASSERT_GE(c.IndexOf(plain), 0);
+    EXPECT_EQ(c.entries[std::size_t(c.IndexOf(plain))].second, OnScreen(dpy, FrameOf(dpy, plain)));
+    ASSERT_GE(c.IndexOf(shadowed), 0);
+    Rect client = OnScreen(dpy, shadowed);
+    EXPECT_EQ(c.entries[std::size_t(c.IndexOf(shadowed))].second,
+              (Rect{client.left + 20, client.top + 10, client.right - 20, client.bottom - 30}));
+    EXPECT_EQ(c.IndexOf(minimised), -1);
+    EXPECT_EQ(c.IndexOf(elsewhere), -1);
+}
+
+TEST(DesktopWindows, WithoutAWindowManagerTheRootsChildrenCount) {
+    TestDesktop desktop(640, 480, false);
+    Display* dpy = desktop.Dpy();
+    Window top = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 40, 30, 300, 200, 0, 0, 0xFFFFFF);
+    Window child = XCreateSimpleWindow(dpy, top, 10, 20, 100, 50, 2, 0, 0x808080);
+    XMapWindow(dpy, child);
+    XMapWindow(dpy, top);
+    XSync(dpy, False);
+    // An override-redirect window (a menu, a tooltip) is no candidate.
+    Window menu = desktop.CreateColourWindow(400, 300, 100, 100, 0xFF0000);
+
+    Collected c = Collect(desktop);
+    SCOPED_TRACE(c.text);
+    ASSERT_GE(c.IndexOf(top), 0);
+    EXPECT_EQ(c.entries[std::size_t(c.IndexOf(top))].second, (Rect{40, 30, 339, 229}));
+    ASSERT_GE(c.IndexOf(child), 0);
+    EXPECT_EQ(c.entries[std::size_t(c.IndexOf(child))].second, (Rect{50, 50, 153, 103}));
+    EXPECT_EQ(c.IndexOf(menu), -1);
+}
+
 }  // namespace
 }  // namespace e2e
