@@ -324,11 +324,12 @@ void CWnd::SetFrame(const CDib* frame) {
     if (m_impl) m_impl->frame = frame;
 }
 
-void CWnd::PushFrame(const RECT* dirty) {
-    if (!m_impl || !m_impl->frame) return;
-    const RECT area = dirty ? *dirty : RECT{0, 0, m_impl->frame->Width(), m_impl->frame->Height()};
-    PaintFrame(*m_impl, std::span(&area, 1));
+void CWnd::PushFrame() {
+    if (m_impl && m_impl->frame)
+        PushFrame(RECT{0, 0, m_impl->frame->Width(), m_impl->frame->Height()});
 }
+
+void CWnd::PushFrame(const RECT& dirty) { PushFrame(std::span(&dirty, 1)); }
 
 void CWnd::PushFrame(std::span<const RECT> dirty) {
     if (m_impl && m_impl->frame) PaintFrame(*m_impl, dirty);
