@@ -14,6 +14,7 @@
 #include "platform/Instance.h"
 #include "platform/Screen.h"
 #include "recognition/ProxySettings.h"
+#include "recognition/ServiceSettings.h"
 #include "ui/KaUI.h"
 #include "ui/UiFonts.h"
 
@@ -60,6 +61,8 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
     proxySettings.m_strFilePath = ConfigFilePath(g_szProxyFileName);
     g_pProxySettings = &proxySettings;
     proxySettings.Load();
+    const ServiceSettings serviceSettings = LoadServiceSettings();
+    g_pServiceSettings = &serviceSettings;
 
     if (!platform::InitPlatform()) {
         // Nothing can be shown, so this line is all the user learns: say which display.
@@ -67,6 +70,7 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
         std::fprintf(stderr, "tesselshot: cannot open the X display \"%s\"\n",
                      display ? display : "");
         g_pProxySettings = nullptr;
+        g_pServiceSettings = nullptr;
         return 1;
     }
     CEnvironmentMonitor::GetSystemResolution(true);
@@ -85,5 +89,6 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
     DestroyUiFonts();
     platform::ShutdownPlatform();
     g_pProxySettings = nullptr;
+    g_pServiceSettings = nullptr;
     return 0;
 }
