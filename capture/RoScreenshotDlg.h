@@ -71,6 +71,9 @@ public:
     int GetState() const { return m_nState; }
     RECT GetSelection() const { return m_rcSel; }
     const platform::CDib* GetFrame() const { return m_frame.get(); }
+    // For tests: the annotations, and the preview this overlay pinned (null before).
+    CShotToolList& GetToolList() { return m_toolList; }
+    CShotPreviewDlg* GetPreview() const { return m_pPreview.get(); }
 
 protected:
     void Relayout() override;

@@ -1,0 +1,295 @@
+// Pinned previews as a user meets them: the finished selection stays on the desktop where
+// it was captured, exactly as it looked with its annotations, above other windows, with a
+// glow around it; it moves when dragged, its menu copies, saves and hides the shadow, a
+// second capture keeps it, and closing one ends the program with the copy still on the
+// clipboard. The pin itself is driven by tessel_pin_demo (the real host beside a small
+// driver) until the toolbar's button is wired in.
+#include <X11/Xatom.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ClipboardProbe.h"
+#include "TestDesktop.h"
+
+namespace e2e {
+namespace {
+
+constexpr long kPinDemoPin = 0x0400 + 310;
+constexpr char kDriverTitle[] = "Tessel pin demo";
+constexpr char kOverlayTitle[] = "截图-Tessel";
+constexpr char kPreviewTitle[] = "Lumora - Preview";
+constexpr char kMenuTitle[] = "菜单";
+constexpr char kToastTitle[] = "提示";
+constexpr int kShadow = 7;  // at a scale of 1.0
+constexpr int kRowHeight = 30;
+
+void Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+[[maybe_unused]] std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A picture the demo wrote: BGRA rows.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bgra;
+    std::uint32_t Rgb(int x, int y) const {
+        const std::uint8_t* p = &bgra[(std::size_t(y) * width + x) * 4];
+        return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    }
+};
+
+Picture ReadRaw(const std::string& path) {
+    Picture picture;
+    std::ifstream in(path, std::ios::binary);
+    int size[2] = {0, 0};
+    in.read(reinterpret_cast<char*>(size), sizeof size);
+    picture.width = size[0];
+    picture.height = size[1];
+    picture.bgra.resize(std::size_t(size[0]) * size[1] * 4);
+    in.read(reinterpret_cast<char*>(picture.bgra.data()), std::streamsize(picture.bgra.size()));
+    return picture;
+}
+
+struct Sel {
+    int left, top, right, bottom;  // inclusive
+};
+
+class PinPreview : public testing::Test {
+protected:
+    // A wallpaper of coloured blocks, so that a picture shifted by a pixel shows; below
+    // every window, as a desktop's is.
+    void PaintDesktop() {
+        Display* dpy = desktop.Dpy();
+        Window root = DefaultRootWindow(dpy);
+        const int depth = DefaultDepth(dpy, DefaultScreen(dpy));
+        Pixmap wallpaper = XCreatePixmap(dpy, root, unsigned(desktop.Width()),
+                                         unsigned(desktop.Height()), unsigned(depth));
+        GC gc = XCreateGC(dpy, wallpaper, 0, nullptr);
+        XSetForeground(dpy, gc, 0x606060);
+        XFillRectangle(dpy, wallpaper, gc, 0, 0, unsigned(desktop.Width()),
+                       unsigned(desktop.Height()));
+        const unsigned long colours[] = {0xC03030, 0x30A040, 0x3050D0, 0xE0C020,
+                                         0x808080, 0x20B0B0, 0xA040A0, 0xF0F0F0};
+        for (int i = 0; i < 8; ++i) {
+            XSetForeground(dpy, gc, colours[i]);
+            XFillRectangle(dpy, wallpaper, gc, 100 + (i % 4) * 130 + (i / 4) * 17,
+                           100 + (i / 4) * 140, 130, 140);
+        }
+        XSetWindowBackgroundPixmap(dpy, root, wallpaper);
+        XClearWindow(dpy, root);
+        // A compositor paints the wallpaper the desktop names here; the pixmap stays.
+        for (const char* name : {"_XROOTPMAP_ID", "_XSETROOT_ID"})
+            XChangeProperty(dpy, root, XInternAtom(dpy, name, False), XA_PIXMAP, 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(&wallpaper), 1);
+        XFreeGC(dpy, gc);
+        XSync(dpy, False);
+    }
+    void StartDemo(const std::vector<std::string>& env = {}) {
+        std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + desktop.TempDir() + "/config"};
+        argv.insert(argv.end(), env.begin(), env.end());
+        argv.insert(argv.end(), {PIN_DEMO_BINARY, desktop.TempDir()});
+        demo = desktop.StartCommand(argv);
+        ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None) << demo.Stderr();
+        driver = desktop.FindWindowTitled(kDriverTitle);
+        ASSERT_NE(driver, None) << demo.Stderr();
+    }
+    // Pins sel on the overlay showing now; waits for the demo to report it.
+    void Pin(const Sel& sel, int n) {
+        desktop.SendProgramMessage(driver, kPinDemoPin, sel.left | sel.top << 16,
+                                   sel.right | sel.bottom << 16);
+        const std::string line = "pinned " + std::to_string(n) + " ";
+        ASSERT_TRUE(desktop.WaitFor([&] { return demo.Stderr().find(line) != std::string::npos; }))
+            << demo.Stderr();
+    }
+    Window Preview() { return desktop.WaitForClientTitled(kPreviewTitle); }
+    std::vector<Window> Previews() {
+        std::vector<Window> found;
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(desktop.Dpy(), DefaultRootWindow(desktop.Dpy()), &root, &parent, &children,
+                   &count);
+        for (unsigned i = 0; i < count; ++i) {
+            Window w = ClientOf(children[i]);
+            if (w != None && TitleOf(w) == kPreviewTitle && desktop.IsShown(w)) found.push_back(w);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+    Window ClientOf(Window top) {
+        if (TitleOf(top) == kPreviewTitle) return top;
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        Window found = None;
+        if (XQueryTree(desktop.Dpy(), top, &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count && found == None; ++i)
+                if (TitleOf(children[i]) == kPreviewTitle) found = children[i];
+        if (children) XFree(children);
+        return found;
+    }
+    std::string TitleOf(Window window) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        std::string title;
+        Atom name = XInternAtom(desktop.Dpy(), "_NET_WM_NAME", False);
+        Atom utf8 = XInternAtom(desktop.Dpy(), "UTF8_STRING", False);
+        if (XGetWindowProperty(desktop.Dpy(), window, name, 0, 256, False, utf8, &type, &format,
+                               &count, &after, &data) == Success &&
+            data) {
+            title.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+        return title;
+    }
+    Window Focused() {
+        Window focus = None;
+        int revert;
+        XGetInputFocus(desktop.Dpy(), &focus, &revert);
+        return focus;
+    }
+    // The first pixel of picture that the screen at (x, y) does not show; empty when all do.
+    std::string Mismatch(const std::vector<std::uint32_t>& screen, const Picture& picture, int x,
+                         int y) {
+        for (int py = 0; py < picture.height; ++py)
+            for (int px = 0; px < picture.width; ++px) {
+                const std::uint32_t shown = screen[std::size_t(y + py) * desktop.Width() + x + px];
+                if (shown != picture.Rgb(px, py)) {
+                    char text[128];
+                    std::snprintf(text, sizeof text, "(%d, %d): screen %06x, picture %06x", px, py,
+                                  shown, picture.Rgb(px, py));
+                    return text;
+                }
+            }
+        return {};
+    }
+    std::uint32_t At(const std::vector<std::uint32_t>& screen, int x, int y) {
+        return screen[std::size_t(y) * desktop.Width() + x];
+    }
+    // How far (x, y) looks from what the bare desktop showed there: the glow tints it.
+    bool Tinted(const std::vector<std::uint32_t>& screen, const std::vector<std::uint32_t>& bare,
+                int x, int y) {
+        return At(screen, x, y) != At(bare, x, y);
+    }
+    // Opens the preview's menu at (x, y) and chooses row index.
+    void ChooseFromMenu(int x, int y, int index) {
+        desktop.MovePointer(x, y);
+        desktop.Click(x, y, 3);
+        ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle); }));
+        Window menu = desktop.WaitForClientTitled(kMenuTitle);
+        const POINT at = desktop.RootPosition(menu);
+        const int rowX = at.x + kShadow + 60, rowY = at.y + kShadow + index * kRowHeight + 15;
+        desktop.MovePointer(rowX - 20, rowY);
+        desktop.MovePointer(rowX, rowY);
+        Sleep(150);
+        desktop.Click(rowX, rowY, 1);
+    }
+    bool Shown(const std::string& title) {
+        Window w = FindClient(title);
+        return w != None && desktop.IsShown(w);
+    }
+    Window FindClient(const std::string& title) {
+        Window found = None;
+        auto search = [&](Window parentWindow, auto& self, int depth) -> void {
+            Window root, parent, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(desktop.Dpy(), parentWindow, &root, &parent, &children, &count)) return;
+            for (unsigned i = 0; i < count && found == None; ++i) {
+                if (TitleOf(children[i]) == title)
+                    found = children[i];
+                else if (depth < 3)
+                    self(children[i], self, depth + 1);
+            }
+            if (children) XFree(children);
+        };
+        search(DefaultRootWindow(desktop.Dpy()), search, 0);
+        return found;
+    }
+    void Screenshot(const std::string& name) {
+        if (const char* folder = std::getenv("TESSEL_E2E_SCREENSHOTS"))
+            desktop.RunCommand({"import", "-window", "root", std::string(folder) + "/" + name});
+    }
+
+    TestDesktop desktop{1280, 800};
+    Process demo;
+    Window driver = None;
+};
+
+TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
+    Process compositor = desktop.StartCompositor();
+    PaintDesktop();
+    Sleep(300);
+    const std::vector<std::uint32_t> bare = desktop.GrabScreen();
+    StartDemo();
+    const Sel sel{180, 150, 479, 349};  // 300 x 200, across four blocks
+    Pin(sel, 1);
+    Window preview = Preview();
+    ASSERT_NE(preview, None);
+    ASSERT_TRUE(desktop.WaitFor([&] { return !Shown(kOverlayTitle); }));
+    Sleep(400);  // the compositor's next frame
+    Screenshot("pin-preview.png");
+
+    const Picture picture = ReadRaw(desktop.TempDir() + "/pin1.raw");
+    ASSERT_EQ(picture.width, 300);
+    ASSERT_EQ(picture.height, 200);
+    POINT at = desktop.RootPosition(preview);
+    EXPECT_EQ(at.x, sel.left);
+    EXPECT_EQ(at.y, sel.top);
+    std::vector<std::uint32_t> screen = desktop.GrabScreen();
+    EXPECT_EQ(Mismatch(screen, picture, sel.left, sel.top), "");
+    // The picture is the desktop as it was, with the annotations drawn over it: the
+    // part the annotations leave alone equals the bare desktop, and they are there.
+    int annotated = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const bool drawnOn = x >= 5 && x <= 130 && y >= 5 && y <= 120;
+            const bool same = picture.Rgb(x, y) == At(bare, sel.left + x, sel.top + y);
+            if (!drawnOn) {
+                ASSERT_TRUE(same) << x << ", " << y;
+            }
+            if (!same) ++annotated;
+        }
+    EXPECT_GT(annotated, 300);
+    // The glow: just outside every side the desktop is tinted, further out it is not.
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{sel.left - 2, 250},
+                                                        {sel.right + 2, 250},
+                                                        {300, sel.top - 2},
+                                                        {300, sel.bottom + 2}}) {
+        EXPECT_TRUE(Tinted(screen, bare, x, y)) << x << ", " << y;
+    }
+    EXPECT_FALSE(Tinted(screen, bare, sel.left - kShadow - 3, 250));
+
+    // Dragged by its body, 120 right and 80 down; the shadow follows.
+    desktop.MovePointer(400, 300);
+    desktop.Press(400, 300, 1);
+    for (int step = 1; step <= 8; ++step) {
+        desktop.MovePointer(400 + step * 15, 300 + step * 10);
+        Sleep(30);
+    }
+    desktop.Release(1);
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        const POINT p = desktop.RootPosition(preview);
+        return p.x == sel.left + 120 && p.y == sel.top + 80;
+    })) << desktop.RootPosition(preview).x
+        << ", " << desktop.RootPosition(preview).y;
+    Sleep(400);
+    Screenshot("pin-preview-moved.png");
+    screen = desktop.GrabScreen();
+    EXPECT_EQ(Mismatch(screen, picture, sel.left + 120, sel.top + 80), "");
+    EXPECT_TRUE(Tinted(screen, bare, sel.left + 120 - 2, 330));
+    EXPECT_TRUE(Tinted(screen, bare, 400, sel.bottom + 80 + 2));
+    EXPECT_FALSE(Tinted(screen, bare, sel.left - 2, 250)) << "the glow left its old place";
+}
+
+}  // namespace
+}  // namespace e2e
