@@ -157,8 +157,27 @@ void CShotPreviewDlg::ShowShadow() {
 }
 
 void CShotPreviewDlg::OnLButtonDown(UINT, POINT pt) {
+    m_bPressed = true;
+    m_ptPress = pt;
+}
+
+void CShotPreviewDlg::OnLButtonUp(UINT, POINT) {
+    m_bPressed = false;
+}
+
+// The window manager's move starts once the pointer moves with the button held: begun on
+// the press itself, a click released before the window manager takes the pointer would
+// leave it moving the window until the next click.
+void CShotPreviewDlg::OnMouseMove(UINT flags, POINT pt) {
+    if (!m_bPressed || !(flags & MK_LBUTTON)) {
+        m_bPressed = false;
+        return;
+    }
+    if (pt.x == m_ptPress.x && pt.y == m_ptPress.y) return;
+    m_bPressed = false;
+    // From the press: the window keeps its place under the pointer as it was grabbed.
     const RECT rect = GetWindowRect();
-    BeginMoveDrag(POINT{rect.left + pt.x, rect.top + pt.y});
+    BeginMoveDrag(POINT{rect.left + m_ptPress.x, rect.top + m_ptPress.y});
 }
 
 void CShotPreviewDlg::OnRButtonUp(UINT, POINT) {

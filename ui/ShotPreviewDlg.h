@@ -43,6 +43,8 @@ public:
     static void OnMenuCommand(platform::CWnd* owner, int index);
 
     void OnLButtonDown(UINT flags, POINT pt) override;
+    void OnLButtonUp(UINT flags, POINT pt) override;
+    void OnMouseMove(UINT flags, POINT pt) override;
     void OnRButtonUp(UINT flags, POINT pt) override;
     void OnMove(int x, int y) override;
 
@@ -67,6 +69,9 @@ private:
     void ReleasePicture();
 
     std::unique_ptr<platform::CDib> m_pPixels;
+    // The left button went down on the picture and the pointer has not moved since.
+    bool m_bPressed = false;
+    POINT m_ptPress{};
 };
 
 // The folder of the last save from any preview; empty until one has saved.

@@ -291,5 +291,51 @@ TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
     EXPECT_FALSE(Tinted(screen, bare, sel.left - 2, 250)) << "the glow left its old place";
 }
 
+TEST_F(PinPreview, CopyShowsTheNoteASecondCaptureKeepsThePreviewAndClosingOneEndsTheProgram) {
+    PaintDesktop();
+    StartDemo();
+    const Sel first{100, 100, 399, 299};
+    Pin(first, 1);
+    Window preview = Preview();
+    ASSERT_NE(preview, None);
+    EXPECT_EQ(Previews().size(), 1u);
+
+    desktop.Click(250, 200, 1);  // the last click went to the preview
+    Sleep(200);
+    const Window focusBefore = Focused();
+    ChooseFromMenu(250, 200, 1);  // "Copy"
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kToastTitle); }));
+    const std::int64_t shownAt = NowMs();
+    Screenshot("pin-copy-note.png");
+    EXPECT_NE(Focused(), FindClient(kToastTitle));
+    ASSERT_TRUE(desktop.WaitFor([&] { return !Shown(kToastTitle); }, 4000));
+    const std::int64_t shownFor = NowMs() - shownAt;
+    EXPECT_GE(shownFor, 1000);
+    EXPECT_LE(shownFor, 2500);
+    EXPECT_EQ(Focused(), focusBefore);
+    const std::string copied = ReadFile(desktop.TempDir() + "/pin1.png");
+    ASSERT_GT(copied.size(), 100u);
+    EXPECT_TRUE(Paste(desktop, "image/png") == copied);
+
+    // A second start of the program asks this one for a new capture; the preview stays.
+    RunOptions secondStart;
+    secondStart.args = {"userID=1"};
+    Process second = desktop.Start(secondStart);
+    EXPECT_TRUE(second.WaitExit(5000));
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kOverlayTitle); })) << demo.Stderr();
+    Pin(Sel{600, 400, 799, 549}, 2);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Previews().size() == 2; })) << Previews().size();
+    Screenshot("pin-two-previews.png");
+
+    // Closing the second ends the program, the first preview with it; the copy stays.
+    ChooseFromMenu(700, 470, 0);  // "Close"
+    int code = -1;
+    ASSERT_TRUE(demo.WaitExit(8000, &code)) << demo.Stderr();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Previews().empty());
+    EXPECT_TRUE(Paste(desktop, "image/png") == copied);
+    EndProcess(ClipboardServer(desktop));
+}
+
 }  // namespace
 }  // namespace e2e
