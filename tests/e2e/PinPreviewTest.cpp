@@ -181,6 +181,16 @@ protected:
                 int x, int y) {
         return At(screen, x, y) != At(bare, x, y);
     }
+    // Drags with the left button from (x, y) by (dx, dy) in small steps.
+    void Drag(int x, int y, int dx, int dy) {
+        desktop.MovePointer(x, y);
+        desktop.Press(x, y, 1);
+        for (int step = 1; step <= 8; ++step) {
+            desktop.MovePointer(x + step * dx / 8, y + step * dy / 8);
+            Sleep(30);
+        }
+        desktop.Release(1);
+    }
     // Opens the preview's menu at (x, y) and chooses row index.
     void ChooseFromMenu(int x, int y, int index) {
         desktop.MovePointer(x, y);
@@ -192,6 +202,7 @@ protected:
         desktop.MovePointer(rowX - 20, rowY);
         desktop.MovePointer(rowX, rowY);
         Sleep(150);
+        Screenshot("pin-menu.png");
         desktop.Click(rowX, rowY, 1);
     }
     bool Shown(const std::string& title) {
@@ -289,6 +300,34 @@ TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
     EXPECT_TRUE(Tinted(screen, bare, sel.left + 120 - 2, 330));
     EXPECT_TRUE(Tinted(screen, bare, 400, sel.bottom + 80 + 2));
     EXPECT_FALSE(Tinted(screen, bare, sel.left - 2, 250)) << "the glow left its old place";
+
+    // "Hide Shadow", a move, "Show Shadow": the new shadow is around the new place.
+    const int x0 = sel.left + 120, y0 = sel.top + 80;
+    ChooseFromMenu(x0 + 200, y0 + 150, 3);
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        const std::vector<std::uint32_t> now = desktop.GrabScreen();
+        return !Tinted(now, bare, x0 - 2, y0 + 100) && !Tinted(now, bare, x0 + 100, y0 - 2);
+    })) << "the shadow went";
+    Drag(x0 + 150, y0 + 100, -90, 60);
+    const int x1 = x0 - 90, y1 = y0 + 60;
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        const POINT p = desktop.RootPosition(preview);
+        return p.x == x1 && p.y == y1;
+    }));
+    Sleep(300);
+    screen = desktop.GrabScreen();
+    EXPECT_FALSE(Tinted(screen, bare, x1 - 2, y1 + 100));
+    ChooseFromMenu(x1 + 200, y1 + 150, 3);
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        const std::vector<std::uint32_t> now = desktop.GrabScreen();
+        return Tinted(now, bare, x1 - 2, y1 + 100) && Tinted(now, bare, x1 + 100, y1 - 2) &&
+               Tinted(now, bare, x1 + 302, y1 + 100) && Tinted(now, bare, x1 + 100, y1 + 202);
+    })) << "the shadow came back around the preview";
+    Sleep(300);
+    Screenshot("pin-shadow-back.png");
+    screen = desktop.GrabScreen();
+    EXPECT_EQ(Mismatch(screen, picture, x1, y1), "");
+    EXPECT_FALSE(Tinted(screen, bare, x1 - kShadow - 3, y1 + 100));
 }
 
 TEST_F(PinPreview, CopyShowsTheNoteASecondCaptureKeepsThePreviewAndClosingOneEndsTheProgram) {
