@@ -376,5 +376,69 @@ TEST_F(PinPreview, CopyShowsTheNoteASecondCaptureKeepsThePreviewAndClosingOneEnd
     EndProcess(ClipboardServer(desktop));
 }
 
+// The command line of the process that shows this window (its _NET_WM_PID), arguments
+// joined by newlines.
+std::string CommandLineOf(TestDesktop& desktop, Window window) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(desktop.Dpy(), window, XInternAtom(desktop.Dpy(), "_NET_WM_PID", False),
+                           0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        if (count == 1) pid = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    std::string line = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+    for (char& c : line)
+        if (c == '\0') c = '\n';
+    return line;
+}
+
+TEST_F(PinPreview, SaveWritesThePngAndTheNextSaveOpensInTheSameFolder) {
+    PaintDesktop();
+    StartDemo({"TESSELSHOT_FILE_DIALOG=zenity"});
+    Pin(Sel{100, 100, 399, 299}, 1);
+    ASSERT_NE(Preview(), None);
+    const std::string expected = ReadFile(desktop.TempDir() + "/pin1.png");
+    const std::string folder = desktop.TempDir() + "/saved";
+    std::filesystem::create_directories(folder);
+    constexpr char kDialogTitle[] = "Select the path to save *.png file";
+
+    ChooseFromMenu(250, 200, 2);  // "Save"
+    Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None) << demo.Stderr();
+    EXPECT_NE(CommandLineOf(desktop, dialog).find("\n--filename=OrvaneShot"), std::string::npos)
+        << CommandLineOf(desktop, dialog);
+    Sleep(700);  // the dialog takes the keyboard
+    desktop.RunCommand({"xdotool", "key", "ctrl+a"});
+    desktop.RunCommand({"xdotool", "type", "--delay", "5", folder + "/picture.PNG"});
+    desktop.RunCommand({"xdotool", "key", "Return"});
+    ASSERT_TRUE(
+        desktop.WaitFor([&] { return ReadFile(folder + "/picture.PNG") == expected; }, 8000))
+        << "the file holds the picture as the program encodes it";
+    EXPECT_FALSE(std::filesystem::exists(folder + "/picture.PNG.png"));
+
+    ChooseFromMenu(250, 200, 2);
+    ASSERT_TRUE(desktop.WaitFor(
+        [&] {
+            Window w = FindClient(kDialogTitle);
+            return w != None && desktop.IsShown(w) &&
+                   CommandLineOf(desktop, w).find("\n--filename=" + folder + "/OrvaneShot") !=
+                       std::string::npos;
+        },
+        10000))
+        << "the second save opens in the first one's folder";
+    Sleep(700);
+    desktop.RunCommand({"xdotool", "key", "ctrl+a"});
+    desktop.RunCommand({"xdotool", "type", "--delay", "5", "second"});
+    desktop.RunCommand({"xdotool", "key", "Return"});
+    EXPECT_TRUE(
+        desktop.WaitFor([&] { return ReadFile(folder + "/second.png") == expected; }, 8000));
+    EXPECT_TRUE(Shown(kPreviewTitle)) << "saving keeps the preview";
+}
+
 }  // namespace
 }  // namespace e2e
