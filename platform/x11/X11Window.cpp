@@ -24,10 +24,9 @@ using namespace x11;
 
 namespace {
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | EnterWindowMask | LeaveWindowMask |
-                            KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                            StructureNotifyMask | PropertyChangeMask;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
+                            FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
 constexpr unsigned kPointerGrabMask =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
 constexpr int kGrabAttempts = 10;  // 100 ms apart: about a second
@@ -84,6 +83,19 @@ void SetLayeredProperties(Window xid, const RECT& rect) {
     XSetWMNormalHints(Dpy(), xid, &size);
 }
 
+// A window manager gives a newly mapped window the focus unless its _NET_WM_USER_TIME is
+// 0: a window shown without activating keeps the focus where it is.
+void SetFocusOnMapHint(Window xid, bool activate) {
+    const Atom userTime = XInternAtom(Dpy(), "_NET_WM_USER_TIME", False);
+    if (activate) {
+        XDeleteProperty(Dpy(), xid, userTime);
+        return;
+    }
+    long never = 0;
+    XChangeProperty(Dpy(), xid, userTime, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&never), 1);
+}
+
 // A 32-bit TrueColor visual whose pixels carry alpha, as compositors blend them.
 bool FindArgbVisual(Visual** visual) {
     XVisualInfo info;
@@ -118,8 +130,7 @@ void ApplyShape(Window xid, const CDib& frame) {
             while (x < frame.Width() && row[x * 4 + 3] < 128) ++x;
             int start = x;
             while (x < frame.Width() && row[x * 4 + 3] >= 128) ++x;
-            if (x > start)
-                runs.push_back({short(start), short(y), (unsigned short)(x - start), 1});
+            if (x > start) runs.push_back({short(start), short(y), (unsigned short)(x - start), 1});
         }
     }
     XShapeCombineRectangles(Dpy(), xid, ShapeBounding, 0, 0, runs.data(), int(runs.size()),
@@ -225,7 +236,9 @@ void OnCompositorChanged() {
 
 CWnd::CWnd() = default;
 
-CWnd::~CWnd() { DestroyWindow(); }
+CWnd::~CWnd() {
+    DestroyWindow();
+}
 
 bool CWnd::CreateWnd(WindowKind kind, const RECT& rect, const std::wstring& title) {
     if (m_impl || !Dpy()) return false;
@@ -261,6 +274,7 @@ void CWnd::ShowWindow(bool activate) {
     if (!m_impl->shown) m_impl->activeReported = false;
     m_impl->shown = true;
     if (activate) m_impl->wantGrab = m_impl->kind == WindowKind::Overlay;
+    if (m_impl->kind == WindowKind::Layered) SetFocusOnMapHint(m_impl->xid, activate);
     XMapRaised(Dpy(), m_impl->xid);
     // No window manager stands between an override-redirect window and the screen: it is
     // viewable as soon as the server has the request, so focus and grabs can follow at
@@ -288,9 +302,13 @@ void CWnd::HideWindow() {
     XFlush(Dpy());
 }
 
-bool CWnd::IsWindowVisible() const { return m_impl && m_impl->shown; }
+bool CWnd::IsWindowVisible() const {
+    return m_impl && m_impl->shown;
+}
 
-bool CWnd::IsIconic() const { return m_impl && m_impl->iconic; }
+bool CWnd::IsIconic() const {
+    return m_impl && m_impl->iconic;
+}
 
 void CWnd::SetForegroundWindow() {
     if (!m_impl || !m_impl->shown) return;
@@ -310,7 +328,9 @@ void CWnd::MoveWindow(const RECT& rect) {
                       unsigned(RectHeight(rect)));
 }
 
-RECT CWnd::GetWindowRect() const { return m_impl ? m_impl->rect : RECT{}; }
+RECT CWnd::GetWindowRect() const {
+    return m_impl ? m_impl->rect : RECT{};
+}
 
 void CWnd::SetWindowText(const std::wstring& title) {
     m_strTitle = title;
@@ -334,7 +354,9 @@ void CWnd::PushFrame() {
         PushFrame(RECT{0, 0, m_impl->frame->Width(), m_impl->frame->Height()});
 }
 
-void CWnd::PushFrame(const RECT& dirty) { PushFrame(std::span(&dirty, 1)); }
+void CWnd::PushFrame(const RECT& dirty) {
+    PushFrame(std::span(&dirty, 1));
+}
 
 void CWnd::PushFrame(std::span<const RECT> dirty) {
     if (m_impl && m_impl->frame) PaintFrame(*m_impl, dirty);
@@ -353,7 +375,8 @@ void CWnd::UpdateLayered(const CDib& frame) {
         impl.layeredFrame = CDib::CreateUninitialised(
             frame.Width(), frame.Height(), impl.argb ? DibMemory::Shared : DibMemory::Heap);
     if (!impl.layeredFrame) return;  // no memory: the window keeps its previous picture
-    std::memcpy(impl.layeredFrame->Bits(), frame.Bits(), std::size_t(frame.Pitch()) * frame.Height());
+    std::memcpy(impl.layeredFrame->Bits(), frame.Bits(),
+                std::size_t(frame.Pitch()) * frame.Height());
     PresentLayered(impl);
 }
 
@@ -395,8 +418,8 @@ void TryGrab(WindowImpl& impl, bool retryStep) {
     Display* dpy = Dpy();
     XSetInputFocus(dpy, impl.xid, RevertToParent, CurrentTime);
     int keyboard = XGrabKeyboard(dpy, impl.xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    int pointer = XGrabPointer(dpy, impl.xid, True, kPointerGrabMask, GrabModeAsync,
-                               GrabModeAsync, None, None, CurrentTime);
+    int pointer = XGrabPointer(dpy, impl.xid, True, kPointerGrabMask, GrabModeAsync, GrabModeAsync,
+                               None, None, CurrentTime);
     if (keyboard == GrabSuccess && pointer == GrabSuccess) {
         impl.grabbed = true;
         impl.grabAttempts = 0;

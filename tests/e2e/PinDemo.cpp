@@ -10,7 +10,9 @@
 // and its PNG (as the program encodes it) to DIR/pinN.png, and prints "pinned N L T R B"
 // (N counts from 1) on stderr.
 // Usage: tessel_pin_demo DIR
+//        tessel_pin_demo --pin LEFT TOP RIGHT BOTTOM   (sends kPinDemoPin to the running one)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -95,6 +97,14 @@ int main(int argc, char** argv) {
     // The clipboard hand-over restarts this program in its serving mode.
     if (argc == 2 && std::strcmp(argv[1], platform::kClipboardHelperArgument) == 0)
         return platform::RunClipboardHelper();
+    if (argc == 6 && std::strcmp(argv[1], "--pin") == 0) {
+        if (!platform::InitPlatform()) return 2;
+        const auto at = [&](int i) { return std::uintptr_t(std::atoi(argv[i])) & 0xFFFF; };
+        const bool sent = platform::PostToWindowTitled(
+            L"Tessel pin demo", kPinDemoPin, at(2) | at(3) << 16, LPARAM(at(4) | at(5) << 16));
+        platform::ShutdownPlatform();
+        return sent ? 0 : 1;
+    }
     if (argc != 2 || !platform::InitPlatform()) return 2;
     CEnvironmentMonitor::GetSystemResolution(true);
     InitDpiScale();

@@ -338,6 +338,8 @@ TEST_F(PinPreview, CopyShowsTheNoteASecondCaptureKeepsThePreviewAndClosingOneEnd
     Window preview = Preview();
     ASSERT_NE(preview, None);
     EXPECT_EQ(Previews().size(), 1u);
+    Sleep(300);
+    EXPECT_NE(Focused(), preview) << "shown without taking the focus";
 
     desktop.Click(250, 200, 1);  // the last click went to the preview
     Sleep(200);
