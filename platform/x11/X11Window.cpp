@@ -24,9 +24,10 @@ using namespace x11;
 
 namespace {
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
-                            FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                            KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                            StructureNotifyMask | PropertyChangeMask;
 constexpr unsigned kPointerGrabMask =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
 constexpr int kGrabAttempts = 10;  // 100 ms apart: about a second
@@ -130,7 +131,8 @@ void ApplyShape(Window xid, const CDib& frame) {
             while (x < frame.Width() && row[x * 4 + 3] < 128) ++x;
             int start = x;
             while (x < frame.Width() && row[x * 4 + 3] >= 128) ++x;
-            if (x > start) runs.push_back({short(start), short(y), (unsigned short)(x - start), 1});
+            if (x > start)
+                runs.push_back({short(start), short(y), (unsigned short)(x - start), 1});
         }
     }
     XShapeCombineRectangles(Dpy(), xid, ShapeBounding, 0, 0, runs.data(), int(runs.size()),
@@ -236,9 +238,7 @@ void OnCompositorChanged() {
 
 CWnd::CWnd() = default;
 
-CWnd::~CWnd() {
-    DestroyWindow();
-}
+CWnd::~CWnd() { DestroyWindow(); }
 
 bool CWnd::CreateWnd(WindowKind kind, const RECT& rect, const std::wstring& title) {
     if (m_impl || !Dpy()) return false;
@@ -302,13 +302,9 @@ void CWnd::HideWindow() {
     XFlush(Dpy());
 }
 
-bool CWnd::IsWindowVisible() const {
-    return m_impl && m_impl->shown;
-}
+bool CWnd::IsWindowVisible() const { return m_impl && m_impl->shown; }
 
-bool CWnd::IsIconic() const {
-    return m_impl && m_impl->iconic;
-}
+bool CWnd::IsIconic() const { return m_impl && m_impl->iconic; }
 
 void CWnd::SetForegroundWindow() {
     if (!m_impl || !m_impl->shown) return;
@@ -328,9 +324,7 @@ void CWnd::MoveWindow(const RECT& rect) {
                       unsigned(RectHeight(rect)));
 }
 
-RECT CWnd::GetWindowRect() const {
-    return m_impl ? m_impl->rect : RECT{};
-}
+RECT CWnd::GetWindowRect() const { return m_impl ? m_impl->rect : RECT{}; }
 
 void CWnd::SetWindowText(const std::wstring& title) {
     m_strTitle = title;
@@ -354,9 +348,7 @@ void CWnd::PushFrame() {
         PushFrame(RECT{0, 0, m_impl->frame->Width(), m_impl->frame->Height()});
 }
 
-void CWnd::PushFrame(const RECT& dirty) {
-    PushFrame(std::span(&dirty, 1));
-}
+void CWnd::PushFrame(const RECT& dirty) { PushFrame(std::span(&dirty, 1)); }
 
 void CWnd::PushFrame(std::span<const RECT> dirty) {
     if (m_impl && m_impl->frame) PaintFrame(*m_impl, dirty);
@@ -375,8 +367,7 @@ void CWnd::UpdateLayered(const CDib& frame) {
         impl.layeredFrame = CDib::CreateUninitialised(
             frame.Width(), frame.Height(), impl.argb ? DibMemory::Shared : DibMemory::Heap);
     if (!impl.layeredFrame) return;  // no memory: the window keeps its previous picture
-    std::memcpy(impl.layeredFrame->Bits(), frame.Bits(),
-                std::size_t(frame.Pitch()) * frame.Height());
+    std::memcpy(impl.layeredFrame->Bits(), frame.Bits(), std::size_t(frame.Pitch()) * frame.Height());
     PresentLayered(impl);
 }
 
@@ -418,8 +409,8 @@ void TryGrab(WindowImpl& impl, bool retryStep) {
     Display* dpy = Dpy();
     XSetInputFocus(dpy, impl.xid, RevertToParent, CurrentTime);
     int keyboard = XGrabKeyboard(dpy, impl.xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    int pointer = XGrabPointer(dpy, impl.xid, True, kPointerGrabMask, GrabModeAsync, GrabModeAsync,
-                               None, None, CurrentTime);
+    int pointer = XGrabPointer(dpy, impl.xid, True, kPointerGrabMask, GrabModeAsync,
+                               GrabModeAsync, None, None, CurrentTime);
     if (keyboard == GrabSuccess && pointer == GrabSuccess) {
         impl.grabbed = true;
         impl.grabAttempts = 0;
