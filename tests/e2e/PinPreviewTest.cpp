@@ -6,6 +6,7 @@
 // driver) until the toolbar's button is wired in.
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -440,6 +441,23 @@ TEST_F(PinPreview, SaveWritesThePngAndTheNextSaveOpensInTheSameFolder) {
     EXPECT_TRUE(
         desktop.WaitFor([&] { return ReadFile(folder + "/second.png") == expected; }, 8000));
     EXPECT_TRUE(Shown(kPreviewTitle)) << "saving keeps the preview";
+}
+
+TEST_F(PinPreview, EndedFromOutsideTheProgramStillLeavesItsCopyOnTheClipboard) {
+    PaintDesktop();
+    StartDemo();
+    Pin(Sel{100, 100, 299, 249}, 1);
+    ASSERT_NE(Preview(), None);
+    ChooseFromMenu(200, 170, 1);  // "Copy"
+    const std::string copied = ReadFile(desktop.TempDir() + "/pin1.png");
+    ASSERT_TRUE(desktop.WaitFor([&] { return Paste(desktop, "image/png") == copied; }));
+    // As the session ends.
+    kill(demo.Pid(), SIGTERM);
+    int code = -1;
+    ASSERT_TRUE(demo.WaitExit(8000, &code)) << demo.Stderr();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Paste(desktop, "image/png") == copied);
+    EndProcess(ClipboardServer(desktop));
 }
 
 }  // namespace
