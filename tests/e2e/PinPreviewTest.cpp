@@ -341,6 +341,22 @@ TEST_F(PinPreview, CopyShowsTheNoteASecondCaptureKeepsThePreviewAndClosingOneEnd
     EXPECT_EQ(Previews().size(), 1u);
     Sleep(300);
     EXPECT_NE(Focused(), preview) << "shown without taking the focus";
+    // The program's icon for the taskbar and the window switcher, 64 pixels first.
+    {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        ASSERT_EQ(XGetWindowProperty(desktop.Dpy(), preview,
+                                     XInternAtom(desktop.Dpy(), "_NET_WM_ICON", False), 0, 2, False,
+                                     XA_CARDINAL, &type, &format, &count, &after, &data),
+                  Success);
+        ASSERT_EQ(count, 2u);
+        EXPECT_EQ(reinterpret_cast<long*>(data)[0], 64);
+        EXPECT_EQ(reinterpret_cast<long*>(data)[1], 64);
+        XFree(data);
+        EXPECT_GT(after, 64u * 64u) << "the pixels follow";
+    }
 
     desktop.Click(250, 200, 1);  // the last click went to the preview
     Sleep(200);
