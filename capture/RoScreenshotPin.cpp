@@ -6,6 +6,7 @@
 
 #include "capture/FrozenScreen.h"
 #include "capture/RoScreenshotDlg.h"
+#include "platform/FreedMemory.h"
 #include "ui/KaUI.h"
 #include "ui/WindowRegistry.h"
 
@@ -47,6 +48,9 @@ void CRoScreenshotDlg::PinPreview() {
     m_pPreview->SetImage(std::move(picture), at.x, at.y);
     if (m_pPreview->Create()) {
         m_pPreview->ShowWindow(false);  // not activated
+        // The frozen screen and the overlay's frame are gone: a preview that may stay for
+        // hours keeps only its own picture resident.
+        platform::ReturnFreedMemory();
         return;
     }
     // Without a picture (no memory for it) nothing would be left on screen to end the
