@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "annotation/BlendRow.h"
 #include "annotation/PixelAccess.h"
 
 namespace {
@@ -18,11 +19,9 @@ inline BYTE Premultiply(unsigned channel, unsigned alpha) {
 void Colorize(CImage& image, COLORREF colour, bool premultiplied) {
     if (!IsPixelImage(image)) return;
     const BYTE bgr[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
-    // The colour bytes for each alpha, worked out once.
-    BYTE byAlpha[256][3];
-    for (unsigned a = 0; a < 256; ++a)
-        for (int k = 0; k < 3; ++k) byAlpha[a][k] = premultiplied ? Premultiply(bgr[k], a) : bgr[k];
-    ForEachPixel(image, [&](BYTE* p, int, int) { std::memcpy(p, byAlpha[p[3]], 3); });
+    const int width = image.GetWidth(), height = image.GetHeight();
+    for (int y = 0; y < height; ++y)
+        ColourRow(image.GetPixelAddress(0, y), width, bgr, premultiplied);
 }
 
 void SetPeakAlpha(CImage& image, BYTE peak) {

@@ -57,3 +57,37 @@ TEST(BlendKernels, BlendAgreesWithOnePixelAtATime) {
 TEST(BlendKernels, CompositeAgreesWithOnePixelAtATime) {
     ExpectKernelsAgree<true>();
 }
+
+TEST(ColourKernels, AgreeWithOnePixelAtATimeOverEveryAlpha) {
+    std::mt19937 random(11);
+    for (int count : {1, 3, 4, 7, 8, 9, 16, 31, 256, 259}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<BYTE> row = RandomRow(random, count);
+            // Every alpha appears in the longer rows.
+            for (int i = 0; i < count; ++i) row[4 * std::size_t(i) + 3] = BYTE(i * 7 + round);
+            const BYTE bgr[3] = {BYTE(random()), BYTE(random()), BYTE(round == 0 ? 255 : random())};
+            for (bool premultiplied : {false, true}) {
+                std::vector<BYTE> want = row;
+                if (premultiplied)
+                    ColourRowScalar<true>(want.data(), count, bgr);
+                else
+                    ColourRowScalar<false>(want.data(), count, bgr);
+#if TESSEL_X86
+                std::vector<BYTE> sse2 = row;
+                if (premultiplied)
+                    ColourRowMany<Sse2, true>(sse2.data(), count, bgr);
+                else
+                    ColourRowMany<Sse2, false>(sse2.data(), count, bgr);
+                ASSERT_EQ(sse2, want) << "SSE2, " << count << " pixels";
+#endif
+#if defined(TESSEL_AVX2_KERNEL)
+                if (__builtin_cpu_supports("avx2")) {
+                    std::vector<BYTE> avx2 = row;
+                    ColourRowAvx2(avx2.data(), count, bgr, premultiplied);
+                    ASSERT_EQ(avx2, want) << "AVX2, " << count << " pixels";
+                }
+#endif
+            }
+        }
+    }
+}
