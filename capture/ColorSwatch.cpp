@@ -39,9 +39,9 @@ void ColorSwatch::Place(int x, int y) {
     rect = RECT{x, y, x + RectWidth(rect), y + RectHeight(rect)};
 }
 
-void ColorSwatch::Draw(CImage& frame, bool selected) const {
+void ColorSwatch::Draw(CImage& frame, bool selected, POINT origin) const {
     const CStraightImage* picture = selected ? selectedPicture.get()
                                     : hot    ? hotPicture.get()
                                              : normalPicture.get();
-    DrawImage(frame, picture, rect.left, rect.top);
+    DrawImage(frame, picture, rect.left - origin.x, rect.top - origin.y);
 }

@@ -33,7 +33,7 @@ struct ColorSwatch {
     void Place(int x, int y);
     bool HitTest(int x, int y) const { return visible && PtInRect(rect, POINT{x, y}); }
     // The chosen picture when selected, else the hot one when hot, else the normal one.
-    void Draw(CImage& frame, bool selected) const;
+    void Draw(CImage& frame, bool selected, POINT origin = {}) const;
 };
 
 // A width x height opaque straight picture: the outer ring (ringWidth pixels from the

@@ -219,18 +219,19 @@ void ShotToolbar::CollectDirty(int hoverId, std::vector<RECT>& dirty) {
         if (ToolOptionPanel* panel = ToolPanelAt(k)) panel->CollectDirty(hoverId, dirty);
 }
 
-void ShotToolbar::Draw(CImage& frame, int chosenKind) const {
-    m_imgToolbarBack.Draw(frame, m_rcToolbar.left, m_rcToolbar.top, RectWidth(m_rcToolbar),
-                          RectHeight(m_rcToolbar));
+void ShotToolbar::Draw(CImage& frame, int chosenKind, POINT origin) const {
+    m_imgToolbarBack.Draw(frame, m_rcToolbar.left - origin.x, m_rcToolbar.top - origin.y,
+                          RectWidth(m_rcToolbar), RectHeight(m_rcToolbar));
     const int lit = ButtonOfKind(chosenKind);
-    for (int k = 0; k < TOOLBAR_BUTTON_COUNT; ++k) m_buttons[std::size_t(k)].Draw(frame, k == lit);
-    if (const ToolOptionPanel* panel = ToolPanelOfKind(chosenKind)) panel->Draw(frame);
+    for (int k = 0; k < TOOLBAR_BUTTON_COUNT; ++k)
+        m_buttons[std::size_t(k)].Draw(frame, k == lit, origin);
+    if (const ToolOptionPanel* panel = ToolPanelOfKind(chosenKind)) panel->Draw(frame, origin);
 }
 
-void ShotToolbar::DrawTooltip(CImage& frame, int hoverId, int chosenKind) const {
+void ShotToolbar::DrawTooltip(CImage& frame, int hoverId, int chosenKind, POINT origin) const {
     const int button = ButtonOfCommand(hoverId);
     if (button < 0) return;  // a panel item or nothing
     const int kind = ToolKindOfCommand(hoverId);
     if (kind >= 0 && kind == chosenKind) return;
-    TipOfButton(button).Draw(frame);
+    TipOfButton(button).Draw(frame, origin);
 }

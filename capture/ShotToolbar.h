@@ -59,10 +59,11 @@ public:
     // Adds the rectangles of buttons (with their tooltips) whose hot state no longer
     // matches hoverId or that asked for a redraw, then the panels' own.
     void CollectDirty(int hoverId, std::vector<RECT>& dirty);
-    // The strip, the buttons (the chosen kind's lit) and the chosen kind's panel.
-    void Draw(CImage& frame, int chosenKind) const;
+    // The strip, the buttons (the chosen kind's lit) and the chosen kind's panel. frame may
+    // be a part of the overlay's picture: its top-left pixel is the overlay point origin.
+    void Draw(CImage& frame, int chosenKind, POINT origin = {}) const;
     // The tooltip of hoverId, except for the chosen tool's own button and panel items.
-    void DrawTooltip(CImage& frame, int hoverId, int chosenKind) const;
+    void DrawTooltip(CImage& frame, int hoverId, int chosenKind, POINT origin = {}) const;
 
     // The tooltip that belongs to button index.
     const ToolTipLabel& TipOfButton(int index) const;

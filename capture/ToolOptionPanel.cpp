@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "annotation/DiscMask.h"
-#include "annotation/ShotTool_Basic.h"
 #include "annotation/ImageColour.h"
 #include "annotation/ImageCreate.h"
+#include "annotation/ShotTool_Basic.h"
 #include "capture/ToolbarCommands.h"
 #include "kacommon/DpiScale.h"
 #include "ui/ScaleKeepParity.h"
@@ -179,13 +179,17 @@ void ToolOptionPanel::SelectColour(int index) {
     if (m_pSettings) m_pSettings->SetInt(m_strColourKey.c_str(), index);
 }
 
-void ToolOptionPanel::Draw(CImage& frame) const {
+void ToolOptionPanel::Draw(CImage& frame, POINT origin) const {
     if (!m_bVisible) return;
-    FillRect(frame, m_rect, kPanelColour);
-    for (int k = 0; k < WIDTH_LEVEL_COUNT; ++k) m_levels[std::size_t(k)].Draw(frame, k == m_nLevel);
+    FillRect(frame,
+             RECT{m_rect.left - origin.x, m_rect.top - origin.y, m_rect.right - origin.x,
+                  m_rect.bottom - origin.y},
+             kPanelColour);
+    for (int k = 0; k < WIDTH_LEVEL_COUNT; ++k)
+        m_levels[std::size_t(k)].Draw(frame, k == m_nLevel, origin);
     for (int k = 0; k < SWATCH_COUNT; ++k) {
         const ColorSwatch& swatch = m_swatches[std::size_t(k)];
-        if (swatch.visible) swatch.Draw(frame, k == m_nColour);
+        if (swatch.visible) swatch.Draw(frame, k == m_nColour, origin);
     }
 }
 

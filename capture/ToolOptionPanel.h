@@ -44,8 +44,9 @@ public:
     bool Release(int x, int y);
     // Chooses swatch index: the level dots take its colour, the choice is saved.
     void SelectColour(int index);
-    // The panel's background, level buttons and swatches, when visible.
-    void Draw(CImage& frame) const;
+    // The panel's background, level buttons and swatches, when visible; frame's top-left
+    // pixel is the overlay point origin.
+    void Draw(CImage& frame, POINT origin = {}) const;
     // Adds the rectangles to repaint: items whose hot state no longer matches hoverId or
     // that asked for a redraw, and the whole panel when it did.
     void CollectDirty(int hoverId, std::vector<RECT>& dirty);

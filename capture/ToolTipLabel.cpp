@@ -41,8 +41,8 @@ void ToolTipLabel::Place(int nX, int nY) {
     rect = RECT{x, y, x + width, y + height};
 }
 
-void ToolTipLabel::Draw(CImage& frame) const {
-    DrawImage(frame, background.get(), x, y);
-    DrawTextAlpha(frame, text.c_str(), rect.left, rect.top, rect.right, rect.bottom, &font,
-                  textColour, kCentredLine);
+void ToolTipLabel::Draw(CImage& frame, POINT origin) const {
+    DrawImage(frame, background.get(), x - origin.x, y - origin.y);
+    DrawTextAlpha(frame, text.c_str(), rect.left - origin.x, rect.top - origin.y,
+                  rect.right - origin.x, rect.bottom - origin.y, &font, textColour, kCentredLine);
 }

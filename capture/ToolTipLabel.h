@@ -28,5 +28,6 @@ struct ToolTipLabel {
     void SetText(platform::CWnd* pOwner, const std::wstring& strText);
     // Moves the label to (x, y) when it is not there yet.
     void Place(int nX, int nY);
-    void Draw(CImage& frame) const;
+    // frame's top-left pixel is the overlay point origin.
+    void Draw(CImage& frame, POINT origin = {}) const;
 };

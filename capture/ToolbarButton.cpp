@@ -47,15 +47,15 @@ bool ToolbarButton::PressTest(int x, int y) {
     return pressed;
 }
 
-void ToolbarButton::Draw(CImage& frame, bool selected) const {
+void ToolbarButton::Draw(CImage& frame, bool selected, POINT origin) const {
     if (!visible) return;
     const bool lit = hot || selected;
-    if (lit) DrawImage(frame, hoverBackground.get(), rect.left, rect.top);
+    if (lit) DrawImage(frame, hoverBackground.get(), rect.left - origin.x, rect.top - origin.y);
     if (currentState < 0 || currentState >= int(states.size())) return;
     const ToolbarButtonState& state = states[std::size_t(currentState)];
     const CStraightImage* picture = (lit ? state.hotImage : state.normalImage).get();
     if (!picture) return;
     const int width = picture->GetWidth(), height = picture->GetHeight();
-    DrawImage(frame, picture, (rect.right - width + rect.left) / 2,
-              (rect.bottom + rect.top - height) / 2);
+    DrawImage(frame, picture, (rect.right - width + rect.left) / 2 - origin.x,
+              (rect.bottom + rect.top - height) / 2 - origin.y);
 }

@@ -47,6 +47,6 @@ struct ToolbarButton {
     // HitTest, remembered in pressed.
     bool PressTest(int x, int y);
     // The hover background when hot or selected, then the current picture (hot form when
-    // hot or selected), centred in rect.
-    void Draw(CImage& frame, bool selected) const;
+    // hot or selected), centred in rect. frame's top-left pixel is the overlay point origin.
+    void Draw(CImage& frame, bool selected, POINT origin = {}) const;
 };

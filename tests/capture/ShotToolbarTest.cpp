@@ -168,4 +168,19 @@ TEST_F(ShotToolbarTest, DrawsAWhiteStripWithTheChosenButtonLit) {
     EXPECT_EQ(At(frame, panel.left + 1, panel.top + 1), (Pixel{0xE5, 0xDE, 0xD7, 255}));
 }
 
+TEST_F(ShotToolbarTest, APartDrawnAtItsOriginMatchesTheWholeFrame) {
+    MakeToolbar(RECT{100, 200, 500, 400});
+    const int kind = m_toolbar.SelectTool(TOOL_NONE, TOOL_ARROW);
+    CImage whole = MakeImage(1920, 1080, {10, 20, 30, 255});
+    m_toolbar.Draw(whole, kind);
+    m_toolbar.DrawTooltip(whole, CMD_SAVE, kind);
+    const RECT part{150, 405, 420, 470};  // across buttons, the panel and the tooltip
+    CImage piece = MakeImage(RectWidth(part), RectHeight(part), {10, 20, 30, 255});
+    m_toolbar.Draw(piece, kind, POINT{part.left, part.top});
+    m_toolbar.DrawTooltip(piece, CMD_SAVE, kind, POINT{part.left, part.top});
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x)
+            ASSERT_EQ(At(piece, x - part.left, y - part.top), At(whole, x, y)) << x << "," << y;
+}
+
 }  // namespace
