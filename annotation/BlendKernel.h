@@ -60,6 +60,12 @@ inline void ColourRowScalar(BYTE* row, int count, const BYTE bgr[3]) {
     }
 }
 
+// Each destination alpha becomes the larger of it and the source alpha; colour bytes stay.
+inline void MaxAlphaRowScalar(BYTE* dst, const BYTE* src, int count) {
+    for (int i = 0; i < count; ++i)
+        if (src[4 * i + 3] > dst[4 * i + 3]) dst[4 * i + 3] = src[4 * i + 3];
+}
+
 #if TESSEL_X86
 // The kernels are written once for 128-bit (SSE2) and 256-bit (AVX2) registers: V supplies
 // the register type and its operations, which act alike within each 128-bit lane.
@@ -87,6 +93,7 @@ struct Sse2 {
     static R Add16(R a, R b) { return _mm_add_epi16(a, b); }
     static R PackU16(R a, R b) { return _mm_packus_epi16(a, b); }
     static R AddSatU8(R a, R b) { return _mm_adds_epu8(a, b); }
+    static R MaxU8(R a, R b) { return _mm_max_epu8(a, b); }
 };
 
 // Source-over of one register of pixels, formula only. Unpacking and packing work within
@@ -164,6 +171,21 @@ inline void ColourRowMany(BYTE* row, int count, const BYTE bgr[3]) {
     ColourRowScalar<kPremultiplied>(row + 4 * i, count - i, bgr);
 }
 
+// MaxAlphaRowScalar a register at a time; an all-zero source block changes nothing.
+template <class V>
+inline void MaxAlphaRowMany(BYTE* dst, const BYTE* src, int count) {
+    using R = typename V::R;
+    const R alphaBytes = V::Set32(int(0xFF000000u)), zero = V::Zero();
+    int i = 0;
+    for (; i + V::kPixels <= count; i += V::kPixels) {
+        const R s = V::And(V::Load(src + 4 * i), alphaBytes);
+        if (V::AllSet(V::Eq8(s, zero))) continue;
+        const R d = V::Load(dst + 4 * i);
+        V::Store(dst + 4 * i, V::Or(V::AndNot(alphaBytes, d), V::MaxU8(V::And(d, alphaBytes), s)));
+    }
+    MaxAlphaRowScalar(dst + 4 * i, src + 4 * i, count - i);
+}
+
 #endif  // TESSEL_X86
 
 }  // namespace
@@ -173,3 +195,4 @@ inline void ColourRowMany(BYTE* row, int count, const BYTE bgr[3]) {
 void BlendRowOverAvx2(BYTE* dst, const BYTE* src, int count);
 void CompositeRowOverAvx2(BYTE* dst, const BYTE* src, int count);
 void ColourRowAvx2(BYTE* row, int count, const BYTE bgr[3], bool premultiplied);
+void MaxAlphaRowAvx2(BYTE* dst, const BYTE* src, int count);

@@ -51,3 +51,18 @@ void ColourRow(BYTE* row, int count, const BYTE bgr[3], bool premultiplied) {
 #endif
     (premultiplied ? RunColour<true> : RunColour<false>)(row, count, bgr);
 }
+
+void MaxAlphaRow(BYTE* dst, const BYTE* src, int count) {
+#if defined(TESSEL_AVX2_KERNEL)
+    static const bool s_bAvx2 = __builtin_cpu_supports("avx2");
+    if (s_bAvx2) {
+        MaxAlphaRowAvx2(dst, src, count);
+        return;
+    }
+#endif
+#if TESSEL_X86
+    MaxAlphaRowMany<Sse2>(dst, src, count);
+#else
+    MaxAlphaRowScalar(dst, src, count);
+#endif
+}

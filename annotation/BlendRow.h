@@ -1,5 +1,5 @@
 // Row kernels: the premultiplied source-over used by CImage::Draw and CompositeOver, and
-// the recolouring of Colorize.
+// the recolouring of Colorize and the alpha maximum of MergeMaxAlpha.
 // Internal to the annotation library. Pixels are 32-bit BGRA; src and dst may be unaligned
 // and must not overlap.
 #pragma once
@@ -18,3 +18,6 @@ void CompositeRowOver(BYTE* dst, const BYTE* src, int count);
 // Colour bytes of count pixels set from bgr (blue, green, red), alpha kept; with
 // premultiplied each becomes c * a / 255 (integer division), a the pixel's alpha.
 void ColourRow(BYTE* row, int count, const BYTE bgr[3], bool premultiplied);
+
+// Each destination alpha becomes max(destination alpha, source alpha); colour bytes stay.
+void MaxAlphaRow(BYTE* dst, const BYTE* src, int count);

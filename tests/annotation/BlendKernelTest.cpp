@@ -91,3 +91,26 @@ TEST(ColourKernels, AgreeWithOnePixelAtATimeOverEveryAlpha) {
         }
     }
 }
+
+TEST(MaxAlphaKernels, AgreeWithOnePixelAtATime) {
+    std::mt19937 random(13);
+    for (int count : {1, 3, 4, 7, 8, 9, 16, 31, 100}) {
+        for (int round = 0; round < 50; ++round) {
+            const std::vector<BYTE> src = RandomRow(random, count), dst = RandomRow(random, count);
+            std::vector<BYTE> want = dst;
+            MaxAlphaRowScalar(want.data(), src.data(), count);
+#if TESSEL_X86
+            std::vector<BYTE> sse2 = dst;
+            MaxAlphaRowMany<Sse2>(sse2.data(), src.data(), count);
+            ASSERT_EQ(sse2, want) << "SSE2, " << count << " pixels";
+#endif
+#if defined(TESSEL_AVX2_KERNEL)
+            if (__builtin_cpu_supports("avx2")) {
+                std::vector<BYTE> avx2 = dst;
+                MaxAlphaRowAvx2(avx2.data(), src.data(), count);
+                ASSERT_EQ(avx2, want) << "AVX2, " << count << " pixels";
+            }
+#endif
+        }
+    }
+}
