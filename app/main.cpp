@@ -2,8 +2,10 @@
 #include <vector>
 
 #include "app/TesselApp.h"
+#include "platform/MemoryTuning.h"
 
 int main(int argc, char** argv) {
+    platform::KeepPictureMemoryInHeap();
     CTesselApp app;
     app.InitInstance(std::vector<std::string>(argv, argv + argc));
     return 0;
