@@ -11,6 +11,7 @@
 #include "platform/x11/X11Events.h"
 #include "platform/x11/X11Keys.h"
 #include "platform/x11/X11Window.h"
+#include "platform/x11/X11WindowStyle.h"
 
 namespace platform::x11 {
 namespace {
@@ -52,7 +53,7 @@ void OnButtonPress(CWnd& window, const XButtonEvent& e) {
     UINT flags = MouseFlags(e.state);
     switch (e.button) {
         case Button1:
-            if (IsDoubleClick(*window.Impl(), e))
+            if (IsDoubleClick(*WindowImpl::Of(window), e))
                 window.OnLButtonDblClk(flags | MK_LBUTTON, pt);
             else
                 window.OnLButtonDown(flags | MK_LBUTTON, pt);
@@ -77,7 +78,7 @@ void OnKeyPress(CWnd& window, XKeyEvent& e) {
     KeySym sym = NoSymbol;
     Status status = XLookupNone;
     int length;
-    if (XIC ic = window.Impl()->inputContext) {
+    if (XIC ic = WindowImpl::Of(window)->inputContext) {
         length = Xutf8LookupString(ic, &e, buffer, sizeof buffer - 1, &sym, &status);
     } else {
         length = XLookupString(&e, buffer, sizeof buffer - 1, &sym, nullptr);
@@ -101,7 +102,7 @@ bool IsRealFocusChange(const XFocusChangeEvent& e) {
 }
 
 void OnConfigure(CWnd& window, const XConfigureEvent& e) {
-    WindowImpl& impl = *window.Impl();
+    WindowImpl& impl = *WindowImpl::Of(window);
     int x = e.x, y = e.y;
     Window child;
     // A window manager's frame makes the event's position relative to the frame.
@@ -113,6 +114,19 @@ void OnConfigure(CWnd& window, const XConfigureEvent& e) {
     if (r.left != old.left || r.top != old.top) window.OnMove(r.left, r.top);
     if (FromHandle(hWnd) && (RectWidth(r) != RectWidth(old) || RectHeight(r) != RectHeight(old)))
         window.OnSize(RectWidth(r), RectHeight(r));
+}
+
+// The window manager may move its frame while it takes the window on without telling the
+// window (the notice it sends can come before the real event, which is then read against a
+// frame not yet placed). Once mapped the frame is in place: ask where the window is.
+void RefreshRootPosition(CWnd& window) {
+    WindowImpl& impl = *WindowImpl::Of(window);
+    int x = 0, y = 0;
+    Window child;
+    if (!XTranslateCoordinates(Dpy(), impl.xid, Root(), 0, 0, &x, &y, &child)) return;
+    if (x == impl.rect.left && y == impl.rect.top) return;
+    impl.rect = RECT{x, y, x + RectWidth(impl.rect), y + RectHeight(impl.rect)};
+    window.OnMove(x, y);
 }
 
 void OnClientMessage(CWnd& window, const XClientMessageEvent& e) {
@@ -127,11 +141,16 @@ void OnClientMessage(CWnd& window, const XClientMessageEvent& e) {
 }
 
 void Dispatch(CWnd& window, XEvent& ev) {
-    WindowImpl& impl = *window.Impl();
+    WindowImpl& impl = *WindowImpl::Of(window);
     switch (ev.type) {
         case Expose: {
             const XExposeEvent& e = ev.xexpose;
-            PaintFrame(impl, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+            impl.exposed.push_back(RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+            // count tells how many more follow in this burst: paint them in one go.
+            if (e.count == 0) {
+                PaintFrame(impl, impl.exposed);
+                impl.exposed.clear();
+            }
             break;
         }
         case ButtonPress: OnButtonPress(window, ev.xbutton); break;
@@ -164,10 +183,13 @@ void Dispatch(CWnd& window, XEvent& ev) {
         case MapNotify:
             impl.viewable = true;
             impl.iconic = false;
-            TryGrab(impl);
+            OnWindowMapped(impl);
+            TryGrab(impl);  // an overlay's; may end it
+            if (impl.kind != WindowKind::Overlay) RefreshRootPosition(window);  // may destroy it
             break;
         case UnmapNotify:
             impl.viewable = false;
+            impl.pointerHeld = false;  // the server ends a grab on a window it unmaps
             impl.grabbed = false;
             if (impl.shown) {
                 // Not our doing: iconified by the window manager, or taken off the screen.

@@ -4,15 +4,21 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "platform/Dib.h"
 
 #include "platform/WindowRegistry.h"
+#include "platform/WindowStyle.h"
 #include "platform/Wnd.h"
 
 namespace platform {
 
 struct WindowImpl {
+    // The native side of window; null before it is created and after it is destroyed.
+    static WindowImpl* Of(const CWnd& window) { return window.m_impl.get(); }
+
     CWnd* owner = nullptr;
     Window xid = 0;
     WindowKind kind = WindowKind::Hidden;
@@ -41,6 +47,17 @@ struct WindowImpl {
     int grabAttempts = 0;
     bool activeReported = false;
 
+    // Role, focus, pointer and owner (X11WindowStyle.cpp).
+    WindowStyle style;
+    WindowHandle ownerWindow = 0;  // the window this one stays just above; 0 none
+    bool focusOnMap = false;       // shown activated before the server mapped it
+    bool pointerHeld = false;      // holds the pointer (style.holdsPointer) while mapped
+    Window ownerTopLevel = 0;      // the owner's frame, for a window stacked by the program
+    Window ownerTopLevelOf = 0;    // the owner's window that frame holds
+
+    // Exposed areas gathered until the last event of a burst, then repainted together.
+    std::vector<RECT> exposed;
+
     // Double-click detection for the left button.
     Time lastPressTime = 0;
     POINT lastPressPoint{};
@@ -56,7 +73,7 @@ void OnCompositorChanged();
 // Take focus and grabs for an overlay; retries on a timer until it works or gives up.
 void TryGrab(WindowImpl& impl);
 void ReportActivation(WindowImpl& impl, bool active);
-void PaintFrame(WindowImpl& impl, const RECT& area);
+void PaintFrame(WindowImpl& impl, std::span<const RECT> areas);
 constexpr std::uintptr_t kGrabRetryTimer = kBackendTimerBase + 1;
 }  // namespace x11
 
