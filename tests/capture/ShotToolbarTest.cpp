@@ -183,4 +183,25 @@ TEST_F(ShotToolbarTest, APartDrawnAtItsOriginMatchesTheWholeFrame) {
             ASSERT_EQ(At(piece, x - part.left, y - part.top), At(whole, x, y)) << x << "," << y;
 }
 
+TEST_F(ShotToolbarTest, AtScaleOneAndAHalfEveryEdgeGrows) {
+    g_dDpiScale = 1.5;
+    MakeToolbar(RECT{100, 200, 1000, 600});
+    EXPECT_EQ(RectWidth(m_toolbar.m_buttons[0].rect), 37);  // 25 * 1.5, kept odd
+    EXPECT_EQ(RectHeight(m_toolbar.m_rcToolbar), 53);
+    EXPECT_EQ(RectWidth(m_toolbar.m_rcToolbar), 13 * 37 + 14 * 9);
+    EXPECT_EQ(m_toolbar.m_rcToolbar.top, 603);
+    // Icons of 29 pixels, shrunk from the large pictures.
+    const ToolbarButton& rectangle = m_toolbar.m_buttons[0];
+    EXPECT_EQ(rectangle.states[0].normalImage->GetWidth(), 29);
+    const RECT& panel = g_pRectanglePanel->GetRect();
+    EXPECT_EQ(panel.top, 603 + 53 + 2);
+    EXPECT_EQ(RectWidth(panel), 322);
+    EXPECT_EQ(RectHeight(panel), 49);
+    EXPECT_EQ(RectWidth(g_pRectanglePanel->GetSwatch(0).rect), 25);
+    EXPECT_EQ(RectHeight(g_pRectanglePanel->GetSwatch(0).rect), (49 - 3 * 5) / 2);
+    EXPECT_EQ(g_pRectanglePanel->GetWidth(), 1.5);
+    EXPECT_EQ(g_pArrowPanel->GetWidth(), 1.5 * 1.5);
+    g_dDpiScale = 1.0;
+}
+
 }  // namespace
