@@ -1,5 +1,6 @@
 // The program's host with a test driver beside it, for the end-to-end tests of pinned
-// previews while the toolbar's "Screenshot preview" button is not wired in yet. It runs
+// previews and the memory benchmark: exact selections and annotations, pinned the way
+// the toolbar's "Screenshot preview" button pins them. It runs
 // the real host window (captures, kept windows, the exit and the clipboard hand-over) and
 // holds the instance lock, so a second start of the program asks it for a new capture.
 // The driver, a hidden window titled "Tessel pin demo", takes one program message:

@@ -2,8 +2,9 @@
 // it was captured, exactly as it looked with its annotations, above other windows, with a
 // glow around it; it moves when dragged, its menu copies, saves and hides the shadow, a
 // second capture keeps it, and closing one ends the program with the copy still on the
-// clipboard. The pin itself is driven by tessel_pin_demo (the real host beside a small
-// driver) until the toolbar's button is wired in.
+// clipboard. Most tests pin through tessel_pin_demo (the real host beside a small driver
+// that drags out and annotates exact selections); the last one uses the real program and
+// its toolbar button.
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +18,8 @@
 
 #include "ClipboardProbe.h"
 #include "TestDesktop.h"
+#include "annotation/ShotToolList.h"
+#include "annotation/ShotTool_Image.h"
 
 namespace e2e {
 namespace {
@@ -474,6 +477,85 @@ TEST_F(PinPreview, EndedFromOutsideTheProgramStillLeavesItsCopyOnTheClipboard) {
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(Paste(desktop, "image/png") == copied);
     EndProcess(ClipboardServer(desktop));
+}
+
+// The real program, pinned from its toolbar: the selection (100, 100)-(699, 499) with an
+// arrow drawn on it; the toolbar lies 3 pixels below the selection, right-aligned, with
+// buttons 31 pixels apart ("Screenshot preview" is the tenth).
+TEST_F(PinPreview, TheToolbarsPreviewButtonPinsTheSelectionWithItsArrow) {
+    PaintDesktop();
+    Sleep(200);
+    const std::vector<std::uint32_t> bare = desktop.GrabScreen();
+    const RECT sel{100, 100, 699, 499};
+    const int toolbarLeft = 699 - 409, toolbarTop = 499 + 3, panelTop = toolbarTop + 37;
+    auto button = [&](int k) { return POINT{toolbarLeft + 6 + 31 * k + 12, toolbarTop + 17}; };
+    auto click = [&](POINT p) {
+        desktop.MovePointer(p.x, p.y);
+        Sleep(60);
+        desktop.Click(p.x, p.y, 1);
+        Sleep(60);
+    };
+    desktop.MovePointer(20, 20);
+    RunOptions start;
+    start.args = {"userID=1"};
+    demo = desktop.Start(start);
+    ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
+    Sleep(200);
+    Drag(sel.left, sel.top, sel.right - sel.left, sel.bottom - sel.top);
+    ASSERT_TRUE(desktop.WaitFor(
+        [&] { return At(desktop.GrabScreen(), toolbarLeft + 2, toolbarTop + 2) == 0xFFFFFF; }));
+    click(button(2));                                                      // the arrow
+    click(POINT{toolbarLeft + 31 * 2 + 103 + 22 * 0, panelTop + 3 + 15});  // swatch 5
+    click(POINT{toolbarLeft + 31 * 2 + 6 + 27 * 2, panelTop + 6});         // thickest
+    Drag(150, 150, 300, 150);
+    Sleep(200);
+    click(button(9));  // "Screenshot preview"
+    Window preview = Preview();
+    ASSERT_NE(preview, None);
+    ASSERT_TRUE(desktop.WaitFor([&] { return !Shown(kOverlayTitle); }));
+    const POINT at = desktop.RootPosition(preview);
+    EXPECT_EQ(at.x, sel.left);
+    EXPECT_EQ(at.y, sel.top);
+
+    // The arrow's own layer, as the tool makes it for the same drag, over the desktop.
+    CShotToolList list;
+    list.m_nKind = TOOL_ARROW;
+    list.BeginTool(::POINT{150, 150}, sel, 5, 2);
+    list.DragTo(450, 300);
+    list.FinishTool(450, 300);
+    ASSERT_EQ(list.m_tools.size(), 1u);
+    const auto& tool = static_cast<const ShotTool_Image&>(*list.m_tools[0]);
+    const CImage& layer = *tool.m_pLayer;
+    std::vector<std::uint32_t> expected = bare;
+    for (int y = 0; y < layer.GetHeight(); ++y)
+        for (int x = 0; x < layer.GetWidth(); ++x) {
+            const int sx = tool.m_ptLayer.x + x, sy = tool.m_ptLayer.y + y;
+            if (sx < sel.left || sy < sel.top || sx > sel.right || sy > sel.bottom) continue;
+            const BYTE* p = layer.GetPixelAddress(x, y);
+            std::uint32_t& e = expected[std::size_t(sy) * desktop.Width() + sx];
+            std::uint32_t v = 0;
+            for (int c = 0; c < 3; ++c) {
+                const unsigned under = (e >> (8 * c)) & 0xFF;
+                v |= std::min(255u, p[c] + under * (255u - p[3]) / 255u) << (8 * c);
+            }
+            e = v;
+        }
+    std::string why;
+    EXPECT_TRUE(desktop.WaitFor([&] {
+        const std::vector<std::uint32_t> screen = desktop.GrabScreen();
+        for (int y = sel.top; y <= sel.bottom; ++y)
+            for (int x = sel.left; x <= sel.right; ++x)
+                if (At(screen, x, y) != expected[std::size_t(y) * desktop.Width() + x]) {
+                    why = std::to_string(x) + ", " + std::to_string(y);
+                    return false;
+                }
+        return true;
+    })) << "first difference at "
+        << why;
+    Screenshot("pin-from-toolbar.png");
+
+    ChooseFromMenu(600, 450, 0);  // "Close"
+    EXPECT_TRUE(demo.WaitExit(8000)) << "closing the preview ends the program";
 }
 
 }  // namespace
