@@ -1,8 +1,7 @@
 // The program's host with a test driver beside it, for the end-to-end tests of pinned
 // previews and the memory benchmark: exact selections and annotations, pinned the way
-// the toolbar's "Screenshot preview" button pins them. It runs
-// the real host window (captures, kept windows, the exit and the clipboard hand-over) and
-// holds the instance lock, so a second start of the program asks it for a new capture.
+// the toolbar's "Screenshot preview" button pins them. It runs the real host window
+// (captures, kept windows, the exit and the clipboard hand-over) and holds the instance lock, so a second start of the program asks it for a new capture.
 // The driver, a hidden window titled "Tessel pin demo", takes one program message:
 //   kPinDemoPin  wParam = left | top << 16, lParam = right | bottom << 16 (client
 //                coordinates, inclusive): drags that selection out on the current
