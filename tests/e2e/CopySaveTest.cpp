@@ -30,6 +30,8 @@ const std::string kCaptureDemo = CAPTURE_DEMO_BINARY;
 constexpr char kOverlayTitle[] = "截图-Tessel";
 constexpr char kDialogTitle[] = "Select the path to save *.png file";
 constexpr char kToastTitle[] = "提示";
+constexpr char kHostTitle[] = "Tessel截图";
+constexpr long kWmMainMenu = 0x4DD, kMainMenuExit = 7;
 
 // The save dialog is zenity's on the test's display, never a portal of the session the
 // tests run in, and without the accessibility bus it would wait for. Set for the test
@@ -201,6 +203,46 @@ TEST_F(SaveFromOverlay, CancellingReturnsToTheOverlayWhichStillEndsOnLosingActiv
     EXPECT_TRUE(run.Running()) << "cancelling does not end the capture";
     XSetInputFocus(desktop.Dpy(), other, RevertToParent, CurrentTime);
     XSync(desktop.Dpy(), False);
+    int code = -1;
+    EXPECT_TRUE(run.WaitExit(5000, &code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(SaveFromOverlay, TheProgramsExitClosesAnOpenSaveDialogWithoutSaving) {
+    Process run = StartAndSelect();
+    DoubleClickInside();
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None);
+    desktop.SendProgramMessage(desktop.FindWindowTitled(kHostTitle), kWmMainMenu, kMainMenuExit, 0);
+    int code = -1;
+    ASSERT_TRUE(run.WaitExit(5000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(dialog); }, 3000));
+    std::size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(desktop.TempDir()))
+        entries += e.path().extension() == ".png";
+    EXPECT_EQ(entries, 0u);
+}
+
+TEST_F(SaveFromOverlay, ASecondStartWhileTheDialogIsOpenEndsItAndOpensANewCapture) {
+    Process run = StartAndSelect();
+    const Window first = desktop.FindWindowTitled(kOverlayTitle);
+    DoubleClickInside();
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None);
+    Process second = desktop.Start({{"userID=2"}, {}, ""});
+    EXPECT_TRUE(second.WaitExit(5000));
+    EXPECT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(dialog); }, 3000));
+    EXPECT_TRUE(desktop.WaitFor(
+        [&] {
+            const Window now = desktop.FindWindowTitled(kOverlayTitle);
+            return now != None && now != first && desktop.IsShown(now);
+        },
+        5000))
+        << "a new overlay replaces the one whose dialog was open";
+    EXPECT_TRUE(run.Running());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    desktop.PressKey("Escape");
     int code = -1;
     EXPECT_TRUE(run.WaitExit(5000, &code));
     EXPECT_EQ(code, 0);
