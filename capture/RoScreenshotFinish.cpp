@@ -67,7 +67,11 @@ void CRoScreenshotDlg::SaveSelection() {
     m_bSuspended = true;
     platform::StepBackOverlay(*this);
     std::wstring path;
-    const bool chosen = AskPngSavePath(name, s_strLastSaveDir, path);
+    bool ended = false;
+    const bool chosen = AskPngSavePath(name, s_strLastSaveDir, path, &ended);
+    // The program is ending or a new capture replaces this one: the overlay stays behind,
+    // suspended, until the host destroys it.
+    if (ended) return;
     if (chosen) {
         path = WithPngExtension(path);
         CImage picture;
