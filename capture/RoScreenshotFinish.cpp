@@ -4,6 +4,8 @@
 //   CopyAndFinish     "Completion": the picture goes to the clipboard, the program ends
 //   SaveSelection     "Save" and a double click inside the selection: the save dialog and
 //                     the PNG file
+//   PinPreview, StartRecognition  "Screenshot preview", "Print recognition" and
+//                     "Translation": still empty
 #include "annotation/FinishedPicture.h"
 #include "annotation/PixelAccess.h"
 #include "capture/FrozenScreen.h"
@@ -94,3 +96,9 @@ void CRoScreenshotDlg::SaveSelection() {
     m_bSuspended = false;
     m_bRedrawAll = true;
 }
+
+// Pinning and recognition hand the finished picture on (ExtractSelection) once their
+// windows exist.
+void CRoScreenshotDlg::PinPreview() {}
+
+void CRoScreenshotDlg::StartRecognition(int /*mode*/) {}

@@ -248,6 +248,49 @@ TEST_F(SaveFromOverlay, ASecondStartWhileTheDialogIsOpenEndsItAndOpensANewCaptur
     EXPECT_EQ(code, 0);
 }
 
+TEST_F(SaveFromOverlay, CompletionCopiesTheSelectionWithItsArrowAndTheCopyOutlivesTheProgram) {
+    Process run = StartAndSelect();
+    // The toolbar lies under the selection, right-aligned: 13 buttons of 25 pixels, 6 apart,
+    // the arrow third and "Completion" last (at scale 1.0).
+    const int left = int(sel.right) - 409, middle = int(sel.bottom) + 3 + 17;
+    desktop.Click(left + 6 + 2 * 31 + 12, middle, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const ::POINT from{int(sel.left) + 40, int(sel.top) + 40},
+        to{int(sel.left) + 160, int(sel.top) + 120};
+    desktop.Press(from.x, from.y, 1);
+    for (int i = 1; i <= 10; ++i)
+        desktop.MovePointer(from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10);
+    desktop.Release(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    desktop.Click(left + 6 + 12 * 31 + 12, middle, 1);
+    int code = -1;
+    ASSERT_TRUE(run.WaitExit(10000, &code));
+    EXPECT_EQ(code, 0);
+
+    CImage pasted;
+    const std::string png = Paste(desktop, "image/png");
+    ASSERT_TRUE(DecodePng({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, pasted));
+    const CImage plain = Expected(screen, sel, false);
+    ASSERT_EQ(pasted.GetWidth(), plain.GetWidth());
+    ASSERT_EQ(pasted.GetHeight(), plain.GetHeight());
+    // The selection's own pixels everywhere but around the arrow, and the arrow there.
+    const RECT arrowBox{from.x - 30 - sel.left, from.y - 30 - sel.top, to.x + 30 - sel.left,
+                        to.y + 30 - sel.top};
+    int changed = 0, wrong = 0;
+    for (int y = 0; y < plain.GetHeight(); ++y)
+        for (int x = 0; x < plain.GetWidth(); ++x) {
+            const bool same =
+                std::memcmp(pasted.GetPixelAddress(x, y), plain.GetPixelAddress(x, y), 3) == 0;
+            if (PtInRect(arrowBox, ::POINT{x, y}))
+                changed += !same;
+            else
+                wrong += !same;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels changed away from the arrow";
+    EXPECT_GT(changed, 200) << "the arrow is in the picture";
+    EndProcess(ClipboardServer(desktop));
+}
+
 // A folder nobody may write into, root included (an immutable folder where permissions do
 // not bind); false when this machine offers neither.
 bool MakeReadOnly(const std::string& dir) {
