@@ -14,6 +14,7 @@
 #include "platform/Instance.h"
 #include "platform/Screen.h"
 #include "recognition/ProxySettings.h"
+#include "recognition/ServiceSettings.h"
 #include "ui/KaUI.h"
 #include "ui/UiFonts.h"
 
@@ -48,23 +49,29 @@ bool HasLaunchToken(const std::vector<std::string>& args) {
     return line.find(kLaunchToken) != std::string::npos;
 }
 
-void CTesselApp::InitInstance(const std::vector<std::string>& args) {
+int CTesselApp::InitInstance(const std::vector<std::string>& args) {
     // Started by the companion program only: anything else ends here, touching nothing.
-    if (!HasLaunchToken(args)) return;
+    if (!HasLaunchToken(args)) return 0;
     std::string program = ProgramPath();
-    if (program.empty()) return;
-    if (chdir(std::filesystem::path(program).parent_path().c_str()) != 0) return;
+    if (program.empty()) return 0;
+    if (chdir(std::filesystem::path(program).parent_path().c_str()) != 0) return 0;
     CreateConfigDirectory();
 
     ProxySettings proxySettings;
     proxySettings.m_strFilePath = ConfigFilePath(g_szProxyFileName);
     g_pProxySettings = &proxySettings;
     proxySettings.Load();
+    const ServiceSettings serviceSettings = LoadServiceSettings();
+    g_pServiceSettings = &serviceSettings;
 
     if (!platform::InitPlatform()) {
-        std::fprintf(stderr, "tesselshot: cannot open the X display\n");
+        // Nothing can be shown, so this line is all the user learns: say which display.
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "tesselshot: cannot open the X display \"%s\"\n",
+                     display ? display : "");
         g_pProxySettings = nullptr;
-        return;
+        g_pServiceSettings = nullptr;
+        return 1;
     }
     CEnvironmentMonitor::GetSystemResolution(true);
     InitDpiScale();
@@ -82,4 +89,6 @@ void CTesselApp::InitInstance(const std::vector<std::string>& args) {
     DestroyUiFonts();
     platform::ShutdownPlatform();
     g_pProxySettings = nullptr;
+    g_pServiceSettings = nullptr;
+    return 0;
 }
