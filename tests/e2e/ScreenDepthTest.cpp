@@ -27,17 +27,28 @@ TEST_P(ScreenDepth, TheOverlayShowsTheFrozenPictureUnchanged) {
     TestDesktop desktop(640, 480, false, c.depth);
     Window red = desktop.CreateColourWindow(100, 80, 200, 150, c.red);
     desktop.CreateColourWindow(350, 200, 150, 200, c.blue);
+    // The pointer rests where the magnifier beside it leaves both windows in view.
+    desktop.MovePointer(20, 460);
     std::vector<std::uint32_t> before = desktop.GrabScreen();
 
     Process run = desktop.Start({{"userID=1"}, {}, ""});
     ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None) << run.Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // What lies below changes and a window passes over the overlay: what shows again is
-    // the overlay's own picture, the screen as it was.
+    // the overlay's own picture, the screen as it was. With only the whole screen to
+    // select, nothing is dimmed; the part between its frame, the size label at the
+    // top-left, the magnifier and the logo shows the frozen pixels unchanged.
     desktop.SetColour(red, c.green);
     Window passing = desktop.CreateColourWindow(50, 50, 500, 400, c.yellow);
     XUnmapWindow(desktop.Dpy(), passing);
-    EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 3000));
+    auto middle = [&](const std::vector<std::uint32_t>& pixels) {
+        std::vector<std::uint32_t> part;
+        for (int y = 40; y < 290; ++y)
+            for (int x = 10; x < 600; ++x) part.push_back(pixels[std::size_t(y) * 640 + x]);
+        return part;
+    };
+    EXPECT_TRUE(
+        desktop.WaitFor([&] { return middle(desktop.GrabScreen()) == middle(before); }, 3000));
     desktop.PressKey("Escape");
     EXPECT_TRUE(run.WaitExit(3000));
 }
