@@ -61,10 +61,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
     else
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -99,19 +97,13 @@ std::string Title(Display* dpy, Window w) {
     return title;
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) {
-    return 0;
-}
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-std::string ProgramPath() {
-    return TESSELSHOT_BINARY;
-}
+std::string ProgramPath() { return TESSELSHOT_BINARY; }
 
-Process::Process(Process&& other) noexcept {
-    *this = std::move(other);
-}
+Process::Process(Process&& other) noexcept { *this = std::move(other); }
 
 Process& Process::operator=(Process&& other) noexcept {
     std::swap(m_pid, other.m_pid);
@@ -141,9 +133,7 @@ bool Process::WaitExit(int timeoutMs, int* exitCode) {
     return true;
 }
 
-bool Process::Running() {
-    return !WaitExit(0);
-}
+bool Process::Running() { return !WaitExit(0); }
 
 std::string Process::Stderr() const {
     std::ifstream in(m_stderrPath);
@@ -175,9 +165,8 @@ TestDesktop::TestDesktop(int width, int height, bool windowManager, int depth)
     XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
 
     if (windowManager) {
-        m_windowManager =
-            Spawn({"openbox", "--sm-disable"}, Environment({{"DISPLAY", m_displayName}}),
-                  "/dev/null", m_tempDir + "/openbox.log");
+        m_windowManager = Spawn({"openbox", "--sm-disable"}, Environment({{"DISPLAY", m_displayName}}),
+                                "/dev/null", m_tempDir + "/openbox.log");
         Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
         WaitFor([&] {
             Atom type;
@@ -190,6 +179,11 @@ TestDesktop::TestDesktop(int width, int height, bool windowManager, int depth)
             if (data) XFree(data);
             return ready;
         });
+        // openbox announces itself before it manages windows: a client mapped in that
+        // moment can stay unmanaged and unmapped. Wait until a probe window is managed.
+        Window probe = CreateManagedColourWindow(0, 0, 10, 10, 0);
+        XDestroyWindow(m_display, probe);
+        XSync(m_display, False);
     }
 }
 
@@ -245,7 +239,6 @@ void TestDesktop::StopCompositor(Process& compositor) {
 
 Window TestDesktop::WaitForClientTitled(const std::string& title, int timeoutMs) {
     Window found = None;
-    int polls = 0;
     auto search = [&](Window parentWindow, auto& self, int depth) -> void {
         Window root, parent, *children = nullptr;
         unsigned count = 0;
@@ -253,10 +246,6 @@ Window TestDesktop::WaitForClientTitled(const std::string& title, int timeoutMs)
         for (unsigned i = 0; i < count && found == None; ++i) {
             if (Title(m_display, children[i]) == title && IsShown(children[i]))
                 found = children[i];
-            else if (depth == 0 && polls % 20 == 0 && Title(m_display, children[i]) == title)
-                // Still unmapped and not framed: a map request made while openbox is
-                // starting up can go unanswered, so it is asked for again.
-                XMapRaised(m_display, children[i]);
             else if (depth < 3)
                 self(children[i], self, depth + 1);
         }
@@ -264,7 +253,6 @@ Window TestDesktop::WaitForClientTitled(const std::string& title, int timeoutMs)
     };
     WaitFor(
         [&] {
-            ++polls;
             search(DefaultRootWindow(m_display), search, 0);
             return found != None;
         },
@@ -358,9 +346,9 @@ Window TestDesktop::CreateColourWindow(int x, int y, int w, int h, unsigned long
 Window TestDesktop::CreateManagedColourWindow(int x, int y, int w, int h, unsigned long rgb) {
     XSetWindowAttributes attrs{};
     attrs.background_pixel = rgb;
-    Window win =
-        XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, unsigned(w), unsigned(h), 0,
-                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attrs);
+    Window win = XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, unsigned(w),
+                               unsigned(h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWBackPixel, &attrs);
     XSizeHints hints{};
     hints.flags = USPosition | USSize;
     hints.x = x;
