@@ -239,9 +239,9 @@ void CShotPreviewDlg::SavePicture() {
     std::wstring name;
     MakeDefaultFileName(name, L"Shot");
     std::wstring path;
-    if (!AskPngSavePath(name, g_strPreviewSaveDir, path)) return;
-    // The program may have begun to end while the dialog was open.
-    if (!m_pImage) return;
+    bool ended = false;
+    // Ended by the program (its exit, a new capture): nothing more to do.
+    if (!AskPngSavePath(name, g_strPreviewSaveDir, path, &ended) || ended || !m_pImage) return;
     const std::wstring directory = DirectoryOfPath(path);
     path = WithPngExtension(path);
     std::string error;
