@@ -40,6 +40,8 @@ void AddDrawnBands(const CShotTool_Basic& tool, std::vector<RECT>& bands) {
     const auto* image = dynamic_cast<const ShotTool_Image*>(&tool);
     if (!image || image->IsEmpty()) return;
     const CImage& layer = *image->m_pLayer;
+    // Spans the tool keeps spare reading the whole layer (megabytes for a long arrow).
+    const ColumnSpan* known = image->DrawnColumns();
     const POINT at = image->m_ptLayer;
     const int width = layer.GetWidth(), height = layer.GetHeight();
     RECT band{};
@@ -53,8 +55,14 @@ void AddDrawnBands(const CShotTool_Basic& tool, std::vector<RECT>& bands) {
             open = false;
         }
         int first = 0, last = 0;
-        RowExtent(layer.GetPixelAddress(0, y), width, first, last);
-        if (first == last) continue;
+        if (known) {
+            first = known[y].first;
+            last = known[y].last;
+            if (first >= last) continue;
+        } else {
+            RowExtent(layer.GetPixelAddress(0, y), width, first, last);
+            if (first == last) continue;
+        }
         if (!open) {
             band = RECT{at.x + first, row, at.x + last, row + 1};
             bandIndex = index;
