@@ -1,4 +1,6 @@
 // Implements backend::DispatchEvents: X events become calls of the CWnd handlers.
+#include "platform/x11/X11Events.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -8,7 +10,7 @@
 #include "platform/Backend.h"
 #include "platform/WideUtf8.h"
 #include "platform/x11/X11Connection.h"
-#include "platform/x11/X11Events.h"
+#include "platform/x11/X11KeyState.h"
 #include "platform/x11/X11Keys.h"
 #include "platform/x11/X11Window.h"
 
@@ -57,10 +59,17 @@ void OnButtonPress(CWnd& window, const XButtonEvent& e) {
             else
                 window.OnLButtonDown(flags | MK_LBUTTON, pt);
             break;
-        case Button3: window.OnRButtonDown(flags | MK_RBUTTON, pt); break;
-        case Button4: window.OnMouseWheel(flags, kWheelDelta, pt); break;
-        case Button5: window.OnMouseWheel(flags, -kWheelDelta, pt); break;
-        default: break;
+        case Button3:
+            window.OnRButtonDown(flags | MK_RBUTTON, pt);
+            break;
+        case Button4:
+            window.OnMouseWheel(flags, kWheelDelta, pt);
+            break;
+        case Button5:
+            window.OnMouseWheel(flags, -kWheelDelta, pt);
+            break;
+        default:
+            break;
     }
 }
 
@@ -73,14 +82,19 @@ void OnButtonRelease(CWnd& window, const XButtonEvent& e) {
 
 void OnKeyPress(CWnd& window, XKeyEvent& e) {
     WindowHandle hWnd = window.GetSafeHwnd();
-    char buffer[64];
+    std::string buffer(64, '\0');
     KeySym sym = NoSymbol;
     Status status = XLookupNone;
     int length;
     if (XIC ic = window.Impl()->inputContext) {
-        length = Xutf8LookupString(ic, &e, buffer, sizeof buffer - 1, &sym, &status);
+        length = Xutf8LookupString(ic, &e, buffer.data(), int(buffer.size()), &sym, &status);
+        // An input method can commit a whole phrase at once: ask again with room for it.
+        if (status == XBufferOverflow) {
+            buffer.assign(std::size_t(length) + 1, '\0');
+            length = Xutf8LookupString(ic, &e, buffer.data(), int(buffer.size()), &sym, &status);
+        }
     } else {
-        length = XLookupString(&e, buffer, sizeof buffer - 1, &sym, nullptr);
+        length = XLookupString(&e, buffer.data(), int(buffer.size()), &sym, nullptr);
         status = length > 0 ? XLookupBoth : XLookupKeySym;
     }
     if (status == XLookupKeySym || status == XLookupBoth) {
@@ -89,15 +103,15 @@ void OnKeyPress(CWnd& window, XKeyEvent& e) {
     // The key handler may have destroyed the window.
     if (!FromHandle(hWnd) || length <= 0 || (status != XLookupChars && status != XLookupBoth))
         return;
-    std::wstring text = Utf8ToWide(std::string(buffer, std::size_t(length)));
+    std::wstring text = Utf8ToWide(buffer.substr(0, std::size_t(length)));
     // Control characters arrive as keys, not as typed text.
     std::erase_if(text, [](wchar_t c) { return c < 0x20 || c == 0x7F; });
     if (!text.empty()) window.OnChar(text);
 }
 
 bool IsRealFocusChange(const XFocusChangeEvent& e) {
-    return (e.mode == NotifyNormal || e.mode == NotifyWhileGrabbed) &&
-           e.detail != NotifyInferior && e.detail != NotifyPointer;
+    return (e.mode == NotifyNormal || e.mode == NotifyWhileGrabbed) && e.detail != NotifyInferior &&
+           e.detail != NotifyPointer;
 }
 
 void OnConfigure(CWnd& window, const XConfigureEvent& e) {
@@ -128,14 +142,21 @@ void OnClientMessage(CWnd& window, const XClientMessageEvent& e) {
 
 void Dispatch(CWnd& window, XEvent& ev) {
     WindowImpl& impl = *window.Impl();
+    if (ev.type == KeyPress || ev.type == KeyRelease) RecordInputState(ev.xkey.state);
+    if (ev.type == ButtonPress || ev.type == ButtonRelease) RecordInputState(ev.xbutton.state);
+    if (ev.type == MotionNotify) RecordInputState(ev.xmotion.state);
     switch (ev.type) {
         case Expose: {
             const XExposeEvent& e = ev.xexpose;
             PaintFrame(impl, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
             break;
         }
-        case ButtonPress: OnButtonPress(window, ev.xbutton); break;
-        case ButtonRelease: OnButtonRelease(window, ev.xbutton); break;
+        case ButtonPress:
+            OnButtonPress(window, ev.xbutton);
+            break;
+        case ButtonRelease:
+            OnButtonRelease(window, ev.xbutton);
+            break;
         case MotionNotify: {
             // Only the latest position matters; older ones would make the overlay lag.
             while (XCheckTypedWindowEvent(Dpy(), impl.xid, MotionNotify, &ev)) {
@@ -146,7 +167,9 @@ void Dispatch(CWnd& window, XEvent& ev) {
         case LeaveNotify:
             if (ev.xcrossing.mode == NotifyNormal) window.OnMouseLeave();
             break;
-        case KeyPress: OnKeyPress(window, ev.xkey); break;
+        case KeyPress:
+            OnKeyPress(window, ev.xkey);
+            break;
         case KeyRelease: {
             KeySym sym = XLookupKeysym(&ev.xkey, 0);
             if (UINT vk = VirtualKeyFromKeysym(sym)) window.OnKeyUp(vk);
@@ -175,15 +198,22 @@ void Dispatch(CWnd& window, XEvent& ev) {
                 ReportActivation(impl, false);
             }
             break;
-        case ConfigureNotify: OnConfigure(window, ev.xconfigure); break;
-        case ClientMessage: OnClientMessage(window, ev.xclient); break;
-        default: break;
+        case ConfigureNotify:
+            OnConfigure(window, ev.xconfigure);
+            break;
+        case ClientMessage:
+            OnClientMessage(window, ev.xclient);
+            break;
+        default:
+            break;
     }
 }
 
 }  // namespace
 
-void AddEventFilter(std::function<bool(XEvent&)> filter) { Filters().push_back(std::move(filter)); }
+void AddEventFilter(std::function<bool(XEvent&)> filter) {
+    Filters().push_back(std::move(filter));
+}
 
 }  // namespace platform::x11
 

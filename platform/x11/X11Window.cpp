@@ -1,5 +1,6 @@
 // Implements the native operations of CWnd (platform/Wnd.h): creating the kinds of window
 // the program uses, showing, focus and grabs, titles, cursors and frames.
+#include "platform/x11/X11InputMethod.h"
 #include "platform/x11/X11Window.h"
 
 #include <X11/Xatom.h>
@@ -161,16 +162,12 @@ bool CreateNativeWindow(WindowImpl& impl, const RECT& rect) {
     impl.gc = XCreateGC(Dpy(), impl.xid, 0, nullptr);
     SetIdentity(impl.xid);
     if (impl.kind == WindowKind::Layered) SetLayeredProperties(impl.xid, rect);
-    if (InputMethod()) {
-        impl.inputContext =
-            XCreateIC(InputMethod(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                      XNClientWindow, impl.xid, XNFocusWindow, impl.xid, nullptr);
-    }
+    impl.inputContext = CreateInputContext(impl.xid);
     return true;
 }
 
 void DestroyNativeWindow(WindowImpl& impl) {
-    if (impl.inputContext) XDestroyIC(impl.inputContext);
+    DestroyInputContext(impl.inputContext);
     impl.inputContext = nullptr;
     XFreeGC(Dpy(), impl.gc);
     UnmapXid(impl.xid);
