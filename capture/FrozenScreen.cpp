@@ -7,7 +7,10 @@ using platform::CDib;
 using platform::MonitorInfo;
 
 std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen, const std::vector<MonitorInfo>& monitors) {
-    auto dib = CDib::CreateUninitialised(RectWidth(screen), RectHeight(screen));
+    // The overlay shows this very frame for its whole life: shared with the server, the
+    // grab lands in it without a copy through the socket and every push is cheap.
+    auto dib = CDib::CreateUninitialised(RectWidth(screen), RectHeight(screen),
+                                         platform::DibMemory::Shared);
     if (!dib || !platform::GrabScreen(screen, *dib)) return nullptr;
     BlackenOutsideMonitors(*dib, POINT{screen.left, screen.top}, monitors);
     return dib;

@@ -1,6 +1,11 @@
-// CDib: a top-down 32-bit BGRA picture in memory that the display server can read and
-// write directly (shared memory where the server allows it). Windows show these frames
-// and the screen is grabbed into one. Rows are width * 4 bytes, top row first.
+// CDib: a top-down 32-bit BGRA picture in memory. Rows are width * 4 bytes, top row
+// first. Windows show these frames and the screen is grabbed into one.
+//
+// Scratch pictures live on the heap. A frame that a window shows for a long time (the
+// overlay's one frame) is better asked for as DibMemory::Shared: the display server then
+// reads it from shared memory without a copy through the socket. Making such a segment
+// costs far more than a heap block (page faults on both sides), so it pays only for a
+// frame that is pushed again and again.
 #pragma once
 
 #include <memory>
@@ -9,12 +14,19 @@
 
 namespace platform {
 
+enum class DibMemory {
+    Heap,
+    // Shared with the display server where it allows it; on the heap otherwise.
+    Shared,
+};
+
 class CDib {
 public:
     // Every byte 0 (fully transparent). Null when the memory cannot be had.
-    static std::unique_ptr<CDib> Create(int width, int height);
+    static std::unique_ptr<CDib> Create(int width, int height, DibMemory memory = DibMemory::Heap);
     // Contents undefined: for callers that overwrite every pixel (a screen grab).
-    static std::unique_ptr<CDib> CreateUninitialised(int width, int height);
+    static std::unique_ptr<CDib> CreateUninitialised(int width, int height,
+                                                     DibMemory memory = DibMemory::Heap);
     ~CDib();
     CDib(const CDib&) = delete;
     CDib& operator=(const CDib&) = delete;
@@ -28,12 +40,11 @@ public:
     BYTE* Row(int y) { return m_pBits + std::size_t(y) * Pitch(); }
     const BYTE* Row(int y) const { return m_pBits + std::size_t(y) * Pitch(); }
 
-    struct Memory;  // how the bytes are held; private to the backend
-    Memory* GetMemory() const { return m_memory.get(); }
-    // For the backend's Create; use Create.
+private:
+    struct Memory;            // how the bytes are held; defined by the backend
+    friend struct DibNative;  // the backend's access to it
     CDib(int width, int height, std::unique_ptr<Memory> memory, BYTE* bits);
 
-private:
     int m_nWidth;
     int m_nHeight;
     std::unique_ptr<Memory> m_memory;

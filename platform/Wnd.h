@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/Messages.h"
@@ -66,6 +67,9 @@ public:
     void SetFrame(const CDib* frame);
     // Copy the given part of the frame (all of it with null) to the screen now.
     void PushFrame(const RECT* dirty = nullptr);
+    // Copy these parts of the frame (client coordinates) to the screen now, all in one
+    // round trip to the display server.
+    void PushFrame(std::span<const RECT> dirty);
 
     // Layered windows: show this premultiplied frame. The window takes the frame's size
     // and keeps a copy, so the caller may free the frame at once.
@@ -111,10 +115,8 @@ public:
     // a message from outside must never carry a pointer into a handler.
     virtual bool AcceptsMessageFromOtherProcesses(UINT /*message*/) const { return false; }
 
-    // For the backend: the native side of this window.
-    WindowImpl* Impl() const { return m_impl.get(); }
-
 private:
+    friend struct WindowImpl;  // the backend reaches its native side through it
     WindowHandle m_hWnd = 0;
     std::wstring m_strTitle;
     std::unique_ptr<WindowImpl> m_impl;

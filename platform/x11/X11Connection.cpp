@@ -9,8 +9,10 @@
 
 #include <clocale>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/Backend.h"
 
@@ -31,12 +33,10 @@ void WatchCompositor() {
     int eventBase, errorBase;
     if (!XFixesQueryExtension(g_display, &eventBase, &errorBase)) return;
     g_fixesEventBase = eventBase;
-    std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(g_display));
-    XFixesSelectSelectionInput(g_display, RootWindow(g_display, DefaultScreen(g_display)),
-                               XInternAtom(g_display, name.c_str(), False),
-                               XFixesSetSelectionOwnerNotifyMask |
-                                   XFixesSelectionWindowDestroyNotifyMask |
-                                   XFixesSelectionClientCloseNotifyMask);
+    XFixesSelectSelectionInput(
+        g_display, RootWindow(g_display, DefaultScreen(g_display)), g_atoms.netWmCmScreen,
+        XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+            XFixesSelectionClientCloseNotifyMask);
 }
 
 // Errors outside a trap come from requests on windows that another client destroyed
@@ -46,6 +46,46 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 int RecordError(Display*, XErrorEvent*) {
     g_trappedError = true;
     return 0;
+}
+
+// One XInternAtoms request for the whole table.
+void InternAtoms() {
+    std::string screen = std::to_string(DefaultScreen(g_display));
+    std::string compositor = "_NET_WM_CM_S" + screen;
+    std::string xsettings = "_XSETTINGS_S" + screen;
+    Atoms& a = g_atoms;
+    const std::pair<Atom*, const char*> table[] = {
+        {&a.wmProtocols, "WM_PROTOCOLS"},
+        {&a.wmDeleteWindow, "WM_DELETE_WINDOW"},
+        {&a.wmState, "WM_STATE"},
+        {&a.utf8String, "UTF8_STRING"},
+        {&a.netWmName, "_NET_WM_NAME"},
+        {&a.netWorkarea, "_NET_WORKAREA"},
+        {&a.netCurrentDesktop, "_NET_CURRENT_DESKTOP"},
+        {&a.netWmPid, "_NET_WM_PID"},
+        {&a.programMessage, "_TESSELSHOT_MESSAGE"},
+        {&a.motifWmHints, "_MOTIF_WM_HINTS"},
+        {&a.netWmWindowType, "_NET_WM_WINDOW_TYPE"},
+        {&a.netWmWindowTypeUtility, "_NET_WM_WINDOW_TYPE_UTILITY"},
+        {&a.comptonShadow, "_COMPTON_SHADOW"},
+        {&a.netWmMoveresize, "_NET_WM_MOVERESIZE"},
+        {&a.netWmCmScreen, compositor.c_str()},
+        {&a.netClientListStacking, "_NET_CLIENT_LIST_STACKING"},
+        {&a.netFrameExtents, "_NET_FRAME_EXTENTS"},
+        {&a.gtkFrameExtents, "_GTK_FRAME_EXTENTS"},
+        {&a.netWmState, "_NET_WM_STATE"},
+        {&a.netWmStateHidden, "_NET_WM_STATE_HIDDEN"},
+        {&a.netWmDesktop, "_NET_WM_DESKTOP"},
+        {&a.netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
+        {&a.xsettingsScreen, xsettings.c_str()},
+        {&a.xsettingsSettings, "_XSETTINGS_SETTINGS"},
+    };
+    constexpr std::size_t kCount = std::size(table);
+    char* names[kCount];
+    Atom atoms[kCount];
+    for (std::size_t i = 0; i < kCount; ++i) names[i] = const_cast<char*>(table[i].second);
+    XInternAtoms(g_display, names, int(kCount), False, atoms);
+    for (std::size_t i = 0; i < kCount; ++i) *table[i].first = atoms[i];
 }
 
 }  // namespace
@@ -116,13 +156,7 @@ bool Connect() {
     XSetErrorHandler(IgnoreError);
     XrmInitialize();
 
-    const char* names[] = {"WM_PROTOCOLS",     "WM_DELETE_WINDOW",     "WM_STATE",
-                           "UTF8_STRING",      "_NET_WM_NAME",         "_NET_WORKAREA",
-                           "_NET_CURRENT_DESKTOP", "_NET_WM_PID",      "_TESSELSHOT_MESSAGE"};
-    Atom atoms[9];
-    XInternAtoms(g_display, const_cast<char**>(names), 9, False, atoms);
-    g_atoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
-               atoms[5], atoms[6], atoms[7], atoms[8]};
+    InternAtoms();
 
     int major, minor;
     Bool pixmaps;

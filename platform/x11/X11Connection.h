@@ -15,10 +15,20 @@ class CWnd;
 
 namespace platform::x11 {
 
+// Every atom the backend uses, interned together in one round trip when it connects.
+// A new atom is one member here and one line in the table of X11Connection.cpp.
 struct Atoms {
-    Atom wmProtocols, wmDeleteWindow, wmState, utf8String;
-    Atom netWmName, netWorkarea, netCurrentDesktop, netWmPid;
-    Atom programMessage;  // ClientMessage type of messages between our processes
+    Atom wmProtocols = 0, wmDeleteWindow = 0, wmState = 0, utf8String = 0;
+    Atom netWmName = 0, netWorkarea = 0, netCurrentDesktop = 0, netWmPid = 0;
+    Atom programMessage = 0;  // ClientMessage type of messages between our processes
+    Atom motifWmHints = 0, netWmWindowType = 0, netWmWindowTypeUtility = 0;
+    Atom comptonShadow = 0, netWmMoveresize = 0;
+    Atom netWmCmScreen = 0;  // _NET_WM_CM_S<screen>: owned by the compositor
+    // Window lists.
+    Atom netClientListStacking = 0, netFrameExtents = 0, gtkFrameExtents = 0;
+    Atom netWmState = 0, netWmStateHidden = 0, netWmDesktop = 0, netSupportingWmCheck = 0;
+    // The desktop's settings (double-click time and distance).
+    Atom xsettingsScreen = 0, xsettingsSettings = 0;  // _XSETTINGS_S<screen>
 };
 
 Display* Dpy();

@@ -1,6 +1,7 @@
-// Implements platform/Dib.h: frames in SysV shared memory that the X server attaches, so
-// grabbing the screen into them and showing them costs no copy through the socket.
-// Without MIT-SHM (a remote display) the bytes live on the heap and travel by XPutImage.
+// Implements platform/Dib.h: scratch frames on the heap, and frames asked for as shared in
+// SysV shared memory that the X server attaches, so that showing them again and again
+// costs no copy through the socket. Without MIT-SHM (a remote display) every frame lives
+// on the heap and travels by XPutImage.
 #include "platform/x11/X11Dib.h"
 
 #include <sys/ipc.h>
@@ -33,9 +34,11 @@ namespace {
 // MADV_POPULATE_WRITE (Linux 5.14); older kernels refuse it and pages fault in as used.
 constexpr int kPopulateWrite = 23;
 
+}  // namespace
+
 // A segment the server has attached, already marked for removal so that it cannot
 // outlive the two processes. Null when shared memory is not to be had.
-std::unique_ptr<CDib::Memory> CreateSharedMemory(std::size_t bytes) {
+std::unique_ptr<CDib::Memory> DibNative::CreateSharedMemory(std::size_t bytes) {
     if (!Dpy() || !ShmAvailable()) return nullptr;
     int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) return nullptr;
@@ -64,7 +67,7 @@ std::unique_ptr<CDib::Memory> CreateSharedMemory(std::size_t bytes) {
     return memory;
 }
 
-std::unique_ptr<CDib::Memory> CreateHeapMemory(std::size_t bytes, bool zeroed) {
+std::unique_ptr<CDib::Memory> DibNative::CreateHeapMemory(std::size_t bytes, bool zeroed) {
     void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
     if (!p) return nullptr;
     auto memory = std::make_unique<CDib::Memory>();
@@ -73,28 +76,29 @@ std::unique_ptr<CDib::Memory> CreateHeapMemory(std::size_t bytes, bool zeroed) {
     return memory;
 }
 
-std::unique_ptr<CDib> CreateDib(int width, int height, bool zeroed) {
+std::unique_ptr<CDib> DibNative::Make(int width, int height, bool zeroed, DibMemory kind) {
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
     std::size_t bytes = std::size_t(width) * height * 4;
     // A fresh segment is all zero bytes, as calloc's memory is.
-    auto memory = CreateSharedMemory(bytes);
+    std::unique_ptr<CDib::Memory> memory;
+    if (kind == DibMemory::Shared) memory = CreateSharedMemory(bytes);
     if (!memory) memory = CreateHeapMemory(bytes, zeroed);
     if (!memory) return nullptr;
     auto* bits = reinterpret_cast<BYTE*>(memory->segment.shmaddr);
     return std::unique_ptr<CDib>(new CDib(width, height, std::move(memory), bits));
 }
 
-}  // namespace
-
 CDib::CDib(int width, int height, std::unique_ptr<Memory> memory, BYTE* bits)
     : m_nWidth(width), m_nHeight(height), m_memory(std::move(memory)), m_pBits(bits) {}
 
 CDib::~CDib() = default;
 
-std::unique_ptr<CDib> CDib::Create(int width, int height) { return CreateDib(width, height, true); }
+std::unique_ptr<CDib> CDib::Create(int width, int height, DibMemory memory) {
+    return DibNative::Make(width, height, true, memory);
+}
 
-std::unique_ptr<CDib> CDib::CreateUninitialised(int width, int height) {
-    return CreateDib(width, height, false);
+std::unique_ptr<CDib> CDib::CreateUninitialised(int width, int height, DibMemory memory) {
+    return DibNative::Make(width, height, false, memory);
 }
 
 namespace x11 {
@@ -108,9 +112,9 @@ XImage* WrapDib(const CDib& dib, bool shared, Visual* visual, int depth) {
     char* data = reinterpret_cast<char*>(const_cast<BYTE*>(dib.Bits()));
     XImage* image;
     if (shared) {
-        auto* segment = const_cast<XShmSegmentInfo*>(&dib.GetMemory()->segment);
-        image = XShmCreateImage(dpy, visual, depth, ZPixmap, data, segment, dib.Width(),
-                                dib.Height());
+        auto* segment = const_cast<XShmSegmentInfo*>(&DibNative::MemoryOf(dib).segment);
+        image =
+            XShmCreateImage(dpy, visual, depth, ZPixmap, data, segment, dib.Width(), dib.Height());
     } else {
         image = XCreateImage(dpy, visual, depth, ZPixmap, 0, data, dib.Width(), dib.Height(), 32,
                              dib.Pitch());
@@ -124,23 +128,29 @@ void UnwrapDib(XImage* image) {
     XDestroyImage(image);
 }
 
-void PutDib(Drawable dest, GC gc, const CDib& dib, const RECT& source, int x, int y,
-            Visual* visual, int depth) {
-    RECT r;
-    if (!IntersectRect(&r, source, RECT{0, 0, dib.Width(), dib.Height()})) return;
-    x += r.left - source.left;
-    y += r.top - source.top;
-    bool shared = dib.GetMemory()->shared;
+void PutDibAreas(Drawable dest, GC gc, const CDib& dib, std::span<const RECT> areas, Visual* visual,
+                 int depth) {
+    bool shared = IsSharedDib(dib);
     XImage* image = WrapDib(dib, shared, visual, depth);
     if (!image) return;
+    const RECT whole{0, 0, dib.Width(), dib.Height()};
+    for (const RECT& area : areas) {
+        RECT r;
+        if (!IntersectRect(&r, area, whole)) continue;
+        if (shared)
+            XShmPutImage(Dpy(), dest, gc, image, r.left, r.top, r.left, r.top,
+                         unsigned(RectWidth(r)), unsigned(RectHeight(r)), False);
+        else
+            XPutImage(Dpy(), dest, gc, image, r.left, r.top, r.left, r.top, unsigned(RectWidth(r)),
+                      unsigned(RectHeight(r)));
+    }
+    // The server reads a shared segment after the requests; one round trip for all of
+    // them, before the caller draws the next frame into the same bytes. XPutImage has
+    // copied the bytes into the request already, so it only needs sending.
     if (shared)
-        XShmPutImage(Dpy(), dest, gc, image, r.left, r.top, x, y, RectWidth(r), RectHeight(r),
-                     False);
+        XSync(Dpy(), False);
     else
-        XPutImage(Dpy(), dest, gc, image, r.left, r.top, x, y, RectWidth(r), RectHeight(r));
-    // The server reads a shared segment after the request; wait for it before the
-    // caller draws the next frame into the same bytes.
-    XSync(Dpy(), False);
+        XFlush(Dpy());
     UnwrapDib(image);
 }
 

@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include <span>
+
 #include "platform/Dib.h"
 
 namespace platform {
@@ -15,15 +17,28 @@ struct CDib::Memory {
     ~Memory();
 };
 
+struct DibNative {
+    static const CDib::Memory& MemoryOf(const CDib& dib) { return *dib.m_memory; }
+    static std::unique_ptr<CDib> Make(int width, int height, bool zeroed, DibMemory kind);
+
+private:
+    static std::unique_ptr<CDib::Memory> CreateSharedMemory(std::size_t bytes);
+    static std::unique_ptr<CDib::Memory> CreateHeapMemory(std::size_t bytes, bool zeroed);
+};
+
 namespace x11 {
+// True when the server reads and writes the dib's bytes through shared memory.
+inline bool IsSharedDib(const CDib& dib) {
+    return DibNative::MemoryOf(dib).shared;
+}
 // An XImage over the dib's bytes (not owning them) in the ZPixmap form of visual and
 // depth (null and 0: the root's).
 XImage* WrapDib(const CDib& dib, bool shared, Visual* visual = nullptr, int depth = 0);
 void UnwrapDib(XImage* image);
-// Copies source (dib coordinates) of the dib to dest at (x, y); waits until the server
-// has read the bytes, so the caller may change them at once.
-void PutDib(Drawable dest, GC gc, const CDib& dib, const RECT& source, int x, int y,
-            Visual* visual = nullptr, int depth = 0);
+// Copies each area (dib coordinates) of the dib to the same place of dest, all in one go;
+// returns once the server has read the bytes, so the caller may change them at once.
+void PutDibAreas(Drawable dest, GC gc, const CDib& dib, std::span<const RECT> areas,
+                 Visual* visual = nullptr, int depth = 0);
 }  // namespace x11
 
 }  // namespace platform

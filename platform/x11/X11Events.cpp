@@ -1,6 +1,4 @@
 // Implements backend::DispatchEvents: X events become calls of the CWnd handlers.
-#include "platform/x11/X11Events.h"
-
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -10,6 +8,7 @@
 #include "platform/Backend.h"
 #include "platform/WideUtf8.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Events.h"
 #include "platform/x11/X11KeyState.h"
 #include "platform/x11/X11Keys.h"
 #include "platform/x11/X11Window.h"
@@ -54,22 +53,15 @@ void OnButtonPress(CWnd& window, const XButtonEvent& e) {
     UINT flags = MouseFlags(e.state);
     switch (e.button) {
         case Button1:
-            if (IsDoubleClick(*window.Impl(), e))
+            if (IsDoubleClick(*WindowImpl::Of(window), e))
                 window.OnLButtonDblClk(flags | MK_LBUTTON, pt);
             else
                 window.OnLButtonDown(flags | MK_LBUTTON, pt);
             break;
-        case Button3:
-            window.OnRButtonDown(flags | MK_RBUTTON, pt);
-            break;
-        case Button4:
-            window.OnMouseWheel(flags, kWheelDelta, pt);
-            break;
-        case Button5:
-            window.OnMouseWheel(flags, -kWheelDelta, pt);
-            break;
-        default:
-            break;
+        case Button3: window.OnRButtonDown(flags | MK_RBUTTON, pt); break;
+        case Button4: window.OnMouseWheel(flags, kWheelDelta, pt); break;
+        case Button5: window.OnMouseWheel(flags, -kWheelDelta, pt); break;
+        default: break;
     }
 }
 
@@ -86,7 +78,7 @@ void OnKeyPress(CWnd& window, XKeyEvent& e) {
     KeySym sym = NoSymbol;
     Status status = XLookupNone;
     int length;
-    if (XIC ic = window.Impl()->inputContext) {
+    if (XIC ic = WindowImpl::Of(window)->inputContext) {
         length = Xutf8LookupString(ic, &e, buffer.data(), int(buffer.size()), &sym, &status);
         // An input method can commit a whole phrase at once: ask again with room for it.
         if (status == XBufferOverflow) {
@@ -110,12 +102,12 @@ void OnKeyPress(CWnd& window, XKeyEvent& e) {
 }
 
 bool IsRealFocusChange(const XFocusChangeEvent& e) {
-    return (e.mode == NotifyNormal || e.mode == NotifyWhileGrabbed) && e.detail != NotifyInferior &&
-           e.detail != NotifyPointer;
+    return (e.mode == NotifyNormal || e.mode == NotifyWhileGrabbed) &&
+           e.detail != NotifyInferior && e.detail != NotifyPointer;
 }
 
 void OnConfigure(CWnd& window, const XConfigureEvent& e) {
-    WindowImpl& impl = *window.Impl();
+    WindowImpl& impl = *WindowImpl::Of(window);
     int x = e.x, y = e.y;
     Window child;
     // A window manager's frame makes the event's position relative to the frame.
@@ -141,22 +133,23 @@ void OnClientMessage(CWnd& window, const XClientMessageEvent& e) {
 }
 
 void Dispatch(CWnd& window, XEvent& ev) {
-    WindowImpl& impl = *window.Impl();
+    WindowImpl& impl = *WindowImpl::Of(window);
     if (ev.type == KeyPress || ev.type == KeyRelease) RecordInputState(ev.xkey.state);
     if (ev.type == ButtonPress || ev.type == ButtonRelease) RecordInputState(ev.xbutton.state);
     if (ev.type == MotionNotify) RecordInputState(ev.xmotion.state);
     switch (ev.type) {
         case Expose: {
             const XExposeEvent& e = ev.xexpose;
-            PaintFrame(impl, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+            impl.exposed.push_back(RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+            // count tells how many more follow in this burst: paint them in one go.
+            if (e.count == 0) {
+                PaintFrame(impl, impl.exposed);
+                impl.exposed.clear();
+            }
             break;
         }
-        case ButtonPress:
-            OnButtonPress(window, ev.xbutton);
-            break;
-        case ButtonRelease:
-            OnButtonRelease(window, ev.xbutton);
-            break;
+        case ButtonPress: OnButtonPress(window, ev.xbutton); break;
+        case ButtonRelease: OnButtonRelease(window, ev.xbutton); break;
         case MotionNotify: {
             // Only the latest position matters; older ones would make the overlay lag.
             while (XCheckTypedWindowEvent(Dpy(), impl.xid, MotionNotify, &ev)) {
@@ -167,9 +160,7 @@ void Dispatch(CWnd& window, XEvent& ev) {
         case LeaveNotify:
             if (ev.xcrossing.mode == NotifyNormal) window.OnMouseLeave();
             break;
-        case KeyPress:
-            OnKeyPress(window, ev.xkey);
-            break;
+        case KeyPress: OnKeyPress(window, ev.xkey); break;
         case KeyRelease: {
             KeySym sym = XLookupKeysym(&ev.xkey, 0);
             if (UINT vk = VirtualKeyFromKeysym(sym)) window.OnKeyUp(vk);
@@ -198,22 +189,15 @@ void Dispatch(CWnd& window, XEvent& ev) {
                 ReportActivation(impl, false);
             }
             break;
-        case ConfigureNotify:
-            OnConfigure(window, ev.xconfigure);
-            break;
-        case ClientMessage:
-            OnClientMessage(window, ev.xclient);
-            break;
-        default:
-            break;
+        case ConfigureNotify: OnConfigure(window, ev.xconfigure); break;
+        case ClientMessage: OnClientMessage(window, ev.xclient); break;
+        default: break;
     }
 }
 
 }  // namespace
 
-void AddEventFilter(std::function<bool(XEvent&)> filter) {
-    Filters().push_back(std::move(filter));
-}
+void AddEventFilter(std::function<bool(XEvent&)> filter) { Filters().push_back(std::move(filter)); }
 
 }  // namespace platform::x11
 

@@ -95,8 +95,8 @@ std::vector<MonitorInfo> GetMonitors() {
 
 RECT GetWorkArea() {
     if (!Dpy()) return RECT{};
-    std::vector<long> area = RootCardinals(XInternAtom(Dpy(), "_NET_WORKAREA", False));
-    std::vector<long> current = RootCardinals(XInternAtom(Dpy(), "_NET_CURRENT_DESKTOP", False));
+    std::vector<long> area = RootCardinals(AtomsOf().netWorkarea);
+    std::vector<long> current = RootCardinals(AtomsOf().netCurrentDesktop);
     std::size_t desktop = current.empty() ? 0 : std::size_t(current[0]);
     if (area.size() >= 4 * (desktop + 1)) {
         const long* a = &area[4 * desktop];
@@ -123,8 +123,7 @@ double GetDesktopDpi() {
 
 bool IsCompositorRunning() {
     if (!Dpy()) return false;
-    std::string name = "_NET_WM_CM_S" + std::to_string(ScreenNumber());
-    return XGetSelectionOwner(Dpy(), XInternAtom(Dpy(), name.c_str(), False)) != None;
+    return XGetSelectionOwner(Dpy(), AtomsOf().netWmCmScreen) != None;
 }
 
 bool GrabScreen(const RECT& source, CDib& dib) {
@@ -132,7 +131,7 @@ bool GrabScreen(const RECT& source, CDib& dib) {
         dib.Height() != RectHeight(source))
         return false;
     bool ok = false;
-    if (dib.GetMemory()->shared) {
+    if (IsSharedDib(dib)) {
         XImage* image = WrapDib(dib, true);
         if (image) {
             ErrorTrap trap;

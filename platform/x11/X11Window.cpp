@@ -1,6 +1,5 @@
 // Implements the native operations of CWnd (platform/Wnd.h): creating the kinds of window
 // the program uses, showing, focus and grabs, titles, cursors and frames.
-#include "platform/x11/X11InputMethod.h"
 #include "platform/x11/X11Window.h"
 
 #include <X11/Xatom.h>
@@ -17,6 +16,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Dib.h"
+#include "platform/x11/X11InputMethod.h"
 
 namespace platform {
 
@@ -59,21 +59,21 @@ void SetNoDecorations(Window xid) {
         long inputMode;
         unsigned long status;
     } hints{2, 0, 0, 0, 0};
-    Atom atom = XInternAtom(Dpy(), "_MOTIF_WM_HINTS", False);
+    Atom atom = AtomsOf().motifWmHints;
     XChangeProperty(Dpy(), xid, atom, atom, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&hints), 5);
 }
 
 void SetLayeredProperties(Window xid, const RECT& rect) {
     SetNoDecorations(xid);
-    Atom type = XInternAtom(Dpy(), "_NET_WM_WINDOW_TYPE", False);
-    Atom utility = XInternAtom(Dpy(), "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    Atom type = AtomsOf().netWmWindowType;
+    Atom utility = AtomsOf().netWmWindowTypeUtility;
     XChangeProperty(Dpy(), xid, type, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&utility), 1);
     // The picture brings its own soft edge; a compositor's shadow would double it.
     long noShadow = 0;
-    XChangeProperty(Dpy(), xid, XInternAtom(Dpy(), "_COMPTON_SHADOW", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(&noShadow), 1);
+    XChangeProperty(Dpy(), xid, AtomsOf().comptonShadow, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&noShadow), 1);
     // The program places its windows itself.
     XSizeHints size{};
     size.flags = USPosition | USSize;
@@ -186,19 +186,21 @@ void PresentLayered(WindowImpl& impl) {
         const CDib& frame = *impl.layeredFrame;
         if (!impl.shapedFrame || impl.shapedFrame->Width() != frame.Width() ||
             impl.shapedFrame->Height() != frame.Height())
-            impl.shapedFrame = CDib::CreateUninitialised(frame.Width(), frame.Height());
+            impl.shapedFrame =
+                CDib::CreateUninitialised(frame.Width(), frame.Height(), DibMemory::Shared);
         if (!impl.shapedFrame) return;
         Unpremultiply(frame, *impl.shapedFrame);
         ApplyShape(impl.xid, frame);
         impl.frame = impl.shapedFrame.get();
     }
-    PaintFrame(impl, RECT{0, 0, impl.frame->Width(), impl.frame->Height()});
+    const RECT whole{0, 0, impl.frame->Width(), impl.frame->Height()};
+    PaintFrame(impl, std::span(&whole, 1));
 }
 
 void OnCompositorChanged() {
     bool compositor = IsCompositorRunning();
     for (CWnd* window : AllWindows()) {
-        WindowImpl& impl = *window->Impl();
+        WindowImpl& impl = *WindowImpl::Of(*window);
         if (impl.kind != WindowKind::Layered || impl.argb == compositor) continue;
         // A window's visual is fixed when it is made: make it anew in the other form.
         RECT rect = impl.rect;
@@ -319,7 +321,12 @@ void CWnd::SetFrame(const CDib* frame) {
 
 void CWnd::PushFrame(const RECT* dirty) {
     if (!m_impl || !m_impl->frame) return;
-    PaintFrame(*m_impl, dirty ? *dirty : RECT{0, 0, m_impl->frame->Width(), m_impl->frame->Height()});
+    const RECT area = dirty ? *dirty : RECT{0, 0, m_impl->frame->Width(), m_impl->frame->Height()};
+    PaintFrame(*m_impl, std::span(&area, 1));
+}
+
+void CWnd::PushFrame(std::span<const RECT> dirty) {
+    if (m_impl && m_impl->frame) PaintFrame(*m_impl, dirty);
 }
 
 void CWnd::UpdateLayered(const CDib& frame) {
@@ -330,7 +337,10 @@ void CWnd::UpdateLayered(const CDib& frame) {
                         impl.rect.top + frame.Height()});
     if (!impl.layeredFrame || impl.layeredFrame->Width() != frame.Width() ||
         impl.layeredFrame->Height() != frame.Height())
-        impl.layeredFrame = CDib::CreateUninitialised(frame.Width(), frame.Height());
+        // The window shows this copy for as long as it lives: the server reads it from
+        // shared memory when the window shows it directly.
+        impl.layeredFrame = CDib::CreateUninitialised(
+            frame.Width(), frame.Height(), impl.argb ? DibMemory::Shared : DibMemory::Heap);
     if (!impl.layeredFrame) return;  // no memory: the window keeps its previous picture
     std::memcpy(impl.layeredFrame->Bits(), frame.Bits(), std::size_t(frame.Pitch()) * frame.Height());
     PresentLayered(impl);
@@ -344,7 +354,7 @@ void CWnd::BeginMoveDrag(POINT rootPoint) {
     XClientMessageEvent ev{};
     ev.type = ClientMessage;
     ev.window = m_impl->xid;
-    ev.message_type = XInternAtom(Dpy(), "_NET_WM_MOVERESIZE", False);
+    ev.message_type = AtomsOf().netWmMoveresize;
     ev.format = 32;
     ev.data.l[0] = rootPoint.x;
     ev.data.l[1] = rootPoint.y;
@@ -358,9 +368,9 @@ void CWnd::BeginMoveDrag(POINT rootPoint) {
 
 namespace x11 {
 
-void PaintFrame(WindowImpl& impl, const RECT& area) {
-    if (!impl.frame || !impl.viewable) return;
-    PutDib(impl.xid, impl.gc, *impl.frame, area, area.left, area.top, impl.visual, impl.depth);
+void PaintFrame(WindowImpl& impl, std::span<const RECT> areas) {
+    if (!impl.frame || !impl.viewable || areas.empty()) return;
+    PutDibAreas(impl.xid, impl.gc, *impl.frame, areas, impl.visual, impl.depth);
 }
 
 void ReportActivation(WindowImpl& impl, bool active) {
@@ -398,9 +408,9 @@ void TryGrab(WindowImpl& impl) {
 
 namespace backend {
 void OnBackendTimer(CWnd* window, std::uintptr_t id) {
-    if (id == kGrabRetryTimer && window->Impl()) {
+    if (id == kGrabRetryTimer && WindowImpl::Of(*window)) {
         window->KillTimer(kGrabRetryTimer);
-        TryGrab(*window->Impl());
+        TryGrab(*WindowImpl::Of(*window));
     }
 }
 }  // namespace backend

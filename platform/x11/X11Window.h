@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "platform/Dib.h"
 
@@ -13,6 +15,9 @@
 namespace platform {
 
 struct WindowImpl {
+    // The native side of window; null before it is created and after it is destroyed.
+    static WindowImpl* Of(const CWnd& window) { return window.m_impl.get(); }
+
     CWnd* owner = nullptr;
     Window xid = 0;
     WindowKind kind = WindowKind::Hidden;
@@ -41,6 +46,9 @@ struct WindowImpl {
     int grabAttempts = 0;
     bool activeReported = false;
 
+    // Exposed areas gathered until the last event of a burst, then repainted together.
+    std::vector<RECT> exposed;
+
     // Double-click detection for the left button.
     Time lastPressTime = 0;
     POINT lastPressPoint{};
@@ -56,7 +64,7 @@ void OnCompositorChanged();
 // Take focus and grabs for an overlay; retries on a timer until it works or gives up.
 void TryGrab(WindowImpl& impl);
 void ReportActivation(WindowImpl& impl, bool active);
-void PaintFrame(WindowImpl& impl, const RECT& area);
+void PaintFrame(WindowImpl& impl, std::span<const RECT> areas);
 constexpr std::uintptr_t kGrabRetryTimer = kBackendTimerBase + 1;
 }  // namespace x11
 
