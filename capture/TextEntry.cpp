@@ -1,0 +1,139 @@
+#include "capture/TextEntry.h"
+
+#include "annotation/ShotTool_AddText.h"
+#include "platform/DesktopSettings.h"
+#include "platform/InputMethod.h"
+
+void MakeTextEditPicture(const CImage& screen, const CShotToolList& tools, POINT start,
+                         const RECT& clip, CImage& out) {
+    const int width = clip.right - start.x + 1, height = clip.bottom - start.y + 1;
+    out.Destroy();
+    if (width <= 0 || height <= 0 || !out.Create(width, -height, 32)) return;
+    RECT shown;
+    if (IntersectRect(&shown, RECT{start.x, start.y, clip.right + 1, clip.bottom + 1},
+                      RECT{0, 0, screen.GetWidth(), screen.GetHeight()})) {
+        const int w = shown.right - shown.left, h = shown.bottom - shown.top;
+        screen.Draw(out, shown.left - start.x, shown.top - start.y, w, h, shown.left, shown.top, w,
+                    h);
+    }
+    for (const auto& tool : tools.m_tools) tool->DrawAt(&out, start.x, start.y);
+}
+
+CTextEntry::CTextEntry(platform::CWnd& owner, CShotToolList& tools)
+    : m_owner(owner), m_tools(tools) {
+    platform::SetCompositionHandler(m_owner, [this](const std::wstring& text, std::size_t caret) {
+        OnComposition(text, caret);
+    });
+}
+
+CTextEntry::~CTextEntry() {
+    platform::SetCompositionHandler(m_owner, {});
+}
+
+std::unique_ptr<CEdit> CTextEntry::CreateEditControl(const RECT& rect, UINT id, UINT,
+                                                     const CFont& font) {
+    auto control = std::make_unique<CTextEditControl>(rect, id, font);
+    control->SetTextColour(m_crText);
+    control->SetBackground(&m_imgBackground);
+    control->Edit().SetBlinkTime(platform::GetCaretBlinkTime());
+    m_bCaretDrawnOn = false;
+    CTextEditControl* made = control.get();
+    const RECT caret = made->GetCaretRect();
+    platform::SetCompositionSpot(m_owner, POINT{caret.left, caret.bottom});
+    return control;
+}
+
+void CTextEntry::MakeTextEditBrush(const CImage& screen) {
+    const CShotTool_AddText* text = m_tools.CurrentText();
+    if (m_tools.m_nKind != TOOL_TEXT || !text) return;
+    MakeTextEditPicture(screen, m_tools, text->m_ptStart, text->m_rcClip, m_imgBackground);
+}
+
+void CTextEntry::SetTextColour(COLORREF colour) {
+    m_crText = colour;
+    if (CTextEditControl* control = Control()) control->SetTextColour(colour);
+}
+
+CTextEditControl* CTextEntry::Control() const {
+    const CShotTool_AddText* text = m_tools.CurrentText();
+    if (!text || !text->m_pEdit) return nullptr;
+    return static_cast<CTextEditControl*>(text->m_pEdit.get());
+}
+
+RECT CTextEntry::GetRect() const {
+    const CTextEditControl* control = Control();
+    return control ? control->GetRect() : RECT{};
+}
+
+void CTextEntry::UpdateSpot() {
+    if (const CTextEditControl* control = Control()) {
+        const RECT caret = control->GetCaretRect();
+        platform::SetCompositionSpot(m_owner, POINT{caret.left, caret.bottom});
+    }
+}
+
+bool CTextEntry::OnKeyDown(UINT virtualKey, bool shift, bool control) {
+    CTextEditControl* edit = Control();
+    if (!edit || !edit->OnKeyDown(virtualKey, shift, control)) return false;
+    UpdateSpot();
+    return true;
+}
+
+bool CTextEntry::OnChar(const std::wstring& text) {
+    CTextEditControl* edit = Control();
+    if (!edit) return false;
+    edit->OnChar(text);
+    UpdateSpot();
+    return true;
+}
+
+void CTextEntry::OnComposition(const std::wstring& text, std::size_t caret) {
+    CTextEditControl* edit = Control();
+    if (!edit) return;
+    edit->Edit().SetComposition(text, caret);
+    UpdateSpot();
+}
+
+bool CTextEntry::OnLButtonDown(POINT pt, bool shift) {
+    CTextEditControl* edit = Control();
+    return edit && edit->OnLButtonDown(pt, shift);
+}
+
+bool CTextEntry::OnLButtonDblClk(POINT pt) {
+    CTextEditControl* edit = Control();
+    return edit && edit->OnLButtonDblClk(pt);
+}
+
+bool CTextEntry::OnMouseMove(POINT pt) {
+    CTextEditControl* edit = Control();
+    if (!edit) return false;
+    const std::size_t caret = edit->Edit().GetCaret(), anchor = edit->Edit().GetAnchor();
+    edit->OnMouseMove(pt);
+    return edit->Edit().GetCaret() != caret || edit->Edit().GetAnchor() != anchor;
+}
+
+bool CTextEntry::OnLButtonUp() {
+    CTextEditControl* edit = Control();
+    if (!edit) return false;
+    edit->OnLButtonUp();
+    return true;
+}
+
+bool CTextEntry::OnMouseWheel(int delta, POINT pt) {
+    CTextEditControl* edit = Control();
+    if (!edit || !edit->HitTest(pt)) return false;
+    edit->OnMouseWheel(delta);
+    return true;
+}
+
+bool CTextEntry::CaretBlinked() const {
+    const CTextEditControl* edit = Control();
+    return edit && edit->Edit().IsCaretOn() != m_bCaretDrawnOn;
+}
+
+void CTextEntry::Draw(CImage& frame) {
+    CTextEditControl* edit = Control();
+    if (!edit) return;
+    m_bCaretDrawnOn = edit->Edit().IsCaretOn();
+    edit->Draw(frame);
+}
