@@ -211,6 +211,11 @@ void DispatchEvents() {
         XEvent ev;
         XNextEvent(dpy, &ev);
         if (XFilterEvent(&ev, None)) continue;  // taken by the input method
+        if (ev.type == MappingNotify) {
+            // The keyboard's layout changed: key lookups must see the new keysyms.
+            XRefreshKeyboardMapping(&ev.xmapping);
+            continue;
+        }
         if (FixesEventBase() >= 0 && ev.type == FixesEventBase() + XFixesSelectionNotify) {
             OnCompositorChanged();
             continue;

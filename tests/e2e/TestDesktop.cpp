@@ -61,8 +61,10 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
     else
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -97,13 +99,19 @@ std::string Title(Display* dpy, Window w) {
     return title;
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 
-std::string ProgramPath() { return TESSELSHOT_BINARY; }
+std::string ProgramPath() {
+    return TESSELSHOT_BINARY;
+}
 
-Process::Process(Process&& other) noexcept { *this = std::move(other); }
+Process::Process(Process&& other) noexcept {
+    *this = std::move(other);
+}
 
 Process& Process::operator=(Process&& other) noexcept {
     std::swap(m_pid, other.m_pid);
@@ -133,7 +141,9 @@ bool Process::WaitExit(int timeoutMs, int* exitCode) {
     return true;
 }
 
-bool Process::Running() { return !WaitExit(0); }
+bool Process::Running() {
+    return !WaitExit(0);
+}
 
 std::string Process::Stderr() const {
     std::ifstream in(m_stderrPath);
@@ -164,8 +174,9 @@ TestDesktop::TestDesktop(int width, int height, bool windowManager)
     XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
 
     if (windowManager) {
-        m_windowManager = Spawn({"openbox", "--sm-disable"}, Environment({{"DISPLAY", m_displayName}}),
-                                "/dev/null", m_tempDir + "/openbox.log");
+        m_windowManager =
+            Spawn({"openbox", "--sm-disable"}, Environment({{"DISPLAY", m_displayName}}),
+                  "/dev/null", m_tempDir + "/openbox.log");
         Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
         WaitFor([&] {
             Atom type;
@@ -340,9 +351,9 @@ Window TestDesktop::CreateColourWindow(int x, int y, int w, int h, unsigned long
 Window TestDesktop::CreateManagedColourWindow(int x, int y, int w, int h, unsigned long rgb) {
     XSetWindowAttributes attrs{};
     attrs.background_pixel = rgb;
-    Window win = XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, unsigned(w),
-                               unsigned(h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                               CWBackPixel, &attrs);
+    Window win =
+        XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, unsigned(w), unsigned(h), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attrs);
     XSizeHints hints{};
     hints.flags = USPosition | USSize;
     hints.x = x;
@@ -368,6 +379,51 @@ void TestDesktop::PressKey(const char* keysymName) {
     KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keysymName));
     XTestFakeKeyEvent(m_display, code, True, 0);
     XTestFakeKeyEvent(m_display, code, False, 0);
+    XSync(m_display, False);
+}
+
+void TestDesktop::TypeText(const std::u32string& text) {
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(m_display, &minCode, &maxCode);
+    // A key code without keysyms: remapping it disturbs no real key.
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(m_display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    int spare = 0;
+    for (int code = maxCode; code >= minCode && !spare; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            if (map[(code - minCode) * perCode + i] != NoSymbol) empty = false;
+        if (empty) spare = code;
+    }
+    XFree(map);
+    for (char32_t c : text) {
+        if (c == U'\n') {
+            PressKey("Return");
+            continue;
+        }
+        KeySym sym = c < 0x100 ? KeySym(c) : KeySym(0x01000000 + c);
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(m_display, spare, 2, syms, 1);
+        XSync(m_display, False);
+        // Let the program read the mapping change before the key arrives.
+        usleep(20000);
+        XTestFakeKeyEvent(m_display, KeyCode(spare), True, 0);
+        XTestFakeKeyEvent(m_display, KeyCode(spare), False, 0);
+        XSync(m_display, False);
+        usleep(20000);
+    }
+    KeySym none[2] = {NoSymbol, NoSymbol};
+    XChangeKeyboardMapping(m_display, spare, 2, none, 1);
+    XSync(m_display, False);
+}
+
+void TestDesktop::PressKeyWith(const char* modifierName, const char* keysymName) {
+    KeyCode modifier = XKeysymToKeycode(m_display, XStringToKeysym(modifierName));
+    KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keysymName));
+    XTestFakeKeyEvent(m_display, modifier, True, 0);
+    XTestFakeKeyEvent(m_display, code, True, 0);
+    XTestFakeKeyEvent(m_display, code, False, 0);
+    XTestFakeKeyEvent(m_display, modifier, False, 0);
     XSync(m_display, False);
 }
 

@@ -187,10 +187,8 @@ TEST(MultiLineEdit, CopyPutsTheSelectionOnTheClipboard) {
 }
 
 TEST(MultiLineEdit, TextIsLimitedAsAnEditControlsDefault) {
-    Edit e;
-    std::wstring many;
-    while (many.size() <= CMultiLineEdit::kTextLimit) many += L"ab\n";
-    e.clipboard = many;
+    Edit e(1000000);  // one line: laying out 30000 characters stays quick
+    e.clipboard = std::wstring(CMultiLineEdit::kTextLimit + 10, L'a');
     e.Key('V', false, true);
     EXPECT_EQ(e.edit.GetText().size(), CMultiLineEdit::kTextLimit);
     e.edit.TypeText(L"b");
