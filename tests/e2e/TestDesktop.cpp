@@ -61,10 +61,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
     else
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -99,19 +97,13 @@ std::string Title(Display* dpy, Window w) {
     return title;
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) {
-    return 0;
-}
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-std::string ProgramPath() {
-    return TESSELSHOT_BINARY;
-}
+std::string ProgramPath() { return TESSELSHOT_BINARY; }
 
-Process::Process(Process&& other) noexcept {
-    *this = std::move(other);
-}
+Process::Process(Process&& other) noexcept { *this = std::move(other); }
 
 Process& Process::operator=(Process&& other) noexcept {
     std::swap(m_pid, other.m_pid);
@@ -141,9 +133,7 @@ bool Process::WaitExit(int timeoutMs, int* exitCode) {
     return true;
 }
 
-bool Process::Running() {
-    return !WaitExit(0);
-}
+bool Process::Running() { return !WaitExit(0); }
 
 std::string Process::Stderr() const {
     std::ifstream in(m_stderrPath);
@@ -174,9 +164,8 @@ TestDesktop::TestDesktop(int width, int height, bool windowManager)
     XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
 
     if (windowManager) {
-        m_windowManager =
-            Spawn({"openbox", "--sm-disable"}, Environment({{"DISPLAY", m_displayName}}),
-                  "/dev/null", m_tempDir + "/openbox.log");
+        m_windowManager = Spawn({"openbox", "--sm-disable"}, Environment({{"DISPLAY", m_displayName}}),
+                                "/dev/null", m_tempDir + "/openbox.log");
         Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
         WaitFor([&] {
             Atom type;
@@ -351,9 +340,9 @@ Window TestDesktop::CreateColourWindow(int x, int y, int w, int h, unsigned long
 Window TestDesktop::CreateManagedColourWindow(int x, int y, int w, int h, unsigned long rgb) {
     XSetWindowAttributes attrs{};
     attrs.background_pixel = rgb;
-    Window win =
-        XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, unsigned(w), unsigned(h), 0,
-                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attrs);
+    Window win = XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, unsigned(w),
+                               unsigned(h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWBackPixel, &attrs);
     XSizeHints hints{};
     hints.flags = USPosition | USSize;
     hints.x = x;

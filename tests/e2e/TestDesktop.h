@@ -39,9 +39,9 @@ struct POINT {
 };
 
 struct RunOptions {
-    std::vector<std::string> args;           // after the program path
-    std::map<std::string, std::string> env;  // added to or replacing the test's own
-    std::string workingDirectory;            // empty: a fresh temporary folder
+    std::vector<std::string> args;             // after the program path
+    std::map<std::string, std::string> env;    // added to or replacing the test's own
+    std::string workingDirectory;              // empty: a fresh temporary folder
 };
 
 class TestDesktop {
