@@ -9,12 +9,22 @@ void MakeTextEditPicture(const CImage& screen, const CShotToolList& tools, POINT
     const int width = clip.right - start.x + 1, height = clip.bottom - start.y + 1;
     out.Destroy();
     if (width <= 0 || height <= 0 || !out.Create(width, -height, 32)) return;
+    // The frozen screen is opaque (24 or 32 bits): its pixels are copied, alpha 255.
     RECT shown;
-    if (IntersectRect(&shown, RECT{start.x, start.y, clip.right + 1, clip.bottom + 1},
+    const int bytes = screen.GetBPP() / 8;
+    if ((bytes == 3 || bytes == 4) &&
+        IntersectRect(&shown, RECT{start.x, start.y, clip.right + 1, clip.bottom + 1},
                       RECT{0, 0, screen.GetWidth(), screen.GetHeight()})) {
-        const int w = shown.right - shown.left, h = shown.bottom - shown.top;
-        screen.Draw(out, shown.left - start.x, shown.top - start.y, w, h, shown.left, shown.top, w,
-                    h);
+        for (int y = shown.top; y < shown.bottom; ++y) {
+            const BYTE* from = screen.GetPixelAddress(shown.left, y);
+            BYTE* to = out.GetPixelAddress(shown.left - start.x, y - start.y);
+            for (int x = shown.left; x < shown.right; ++x, from += bytes, to += 4) {
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+                to[3] = 255;
+            }
+        }
     }
     for (const auto& tool : tools.m_tools) tool->DrawAt(&out, start.x, start.y);
 }

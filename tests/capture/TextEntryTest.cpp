@@ -102,6 +102,14 @@ TEST(TextEntry, PictureOutsideTheScreenStaysBlack) {
     ASSERT_EQ(out.GetWidth(), 20);
     EXPECT_EQ(At(out, 5, 5), (Pixel{255, 255, 255, 255}));
     EXPECT_EQ(At(out, 15, 15)[0], 0);
+    // A 24-bit screen, as the overlay keeps it.
+    CImage screen24;
+    screen24.Create(50, -50, 24);
+    screen24.GetPixelAddress(41, 42)[0] = 7;
+    screen24.GetPixelAddress(41, 42)[2] = 9;
+    MakeTextEditPicture(screen24, tools, POINT{40, 40}, RECT{0, 0, 59, 59}, out);
+    EXPECT_EQ(At(out, 1, 2), (Pixel{7, 0, 9, 255}));
+    EXPECT_EQ(At(out, 0, 0), (Pixel{0, 0, 0, 255}));
 }
 
 TEST(TextEntry, NothingReachesAClosedEdit) {
