@@ -15,9 +15,9 @@
 #include "ui/TextEditControl.h"
 
 // The picture under a text box that starts at start and reaches the clip's bottom-right
-// corner (right and bottom inclusive): the frozen screen there with every filed
-// annotation drawn over it; screen has 24 or 32 bits per pixel. out becomes (clip.right - start.x +
-// 1) x (clip.bottom - start.y + 1); what lies outside screen stays black.
+// corner (right and bottom inclusive): the frozen screen there (24 or 32 bits per pixel)
+// with every filed annotation drawn over it. out becomes (clip.right - start.x + 1) x
+// (clip.bottom - start.y + 1); what lies outside screen stays black.
 void MakeTextEditPicture(const CImage& screen, const CShotToolList& tools, POINT start,
                          const RECT& clip, CImage& out);
 
