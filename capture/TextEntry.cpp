@@ -141,9 +141,9 @@ bool CTextEntry::CaretBlinked() const {
     return edit && edit->Edit().IsCaretOn() != m_bCaretDrawnOn;
 }
 
-void CTextEntry::Draw(CImage& frame) {
+void CTextEntry::Draw(CImage& frame, POINT origin) {
     CTextEditControl* edit = Control();
     if (!edit) return;
     m_bCaretDrawnOn = edit->Edit().IsCaretOn();
-    edit->Draw(frame);
+    edit->Draw(frame, origin);
 }

@@ -56,8 +56,8 @@ public:
 
     // Whether the caret appeared or disappeared since the edit was last drawn.
     bool CaretBlinked() const;
-    // The open edit over the frame (overlay client coordinates).
-    void Draw(CImage& frame);
+    // The open edit over the frame, whose top-left pixel is the overlay point origin.
+    void Draw(CImage& frame, POINT origin = {});
 
 private:
     void OnComposition(const std::wstring& text, std::size_t caret);

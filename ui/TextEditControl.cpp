@@ -72,10 +72,11 @@ RECT CTextEditControl::GetCaretRect() const {
                 caret.bottom + m_rect.top};
 }
 
-void CTextEditControl::Draw(CImage& frame) const {
+void CTextEditControl::Draw(CImage& frame, POINT origin) const {
     const int width = m_rect.right - m_rect.left, height = m_rect.bottom - m_rect.top;
     if (width <= 0 || height <= 0) return;
-    const RECT box = m_rect;
+    const RECT box{m_rect.left - origin.x, m_rect.top - origin.y, m_rect.right - origin.x,
+                   m_rect.bottom - origin.y};
 
     // Background: the picture under the box, else the window colour.
     if (m_pBackground && !m_pBackground->IsNull()) {
@@ -132,7 +133,9 @@ void CTextEditControl::Draw(CImage& frame) const {
 
     // The caret, kept off the border.
     if (m_edit.IsCaretOn()) {
-        RECT caret = GetCaretRect();
+        RECT caret = m_edit.CaretRect();
+        caret = RECT{caret.left + box.left, caret.top + box.top, caret.right + box.left,
+                     caret.bottom + box.top};
         caret.left = std::clamp(caret.left, box.left + 1, box.right - 2);
         caret.right = caret.left + 1;
         FillRect(frame, Intersect(caret, RECT{box.left, box.top + 1, box.right, box.bottom - 1}),

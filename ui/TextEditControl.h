@@ -43,7 +43,9 @@ public:
     // bottom.
     RECT GetCaretRect() const;
 
-    void Draw(CImage& frame) const;
+    // Draws into frame, whose top-left pixel is the parent's point origin (a part of the
+    // parent's picture); clipped to it.
+    void Draw(CImage& frame, POINT origin = {}) const;
 
 private:
     POINT ToText(POINT pt) const { return POINT{pt.x - m_rect.left, pt.y - m_rect.top}; }
