@@ -75,6 +75,11 @@ RECT CTextEntry::GetRect() const {
     return control ? control->GetRect() : RECT{};
 }
 
+bool CTextEntry::IsOverEdit(POINT pt) const {
+    const CTextEditControl* control = Control();
+    return control && control->HitTest(pt);
+}
+
 void CTextEntry::UpdateSpot() {
     if (const CTextEditControl* control = Control()) {
         const RECT caret = control->GetCaretRect();

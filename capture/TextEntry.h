@@ -43,6 +43,8 @@ public:
     bool IsTyping() const { return Control() != nullptr; }
     // The edit's box; empty when none is open.
     RECT GetRect() const;
+    // The pointer is over the open edit box (it shows the I-beam there).
+    bool IsOverEdit(POINT pt) const;
 
     // Forwarded events; each returns whether the edit took it (it then needs drawing).
     bool OnKeyDown(UINT virtualKey, bool shift, bool control);

@@ -38,6 +38,8 @@ TEST(TextEntry, TypingAbEnterCdFilesTwoLines) {
     o.Click(POINT{300, 200});
     ASSERT_TRUE(o.entry.IsTyping());
     EXPECT_EQ(o.entry.GetRect(), (RECT{300, 200, 494, 394}));
+    EXPECT_TRUE(o.entry.IsOverEdit(POINT{493, 393}));
+    EXPECT_FALSE(o.entry.IsOverEdit(POINT{494, 300}));
     EXPECT_TRUE(o.entry.OnChar(L"ab"));
     EXPECT_TRUE(o.entry.OnKeyDown(VK_RETURN, false, false));
     EXPECT_TRUE(o.entry.OnChar(L"cd"));
