@@ -1,3 +1,4 @@
 #include "ui/WindowRegistry.h"
 
 std::vector<platform::CWnd*> g_keptWindows;
+CYesOrNotDlg* g_pYesNoDlg = nullptr;

@@ -8,3 +8,8 @@
 
 // Owning pointers.
 extern std::vector<platform::CWnd*> g_keptWindows;
+
+class CYesOrNotDlg;
+// The open confirmation dialog, if any; set and cleared by the dialog itself. The host's
+// exit cancels it.
+extern CYesOrNotDlg* g_pYesNoDlg;

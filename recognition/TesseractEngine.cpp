@@ -1,0 +1,245 @@
+#include "recognition/TesseractEngine.h"
+
+#include <leptonica/allheaders.h>
+#include <omp.h>
+#include <tesseract/baseapi.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/WideUtf8.h"
+#include "recognition/CjkSpaces.h"
+
+namespace {
+
+// Line height (pixels of ink, as the layout analysis boxes a line) below which a line is
+// enlarged: the models misread small Chinese screen text (14-16 px fonts, about 11-14 px
+// of ink) at 1x and read it at 2x, while larger text reads as well or better unscaled.
+constexpr int kComfortableLineHeight = 16;
+constexpr int kMaxScale = 4;
+// Lines are read by this many recognisers at once at most. Each holds its own copy of the
+// models, about 55 MB: three read a page of screen text in about a third of the time one
+// takes, for about 200 MB in all while loaded (two: 0.4 of the time, 150 MB).
+constexpr unsigned kMaxReaders = 3;
+constexpr int kScreenDpi = 96;
+// Boxes lower than this hold no readable text: the layout analysis makes such "lines" of
+// the edge of a dark panel.
+constexpr int kMinLineHeight = 5;
+
+struct PixDeleter {
+    void operator()(Pix* p) const { pixDestroy(&p); }
+};
+using PixPtr = std::unique_ptr<Pix, PixDeleter>;
+
+// Half the side of the square whose mean grey tells a pixel's ground: wide against the
+// strokes of screen text, narrow against the panels of a window.
+constexpr int kGroundRadius = 15;
+
+// Grey levels of the picture, 8 bits, dark text on a light ground everywhere: where the
+// neighbourhood of a pixel is dark on the whole (light text on a dark panel or a dark
+// theme) the grey is inverted, since the recogniser and its layout analysis are made for
+// dark print and read a dark panel as one black picture.
+PixPtr GreyPix(const CImage& picture) {
+    const int nWidth = picture.GetWidth();
+    const int nHeight = picture.GetHeight();
+    const int nBytes = picture.GetBPP() / 8;
+    PixPtr pix(pixCreate(nWidth, nHeight, 8));
+    if (!pix) return pix;
+    l_uint32* pData = pixGetData(pix.get());
+    const int nWpl = pixGetWpl(pix.get());
+    for (int y = 0; y < nHeight; ++y) {
+        const BYTE* pSrc = picture.GetPixelAddress(0, y);
+        l_uint32* pLine = pData + std::ptrdiff_t(y) * nWpl;
+        for (int x = 0; x < nWidth; ++x, pSrc += nBytes) {
+            // ITU-R 601 luma in integers: (29 B + 150 G + 77 R) / 256.
+            SET_DATA_BYTE(pLine, x, (29 * pSrc[0] + 150 * pSrc[1] + 77 * pSrc[2]) >> 8);
+        }
+    }
+    PixPtr ground(pixBlockconvGray(pix.get(), nullptr, kGroundRadius, kGroundRadius));
+    if (!ground) return pix;
+    const l_uint32* pGround = pixGetData(ground.get());
+    const int nGroundWpl = pixGetWpl(ground.get());
+    for (int y = 0; y < nHeight; ++y) {
+        l_uint32* pLine = pData + std::ptrdiff_t(y) * nWpl;
+        const l_uint32* pGroundLine = pGround + std::ptrdiff_t(y) * nGroundWpl;
+        for (int x = 0; x < nWidth; ++x) {
+            if (GET_DATA_BYTE(pGroundLine, x) < 128)
+                SET_DATA_BYTE(pLine, x, 255 - GET_DATA_BYTE(pLine, x));
+        }
+    }
+    return pix;
+}
+
+// The text lines the layout analysis finds in pix, boxes divided by nScale.
+RecognisedLines LayoutLines(tesseract::TessBaseAPI& api, Pix* pix, int nScale) {
+    RecognisedLines lines;
+    api.SetPageSegMode(tesseract::PSM_AUTO);
+    api.SetImage(pix);
+    api.SetSourceResolution(kScreenDpi * nScale);
+    std::unique_ptr<tesseract::PageIterator> it(api.AnalyseLayout());
+    if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
+        do {
+            int l, t, r, b;
+            if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b)) continue;
+            RecognisedLine line;
+            // Back to picture pixels, the box widened to whole pixels.
+            line.nLeft = l / nScale;
+            line.nTop = t / nScale;
+            line.nWidth = (r + nScale - 1) / nScale - line.nLeft;
+            line.nHeight = (b + nScale - 1) / nScale - line.nTop;
+            if (line.nWidth > 0 && line.nHeight >= kMinLineHeight) lines.push_back(line);
+        } while (it->Next(tesseract::RIL_TEXTLINE));
+    }
+    api.Clear();
+    return lines;
+}
+
+bool Inside(const RecognisedLine& inner, const RecognisedLine& outer) {
+    return inner.nLeft >= outer.nLeft && inner.nTop >= outer.nTop &&
+           inner.nLeft + inner.nWidth <= outer.nLeft + outer.nWidth &&
+           inner.nTop + inner.nHeight <= outer.nTop + outer.nHeight;
+}
+
+// The layout analysis now and then boxes a piece of a line (a wide punctuation mark) as a
+// line of its own inside the real one, whose reading covers that ink already.
+void DropLinesInsideOthers(RecognisedLines& lines) {
+    RecognisedLines kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        bool bInside = false;
+        for (std::size_t j = 0; j < lines.size() && !bInside; ++j)
+            bInside = j != i && Inside(lines[i], lines[j]) && !(lines[i] == lines[j] && j > i);
+        if (!bInside) kept.push_back(lines[i]);
+    }
+    lines = std::move(kept);
+}
+
+// The line's box with some ground around it: the recogniser of a single line wants a
+// little space above and below the text, but no ink of the neighbouring lines.
+Box* PaddedBox(const RecognisedLine& line, int nPictureWidth, int nPictureHeight) {
+    const int nPadX = std::max(4, line.nHeight / 2);
+    const int nPadY = std::max(3, line.nHeight / 4);
+    const int l = std::max(0, line.nLeft - nPadX);
+    const int t = std::max(0, line.nTop - nPadY);
+    const int r = std::min(nPictureWidth, line.nLeft + line.nWidth + nPadX);
+    const int b = std::min(nPictureHeight, line.nTop + line.nHeight + nPadY);
+    return boxCreate(l, t, r - l, b - t);
+}
+
+std::wstring LineText(const char* pszUtf8) {
+    std::wstring text = platform::Utf8ToWide(pszUtf8 ? pszUtf8 : "");
+    for (wchar_t& c : text)
+        if (c == L'\n' || c == L'\f') c = L' ';
+    const auto first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos) return {};
+    text = text.substr(first, text.find_last_not_of(L' ') - first + 1);
+    return RemoveSpacesBetweenCjk(text);
+}
+
+// Reads one line of grey at its scale with api; the text, empty when none was found.
+std::wstring ReadLine(tesseract::TessBaseAPI& api, Pix* grey, const RecognisedLine& line) {
+    const int nScale = CTesseractEngine::ScaleForLineHeight(line.nHeight);
+    Box* pBox = PaddedBox(line, pixGetWidth(grey), pixGetHeight(grey));
+    PixPtr crop(pixClipRectangle(grey, pBox, nullptr));
+    boxDestroy(&pBox);
+    if (!crop) return {};
+    PixPtr scaled;
+    if (nScale > 1) {
+        scaled.reset(pixScaleGrayLI(crop.get(), float(nScale), float(nScale)));
+        if (!scaled) return {};
+    }
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    api.SetImage(scaled ? scaled.get() : crop.get());
+    api.SetSourceResolution(kScreenDpi * nScale);
+    std::unique_ptr<char[]> text(api.GetUTF8Text());
+    api.Clear();
+    return LineText(text.get());
+}
+
+std::unique_ptr<tesseract::TessBaseAPI> LoadRecogniser() {
+    auto pApi = std::make_unique<tesseract::TessBaseAPI>();
+    // The data of Debian's tesseract-ocr-* packages, or TESSDATA_PREFIX when it is set.
+    if (pApi->Init(nullptr, g_szTesseractLanguages, tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
+    // Keep the recogniser's progress chatter off the user's terminal.
+    pApi->SetVariable("debug_file", "/dev/null");
+    return pApi;
+}
+
+}  // namespace
+
+CTesseractEngine& CTesseractEngine::Instance() {
+    // Never destroyed: the models stay for the life of the process.
+    static CTesseractEngine* const s_pEngine = new CTesseractEngine;
+    return *s_pEngine;
+}
+
+CTesseractEngine::CTesseractEngine() = default;
+CTesseractEngine::~CTesseractEngine() = default;
+
+int CTesseractEngine::ScaleForLineHeight(int nHeight) {
+    if (nHeight <= 0) return 2;
+    if (nHeight >= kComfortableLineHeight) return 1;
+    return std::clamp((kComfortableLineHeight + nHeight - 1) / nHeight, 2, kMaxScale);
+}
+
+bool CTesseractEngine::Preload() {
+    std::lock_guard lock(m_mutex);
+    return LoadLocked();
+}
+
+bool CTesseractEngine::LoadLocked() {
+    if (m_bTried) return !m_apis.empty();
+    m_bTried = true;
+    const unsigned nReaders = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxReaders);
+    // The copies load side by side, so loading takes the time of one.
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> apis(nReaders);
+    std::vector<std::thread> loaders;
+    for (unsigned i = 1; i < nReaders; ++i)
+        loaders.emplace_back([&apis, i] { apis[i] = LoadRecogniser(); });
+    apis[0] = LoadRecogniser();
+    for (std::thread& loader : loaders) loader.join();
+    for (auto& pApi : apis)
+        if (pApi) m_apis.push_back(std::move(pApi));
+    return !m_apis.empty();
+}
+
+bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
+                                 const std::atomic<bool>* pCancel) {
+    lines.clear();
+    if (picture.IsNull() || (picture.GetBPP() != 24 && picture.GetBPP() != 32)) return false;
+    std::lock_guard lock(m_mutex);
+    if (!LoadLocked()) return false;
+    omp_set_max_active_levels(0);  // the layout analysis too (see the readers below)
+    auto cancelled = [pCancel] { return pCancel && pCancel->load(std::memory_order_relaxed); };
+
+    PixPtr grey = GreyPix(picture);
+    if (!grey) return false;
+    RecognisedLines found = LayoutLines(*m_apis[0], grey.get(), 1);
+    if (found.empty() && !cancelled()) {
+        // Text too small for the layout analysis to see at 1x.
+        PixPtr scaled(pixScaleGrayLI(grey.get(), 2.0f, 2.0f));
+        if (scaled) found = LayoutLines(*m_apis[0], scaled.get(), 2);
+    }
+
+    DropLinesInsideOthers(found);
+
+    // The readers take the lines in turn; each line is read once.
+    std::atomic<std::size_t> nNext{0};
+    auto read = [&](tesseract::TessBaseAPI& api) {
+        // Tesseract would fork OpenMP threads for every step of every line; with the lines
+        // already read side by side they only spin, and on a busy machine that costs many
+        // times the work itself. Each reading thread runs its regions on one thread.
+        omp_set_max_active_levels(0);
+        for (std::size_t i; !cancelled() && (i = nNext.fetch_add(1)) < found.size();)
+            found[i].strText = ReadLine(api, grey.get(), found[i]);
+    };
+    const std::size_t nReaders = std::min(m_apis.size(), found.size());
+    std::vector<std::thread> readers;
+    for (std::size_t k = 1; k < nReaders; ++k) readers.emplace_back(read, std::ref(*m_apis[k]));
+    if (nReaders > 0) read(*m_apis[0]);
+    for (std::thread& reader : readers) reader.join();
+    if (cancelled()) return false;
+
+    for (RecognisedLine& line : found)
+        if (!line.strText.empty()) lines.push_back(std::move(line));
+    return true;
+}
