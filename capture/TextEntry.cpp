@@ -106,7 +106,14 @@ void CTextEntry::OnComposition(const std::wstring& text, std::size_t caret) {
     CTextEditControl* edit = Control();
     if (!edit) return;
     edit->Edit().SetComposition(text, caret);
+    m_bCompositionChanged = true;
     UpdateSpot();
+}
+
+bool CTextEntry::TakeCompositionChange() {
+    const bool changed = m_bCompositionChanged;
+    m_bCompositionChanged = false;
+    return changed;
 }
 
 bool CTextEntry::OnLButtonDown(POINT pt, bool shift) {

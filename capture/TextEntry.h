@@ -58,6 +58,9 @@ public:
 
     // Whether the caret appeared or disappeared since the edit was last drawn.
     bool CaretBlinked() const;
+    // Whether the input method changed the composition since the last call: the edit
+    // needs drawing then.
+    bool TakeCompositionChange();
     // The open edit over the frame, whose top-left pixel is the overlay point origin.
     void Draw(CImage& frame, POINT origin = {});
 
@@ -70,4 +73,5 @@ private:
     CImage m_imgBackground;  // the picture under the box: m_brTextEdit's pattern
     COLORREF m_crText = 0;
     bool m_bCaretDrawnOn = false;
+    bool m_bCompositionChanged = false;
 };
