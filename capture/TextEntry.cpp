@@ -30,11 +30,7 @@ void MakeTextEditPicture(const CImage& screen, const CShotToolList& tools, POINT
 }
 
 CTextEntry::CTextEntry(platform::CWnd& owner, CShotToolList& tools)
-    : m_owner(owner), m_tools(tools) {
-    platform::SetCompositionHandler(m_owner, [this](const std::wstring& text, std::size_t caret) {
-        OnComposition(text, caret);
-    });
-}
+    : m_owner(owner), m_tools(tools) {}
 
 CTextEntry::~CTextEntry() {
     platform::SetCompositionHandler(m_owner, {});
@@ -42,6 +38,10 @@ CTextEntry::~CTextEntry() {
 
 std::unique_ptr<CEdit> CTextEntry::CreateEditControl(const RECT& rect, UINT id, UINT,
                                                      const CFont& font) {
+    // The owner's window exists by now (not yet when this object was made).
+    platform::SetCompositionHandler(m_owner, [this](const std::wstring& text, std::size_t caret) {
+        OnComposition(text, caret);
+    });
     auto control = std::make_unique<CTextEditControl>(rect, id, font);
     control->SetTextColour(m_crText);
     control->SetBackground(&m_imgBackground);
