@@ -5,6 +5,5 @@
 
 int main(int argc, char** argv) {
     CTesselApp app;
-    app.InitInstance(std::vector<std::string>(argv, argv + argc));
-    return 0;
+    return app.InitInstance(std::vector<std::string>(argv, argv + argc));
 }

@@ -1,12 +1,17 @@
-// GetKeyState's answer for the modifier keys: whether Shift, Control or Alt was held when
-// the key or button event being handled happened (not the keyboard's state now).
+// The keyboard as it is now, for code that polls it (a Control+C check on a timer)
+// rather than waiting for key events.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include <cstdint>
+
+#include "platform/Messages.h"
 
 namespace platform {
 
-// virtualKey: VK_SHIFT, VK_CONTROL or VK_MENU; other keys are never down.
-bool IsKeyDown(UINT virtualKey);
+// GetKeyState: the high bit (the value is negative) while the key of this virtual-key
+// code is down, on the real keyboard whichever window has the focus; 0 while it is up.
+// The low, toggle bit is not reported. Also answers for the mouse buttons
+// (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON).
+std::int16_t GetKeyState(UINT virtualKey);
 
 }  // namespace platform
