@@ -22,7 +22,9 @@ constexpr unsigned kLogoSmall = 464, kLogoLarge = 888;
 constexpr BYTE kLogoPeakAlpha = 153;
 }  // namespace
 
-CRoScreenshotDlg::CRoScreenshotDlg() : m_toolList(this) {}
+CRoScreenshotDlg::CRoScreenshotDlg() : m_toolList(this), m_textEntry(*this, m_toolList) {
+    m_toolList.m_dDpiScale = g_dDpiScale;
+}
 
 CRoScreenshotDlg::~CRoScreenshotDlg() {
     SetCursor(platform::CursorId::Arrow);

@@ -28,6 +28,7 @@
 //                         creates the tool with the chosen swatch and width level
 // A change these hooks cannot describe by rectangles (undo, say) sets m_bRedrawAll: the
 // next tick then recomposes and pushes the whole frame.
+#include "annotation/ShotToolPalette.h"
 #include "capture/RoScreenshotDlg.h"
 
 void CRoScreenshotDlg::CreateToolbar() {}
@@ -69,5 +70,10 @@ bool CRoScreenshotDlg::PanelRelease(POINT) {
 }
 
 void CRoScreenshotDlg::BeginToolAt(POINT p) {
+    if (m_toolList.m_nKind == TOOL_TEXT) {
+        const ShotSwatch swatch = GetToolSwatch(TOOL_TEXT, 0);
+        BeginTextAt(p, swatch.crFirst, swatch.crSecond, 0);
+        return;
+    }
     m_toolList.BeginTool(p, m_rcSel, 0, 0);
 }
