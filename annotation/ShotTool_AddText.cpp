@@ -13,9 +13,3 @@ void CShotTool_AddText::DrawAt(CImage* dc, int originX, int originY) const {
                      m_rcText.right - originX, m_rcClip.bottom - originY, m_pFont.get(), m_crFirst,
                      m_crSecond);
 }
-
-int GetTextFontHeight(int uiFont4Height, int level) {
-    constexpr double kFactors[] = {1.0, 1.9, 3.8};
-    if (level < 0 || level > 2) level = 0;
-    return int(uiFont4Height * kFactors[level]);
-}

@@ -38,7 +38,3 @@ public:
     std::wstring m_strFace = L"微软雅黑";
     std::unique_ptr<CFont> m_pFont;  // of the edit control and of the drawn text
 };
-
-// The text tool's font height for a size level (0 to 2, others taken as 0): the height of
-// the UI font of base height 20 after its DPI growth times 1.0, 1.9 or 3.8, truncated.
-int GetTextFontHeight(int uiFont4Height, int level);

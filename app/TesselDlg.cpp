@@ -1,5 +1,6 @@
 #include "app/TesselDlg.h"
 
+#include "capture/ToolPanels.h"
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/Process.h"
@@ -110,6 +111,7 @@ void CTesselDlg::FinishExit() {
     KillTimer(kExitTimer);
     KillTimer(kCaptureTimer);
     m_pShotDlg.reset();
+    DestroyToolPanels();
     for (platform::CWnd* window : g_keptWindows) delete window;
     g_keptWindows.clear();
     m_modalLoop.End(0);

@@ -22,9 +22,7 @@ constexpr unsigned kLogoSmall = 464, kLogoLarge = 888;
 constexpr BYTE kLogoPeakAlpha = 153;
 }  // namespace
 
-CRoScreenshotDlg::CRoScreenshotDlg() : m_toolList(this), m_textEntry(*this, m_toolList) {
-    m_toolList.m_dDpiScale = g_dDpiScale;
-}
+CRoScreenshotDlg::CRoScreenshotDlg() : m_toolList(this), m_textEntry(*this, m_toolList) {}
 
 CRoScreenshotDlg::~CRoScreenshotDlg() {
     SetCursor(platform::CursorId::Arrow);
@@ -78,7 +76,6 @@ bool CRoScreenshotDlg::Create() {
     // 7. The uniform pictures.
     CreateSolid(m_imgDim, 10, 10, 0, kDimAlpha);
     CreateSolid(m_imgBorder, 1, 1, kBorderColour, 255);
-    CreateSolid(m_imgToolbarBack, 1, ScaleKeepParity(45, g_dDpiScale), 0xFFFFFF, 255);
     CreateSolid(m_imgLabelBack, 1, ScaleKeepParity(27, g_dDpiScale), 0, 255);
 
     // 8, 9. The window over the virtual screen, the window rectangles and the frozen screen.
@@ -126,7 +123,7 @@ void CRoScreenshotDlg::ReleaseGdi() {
     m_bFrameHoldsScreen = false;
     m_imgDim.Destroy();
     m_imgBorder.Destroy();
-    m_imgToolbarBack.Destroy();
+    m_toolbar.m_imgToolbarBack.Destroy();
     m_imgLabelBack.Destroy();
     m_imgLabelText.Destroy();
     m_strLabelRendered.clear();

@@ -9,6 +9,7 @@
 //   CommitTextTool     a press outside the selection while typing: file the text
 #include "annotation/ShotTool_AddText.h"
 #include "capture/RoScreenshotDlg.h"
+#include "capture/ToolPanels.h"
 #include "ui/UiFonts.h"
 
 void CRoScreenshotDlg::BeginTextAt(POINT p, COLORREF first, COLORREF second, int sizeLevel) {
@@ -22,7 +23,7 @@ void CRoScreenshotDlg::BeginTextAt(POINT p, COLORREF first, COLORREF second, int
     if (!text) return;
     text->m_crFirst = first;
     text->m_crSecond = second;
-    text->m_nFontHeight = GetTextFontHeight(UiFont4.GetHeight(), sizeLevel);
+    text->m_nFontHeight = TextToolFontHeight(sizeLevel, UiFont4.GetHeight());
     text->m_strFace = L"微软雅黑";
     MakeTextEditBrush();
     m_textEntry.SetTextColour(first);

@@ -225,14 +225,6 @@ TEST(ShotToolText, GradientSpansTheWholeBox) {
     EXPECT_GT(red, 20 * blue);
 }
 
-TEST(ShotToolText, SizeLevelsFollowTheUiFont) {
-    EXPECT_EQ(GetTextFontHeight(20, 0), 20);
-    EXPECT_EQ(GetTextFontHeight(20, 1), 38);
-    EXPECT_EQ(GetTextFontHeight(20, 2), 76);
-    EXPECT_EQ(GetTextFontHeight(31, 1), 58);  // trunc(58.9)
-    EXPECT_EQ(GetTextFontHeight(20, 5), 20);
-}
-
 TEST(ShotToolText, TheToolKeepsItsFixedAnswers) {
     CShotTool_AddText text;
     text.SetStartPoint(7, 9);
