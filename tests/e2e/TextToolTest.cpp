@@ -1,0 +1,152 @@
+// The text tool as a user types with it: a box opens at the click, Latin and Chinese text
+// typed through the keyboard shows in it, Enter starts a line instead of ending the
+// capture, a click elsewhere files the text, drawn in the swatch's gradient where it was
+// typed; undo takes it away again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "TestDesktop.h"
+#include "annotation/CImage.h"
+#include "annotation/TextAlpha.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kOverlayTitle[] = "截图-Tessel";
+constexpr unsigned long kBackground = 0x305070;  // 0xRRGGBB
+
+// The selection dragged out, and where the toolbar below it puts its buttons at scale 1
+// (the strip right-aligned with the selection, 13 buttons of 25 pixels 6 apart).
+constexpr ::RECT kSel{100, 100, 600, 500};
+constexpr int kToolbarLeft = 600 - 409, kToolbarTop = 503;
+constexpr POINT ButtonCentre(int index) {
+    return POINT{kToolbarLeft + 6 + index * 31 + 12, kToolbarTop + 5 + 12};
+}
+constexpr int kTextButton = 5, kUndoButton = 6;
+// Swatch 1 of the text panel (under the toolbar, below the text button):
+// 0x00FF7C00 to 0x00FFAD00.
+constexpr POINT kSwatch1{346 + 6 + 2 * 27 + 22 + 21 + 22 + 8, 540 + 3 + 6};
+constexpr COLORREF kFirst = 0x00FF7C00, kSecond = 0x00FFAD00;
+
+// What the selection must show: the background with the text drawn in its box.
+std::vector<std::uint32_t> Expected(int width, int height, const std::wstring& text) {
+    CImage picture;
+    picture.Create(width, -height, 32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            BYTE* p = picture.GetPixelAddress(x, y);
+            p[0] = BYTE(kBackground & 0xFF);
+            p[1] = BYTE((kBackground >> 8) & 0xFF);
+            p[2] = BYTE(kBackground >> 16);
+            p[3] = 255;
+        }
+    if (!text.empty()) {
+        CFont font;
+        CreateUiFont(font, 20, L"微软雅黑");
+        DrawTextGradient(picture, text.c_str(), 200, 200, 594, 500, &font, kFirst, kSecond);
+    }
+    std::vector<std::uint32_t> out(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const BYTE* p = picture.GetPixelAddress(x, y);
+            out[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+        }
+    return out;
+}
+
+// Pixels of the selection inside its grips that differ between the two screens.
+int DifferencesInSelection(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                           int width, std::string* first) {
+    int count = 0;
+    for (int y = kSel.top + 3; y < kSel.bottom - 2; ++y)
+        for (int x = kSel.left + 3; x < kSel.right - 2; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+            if (a[i] == b[i]) continue;
+            if (count++ == 0 && first) {
+                char text[120];
+                std::snprintf(text, sizeof text, "first at (%d, %d): %06x instead of %06x", x, y,
+                              a[i], b[i]);
+                *first = text;
+            }
+        }
+    return count;
+}
+
+struct TextSession {
+    TextSession() {
+        desktop.CreateColourWindow(0, 0, desktop.Width(), desktop.Height(), kBackground);
+        run = desktop.Start({{"userID=local"}, {}, ""});
+        overlay = desktop.WaitForViewable(kOverlayTitle);
+    }
+    void Pause(int ms = 150) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void SelectAndChooseText() {
+        Pause(300);  // the overlay has its grabs
+        desktop.Press(kSel.left, kSel.top, 1);
+        Pause(50);
+        desktop.MovePointer(300, 300);
+        Pause(50);
+        desktop.MovePointer(kSel.right, kSel.bottom);
+        Pause(50);
+        desktop.Release(1);
+        Pause();
+        const POINT text = ButtonCentre(kTextButton);
+        desktop.Click(text.x, text.y, 1);
+        Pause();
+        desktop.Click(kSwatch1.x, kSwatch1.y, 1);
+        Pause();
+    }
+    TestDesktop desktop;
+    Process run;
+    Window overlay = None;
+};
+
+TEST(TextTool, TypedTextIsFiledInTheGradientWhereItWasTypedAndUndoRemovesIt) {
+    TextSession s;
+    ASSERT_NE(s.overlay, None);
+    s.SelectAndChooseText();
+    const int w = s.desktop.Width(), h = s.desktop.Height();
+    const std::vector<std::uint32_t> plain = Expected(w, h, L"");
+    std::string where;
+    ASSERT_EQ(DifferencesInSelection(s.desktop.GrabScreen(), plain, w, &where), 0) << where;
+
+    s.desktop.Click(200, 200, 1);
+    s.Pause();
+    s.desktop.TypeText(U"hello 中文");
+    s.desktop.PressKey("Return");
+    s.desktop.TypeText(U"截图 ok");
+    s.Pause(300);
+    EXPECT_TRUE(s.run.Running()) << "Enter while typing starts a line";
+    // The box shows: its border at the click point.
+    std::vector<std::uint32_t> typing = s.desktop.GrabScreen();
+    EXPECT_EQ(typing[std::size_t(200) * std::size_t(w) + 300], 0x646464u) << "top border";
+    EXPECT_GT(DifferencesInSelection(typing, plain, w, nullptr), 500);
+
+    s.desktop.Click(150, 450, 1);  // elsewhere in the selection: the text is filed
+    s.Pause(300);
+    const std::vector<std::uint32_t> expected = Expected(w, h, L"hello 中文\n截图 ok");
+    std::vector<std::uint32_t> filed;
+    EXPECT_TRUE(s.desktop.WaitFor(
+        [&] {
+            filed = s.desktop.GrabScreen();
+            return DifferencesInSelection(filed, expected, w, nullptr) == 0;
+        },
+        3000))
+        << DifferencesInSelection(filed, expected, w, &where) << " pixels differ, " << where;
+
+    const POINT undo = ButtonCentre(kUndoButton);
+    s.desktop.Click(undo.x, undo.y, 1);
+    EXPECT_TRUE(s.desktop.WaitFor(
+        [&] { return DifferencesInSelection(s.desktop.GrabScreen(), plain, w, nullptr) == 0; },
+        3000))
+        << "undo removes the text";
+
+    s.desktop.PressKey("Escape");
+    EXPECT_TRUE(s.run.WaitExit(3000)) << "Escape still ends the capture";
+}
+
+}  // namespace
+}  // namespace e2e
