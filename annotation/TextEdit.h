@@ -1,6 +1,7 @@
 // The in-place edit control a text annotation is typed into, as the annotation list sees
 // it. The control itself belongs to the window that hosts it (the overlay makes one from
-// ui/CTextEditControl); the text tool only opens it, reads its text and closes it.
+// CTextEditControl, ui/TextEditControl.h); the text tool only opens it, reads its text
+// and closes it.
 #pragma once
 
 #include <memory>
