@@ -1,6 +1,7 @@
 #include "app/TesselDlg.h"
 
 #include "capture/ToolPanels.h"
+#include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/Process.h"
@@ -25,6 +26,9 @@ void CTesselDlg::DoModal() {
     if (!CreateWnd(platform::WindowKind::Hidden, RECT{}, L"")) return;
     if (!OnInitDialog()) return;
     m_modalLoop.Run();
+    // Whatever the program put on the clipboard (a picture, a copied text) must still be
+    // there to paste once it has gone.
+    platform::HandOverClipboard();
     DestroyWindow();
 }
 
@@ -51,12 +55,15 @@ std::intptr_t CTesselDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
             HideWindow();
             StartCapture();
             break;
-        case WM_NEWSHOT: StartCapture(); break;
+        case WM_NEWSHOT:
+            StartCapture();
+            break;
         case WM_MAINMENU:
             if (wParam == MAINMENU_EXIT) BeginExit();
             if (wParam == MAINMENU_SHOT) StartCapture();
             break;
-        default: break;
+        default:
+            break;
     }
     return 0;
 }
@@ -65,10 +72,28 @@ void CTesselDlg::OnTimer(std::uintptr_t id) {
     if (id == kShellTimer) RunPendingShellTarget();
     if (id == kExitTimer) FinishExit();
     if (id == kCaptureTimer) OpenOverlay();
+    if (id == kReplaceTimer) {
+        KillTimer(kReplaceTimer);
+        StartCapture();
+    }
+}
+
+void CTesselDlg::EndFileDialogs() {
+    std::vector<platform::CFileDialog*> dialogs;
+    dialogs.swap(g_openFileDialogs);
+    for (platform::CFileDialog* dialog : dialogs) dialog->EndDialog();
 }
 
 void CTesselDlg::StartCapture() {
     KillTimer(kCaptureTimer);
+    KillTimer(kReplaceTimer);
+    // A save dialog runs its loop inside the current overlay's own handler: the dialog is
+    // ended, and the overlay replaced once that handler has returned, never under it.
+    if (!g_openFileDialogs.empty()) {
+        EndFileDialogs();
+        SetTimer(kReplaceTimer, kShellDelayMs);
+        return;
+    }
     // An overlay still on screen simply disappears. The windows it covered repaint
     // themselves only when their programs get to it, so the new picture is taken a
     // moment later, once they have.
@@ -98,6 +123,8 @@ void CTesselDlg::BeginExit() {
     if (m_dwQuitTime != 0) return;  // an exit is already under way
     // An open question ends with the answer "no"; its loop returns once this handler has.
     if (g_pYesNoDlg) g_pYesNoDlg->OnCancel();
+    // An open save dialog closes without saving; its caller returns before timer 10.
+    EndFileDialogs();
     // The quit time only marks the exit as started; a tick count of 0 must still count.
     m_dwQuitTime = platform::GetTickCount() | 1;
     // From here on a new start becomes the new instance instead of asking this one.

@@ -1,4 +1,6 @@
 #include "ui/WindowRegistry.h"
 
 std::vector<platform::CWnd*> g_keptWindows;
+std::vector<platform::CFileDialog*> g_openFileDialogs;
 CYesOrNotDlg* g_pYesNoDlg = nullptr;
+
