@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
+#include "ClipboardProbe.h"
 #include "TestDesktop.h"
 #include "annotation/CImage.h"
 #include "annotation/TextAlpha.h"
+#include "ui/PngDecode.h"
 
 namespace e2e {
 namespace {
@@ -25,15 +28,15 @@ constexpr int kToolbarLeft = 600 - 409, kToolbarTop = 503;
 constexpr POINT ButtonCentre(int index) {
     return POINT{kToolbarLeft + 6 + index * 31 + 12, kToolbarTop + 5 + 12};
 }
-constexpr int kTextButton = 5, kUndoButton = 6;
+constexpr int kTextButton = 5, kUndoButton = 6, kCompletionButton = 12;
 // Swatch 1 of the text panel (under the toolbar, below the text button):
 // 0x00FF7C00 to 0x00FFAD00.
 constexpr POINT kSwatch1{346 + 6 + 2 * 27 + 22 + 21 + 22 + 8, 540 + 3 + 6};
 constexpr COLORREF kFirst = 0x00FF7C00, kSecond = 0x00FFAD00;
 
-// What the selection must show: the background with the text drawn in its box.
-std::vector<std::uint32_t> Expected(int width, int height, const std::wstring& text) {
-    CImage picture;
+// The background with the text drawn in its box {200, 200, 594, 500}, in a picture whose
+// top-left pixel is the screen point origin.
+void DrawExpected(CImage& picture, int width, int height, const std::wstring& text, POINT origin) {
     picture.Create(width, -height, 32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -46,8 +49,15 @@ std::vector<std::uint32_t> Expected(int width, int height, const std::wstring& t
     if (!text.empty()) {
         CFont font;
         CreateUiFont(font, 20, L"微软雅黑");
-        DrawTextGradient(picture, text.c_str(), 200, 200, 594, 500, &font, kFirst, kSecond);
+        DrawTextGradient(picture, text.c_str(), 200 - origin.x, 200 - origin.y, 594 - origin.x,
+                         500 - origin.y, &font, kFirst, kSecond);
     }
+}
+
+// What the selection must show on the screen.
+std::vector<std::uint32_t> Expected(int width, int height, const std::wstring& text) {
+    CImage picture;
+    DrawExpected(picture, width, height, text, POINT{0, 0});
     std::vector<std::uint32_t> out(std::size_t(width) * std::size_t(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -146,6 +156,45 @@ TEST(TextTool, TypedTextIsFiledInTheGradientWhereItWasTypedAndUndoRemovesIt) {
 
     s.desktop.PressKey("Escape");
     EXPECT_TRUE(s.run.WaitExit(3000)) << "Escape still ends the capture";
+}
+
+TEST(TextTool, TheCopiedPictureHasTheTextWhereItWasTypedAndNothingElseChanged) {
+    TextSession s;
+    ASSERT_NE(s.overlay, None);
+    s.SelectAndChooseText();
+    s.desktop.Click(200, 200, 1);
+    s.Pause();
+    s.desktop.TypeText(U"copy 复制");
+    s.desktop.PressKey("Return");
+    s.desktop.TypeText(U"line two");
+    s.Pause();
+    s.desktop.Click(150, 450, 1);  // files the text
+    s.Pause(300);
+    const POINT completion = ButtonCentre(kCompletionButton);
+    s.desktop.Click(completion.x, completion.y, 1);
+    int code = -1;
+    ASSERT_TRUE(s.run.WaitExit(10000, &code));
+    EXPECT_EQ(code, 0);
+
+    CImage pasted;
+    const std::string png = Paste(s.desktop, "image/png");
+    ASSERT_TRUE(DecodePng({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, pasted));
+    const int w = kSel.right - kSel.left + 1, h = kSel.bottom - kSel.top + 1;
+    ASSERT_EQ(pasted.GetWidth(), w);
+    ASSERT_EQ(pasted.GetHeight(), h);
+    CImage expected;
+    DrawExpected(expected, w, h, L"copy 复制\nline two", POINT{kSel.left, kSel.top});
+    int wrong = 0, text = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const BYTE* got = pasted.GetPixelAddress(x, y);
+            const BYTE* want = expected.GetPixelAddress(x, y);
+            wrong += std::memcmp(got, want, 3) != 0;
+            text += want[0] != BYTE(kBackground & 0xFF);
+        }
+    EXPECT_EQ(wrong, 0) << "the picture is the selection with the text, nothing else";
+    EXPECT_GT(text, 200) << "the text is in the picture";
+    EndProcess(ClipboardServer(s.desktop));
 }
 
 }  // namespace
