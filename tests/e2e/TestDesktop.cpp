@@ -418,6 +418,10 @@ void TestDesktop::PressKeyWith(const char* modifierName, const char* keysymName)
     XTestFakeKeyEvent(m_display, modifier, True, 0);
     XTestFakeKeyEvent(m_display, code, True, 0);
     XTestFakeKeyEvent(m_display, code, False, 0);
+    XSync(m_display, False);
+    // Held a moment, as a hand holds it: a program may look at the keyboard's state when
+    // the key arrives.
+    usleep(100000);
     XTestFakeKeyEvent(m_display, modifier, False, 0);
     XSync(m_display, False);
 }

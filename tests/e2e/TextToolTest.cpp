@@ -158,6 +158,34 @@ TEST(TextTool, TypedTextIsFiledInTheGradientWhereItWasTypedAndUndoRemovesIt) {
     EXPECT_TRUE(s.run.WaitExit(3000)) << "Escape still ends the capture";
 }
 
+TEST(TextTool, ControlVPastesAnotherProgramsTextWithItsLineBreaks) {
+    TextSession s;
+    ASSERT_NE(s.overlay, None);
+    // Text of a Windows-style file, copied in another program.
+    ASSERT_EQ(s.desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, "粘贴\r\nok"), 0);
+    s.SelectAndChooseText();
+    s.desktop.Click(200, 200, 1);
+    s.Pause();
+    s.desktop.PressKeyWith("Control_L", "v");
+    s.desktop.TypeText(U"!");
+    s.Pause();
+    s.desktop.Click(150, 450, 1);
+    const int w = s.desktop.Width(), h = s.desktop.Height();
+    const std::vector<std::uint32_t> expected = Expected(w, h, L"粘贴\nok!");
+    std::vector<std::uint32_t> filed;
+    std::string where;
+    EXPECT_TRUE(s.desktop.WaitFor(
+        [&] {
+            filed = s.desktop.GrabScreen();
+            return DifferencesInSelection(filed, expected, w, nullptr) == 0;
+        },
+        3000))
+        << DifferencesInSelection(filed, expected, w, &where) << " pixels differ, " << where;
+    s.desktop.PressKey("Escape");
+    EXPECT_TRUE(s.run.WaitExit(3000));
+    EndProcess(ClipboardServer(s.desktop));
+}
+
 TEST(TextTool, TheCopiedPictureHasTheTextWhereItWasTypedAndNothingElseChanged) {
     TextSession s;
     ASSERT_NE(s.overlay, None);
