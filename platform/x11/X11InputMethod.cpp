@@ -1,8 +1,8 @@
 // platform/InputMethod.h on XIM: pre-edit callbacks (on-the-spot composition) when the
 // input method offers them, the composition kept per window and handed to the window's
 // handler on every change (Xlib declares the callbacks with an XIM first argument, which
-// is the context in fact; it is not used), and the caret's place given as the spot location (ibus and
-// fcitx place their candidate window there).
+// is the context in fact; it is not used), and the caret's place given as the spot location (ibus
+// and fcitx place their candidate window there).
 #include "platform/x11/X11InputMethod.h"
 
 #include <X11/Xlib.h>
