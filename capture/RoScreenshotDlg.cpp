@@ -36,6 +36,8 @@ CRoScreenshotDlg::~CRoScreenshotDlg() {
             ++i;
         }
     }
+    // A preview still on screen outlives the overlay that made it.
+    KeepOrDropPreview();
     DestroyWindow();
 }
 

@@ -9,6 +9,7 @@
 //   RoScreenshotToolbar.cpp  the toolbar's and panels' hooks into the above
 //   RoScreenshotText.cpp     the text tool's hooks
 //   RoScreenshotFinish.cpp   the finishing actions (copy, save)
+//   RoScreenshotPin.cpp      pinning the picture as a preview window
 #pragma once
 
 #include <memory>
@@ -28,6 +29,7 @@
 #include "capture/WindowRects.h"
 #include "platform/Dib.h"
 #include "platform/Wnd.h"
+#include "ui/ShotPreviewDlg.h"
 
 // Command id of "nothing under the pointer".
 constexpr int kHoverNone = 10086;
@@ -50,6 +52,9 @@ public:
     void EndCapture(bool quit);
     // Frees every picture the overlay holds.
     void ReleaseGdi();
+    // "Screenshot preview": the finished picture becomes a preview window at the place it
+    // was captured; the overlay hides and frees its pictures, and the program goes on.
+    void PinPreview();
 
     void OnMouseMove(UINT flags, POINT pt) override;
     void OnLButtonDown(UINT flags, POINT pt) override;
@@ -71,6 +76,9 @@ public:
     int GetState() const { return m_nState; }
     RECT GetSelection() const { return m_rcSel; }
     const platform::CDib* GetFrame() const { return m_frame.get(); }
+    // For tests: the annotations, and the preview this overlay pinned (null before).
+    CShotToolList& GetToolList() { return m_toolList; }
+    CShotPreviewDlg* GetPreview() const { return m_pPreview.get(); }
 
 protected:
     void Relayout() override;
@@ -129,10 +137,11 @@ protected:
     // the program ends once it is written. Cancelled, or when the file cannot be written,
     // the overlay stays as it was.
     void SaveSelection();
-    // "Screenshot preview": the finished picture pinned on the desktop.
-    void PinPreview();
     // "Print recognition" (mode 0) and "Translation" (mode 7).
     void StartRecognition(int mode);
+
+    // Moves a visible m_pPreview into g_keptWindows, destroys a hidden one.
+    void KeepOrDropPreview();
 
     // Places the logo from the selection (the toolbar places it in SEL_FIXED).
     void PlaceLogoBySelection();
@@ -177,6 +186,8 @@ protected:
     RECT m_rcTextEditShown{};  // where the edit box was last drawn
     CImage m_imgLogo;
     POINT m_ptLogo{};
+    // This overlay's pinned preview; it moves into g_keptWindows when the overlay ends.
+    std::unique_ptr<CShotPreviewDlg> m_pPreview;
 
 private:
     void RenderLabelText();

@@ -4,8 +4,8 @@
 //   CopyAndFinish     "Completion": the picture goes to the clipboard, the program ends
 //   SaveSelection     "Save" and a double click inside the selection: the save dialog and
 //                     the PNG file
-//   PinPreview, StartRecognition  "Screenshot preview", "Print recognition" and
-//                     "Translation": still empty
+//   StartRecognition  "Print recognition" and "Translation": still empty
+// (PinPreview, "Screenshot preview", is RoScreenshotPin.cpp.)
 #include "annotation/FinishedPicture.h"
 #include "annotation/PixelAccess.h"
 #include "capture/FrozenScreen.h"
@@ -99,6 +99,4 @@ void CRoScreenshotDlg::SaveSelection() {
 
 // Pinning and recognition hand the finished picture on (ExtractSelection) once their
 // windows exist.
-void CRoScreenshotDlg::PinPreview() {}
-
 void CRoScreenshotDlg::StartRecognition(int /*mode*/) {}

@@ -85,6 +85,19 @@ void SetLayeredProperties(Window xid, const RECT& rect) {
     XSetWMNormalHints(Dpy(), xid, &size);
 }
 
+// A window manager gives a newly mapped window the focus unless its _NET_WM_USER_TIME is
+// 0: a window shown without activating keeps the focus where it is.
+void SetFocusOnMapHint(Window xid, bool activate) {
+    const Atom userTime = XInternAtom(Dpy(), "_NET_WM_USER_TIME", False);
+    if (activate) {
+        XDeleteProperty(Dpy(), xid, userTime);
+        return;
+    }
+    long never = 0;
+    XChangeProperty(Dpy(), xid, userTime, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&never), 1);
+}
+
 // A 32-bit TrueColor visual whose pixels carry alpha, as compositors blend them.
 bool FindArgbVisual(Visual** visual) {
     XVisualInfo info;
@@ -258,6 +271,7 @@ void CWnd::ShowWindow(bool activate) {
     if (!m_impl->shown) m_impl->activeReported = false;
     m_impl->shown = true;
     if (activate) m_impl->wantGrab = m_impl->kind == WindowKind::Overlay;
+    if (m_impl->kind == WindowKind::Layered) SetFocusOnMapHint(m_impl->xid, activate);
     XMapRaised(Dpy(), m_impl->xid);
     // No window manager stands between an override-redirect window and the screen: it is
     // viewable as soon as the server has the request, so focus and grabs can follow at
