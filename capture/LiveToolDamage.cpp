@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "annotation/ShotTool_05_DrawCurve.h"
+#include "annotation/ShotTool_AddText.h"
 #include "annotation/ShotTool_Image.h"
 
 namespace {
@@ -30,6 +31,12 @@ void RowExtent(const BYTE* row, int width, int& first, int& last) {
 }  // namespace
 
 RECT LayerArea(const CShotTool_Basic& tool) {
+    // Text has no layer: it is drawn in its box, which reaches the selection's last row.
+    if (const auto* text = dynamic_cast<const CShotTool_AddText*>(&tool)) {
+        if (text->m_strText.empty()) return RECT{};
+        return RECT{text->m_rcText.left, text->m_rcText.top, text->m_rcText.right,
+                    text->m_rcClip.bottom};
+    }
     const auto* image = dynamic_cast<const ShotTool_Image*>(&tool);
     if (!image || image->IsEmpty()) return RECT{};
     const POINT p = image->m_ptLayer;

@@ -25,6 +25,7 @@
 #include "capture/SelectionLayout.h"
 #include "capture/SelectionState.h"
 #include "capture/ShotToolbar.h"
+#include "capture/TextEntry.h"
 #include "capture/WindowRects.h"
 #include "platform/Dib.h"
 #include "platform/Wnd.h"
@@ -62,6 +63,8 @@ public:
     void OnRButtonDown(UINT flags, POINT pt) override;
     void OnMouseLeave() override;
     void OnKeyDown(UINT virtualKey) override;
+    void OnChar(const std::wstring& text) override;
+    void OnMouseWheel(UINT flags, int delta, POINT pt) override;
     void OnActivate(bool active) override;
     void OnTimer(std::uintptr_t id) override;
 
@@ -114,6 +117,15 @@ protected:
     void MakeTextEditBrush();
     void RefreshTextEdit();
     void CommitTextTool();
+    // A press inside the selection with the text tool: ends the text being typed, or
+    // begins a text annotation with the colours of a swatch and a size level and opens
+    // its edit box.
+    void BeginTextAt(POINT p, COLORREF first, COLORREF second, int sizeLevel);
+    // The edit box's area needs drawing (typing, caret, opening or closing).
+    void TextEditChanged();
+    // The text edit's part of a redraw tick: its old and new box when it changed, the
+    // input method changed the composition or the caret blinked.
+    void CollectTextEditDamage(std::vector<RECT>& dirty);
 
     // Finishing actions (RoScreenshotFinish.cpp).
     // The finished picture: the selection's frozen pixels with every filed annotation
@@ -168,6 +180,10 @@ protected:
     Magnifier m_magnifier;
     bool m_bMagnifierDirty = false;
     CShotToolList m_toolList;
+    // The edit box of the text being typed, a child area of the overlay.
+    CTextEntry m_textEntry;
+    bool m_bTextEditDirty = false;
+    RECT m_rcTextEditShown{};  // where the edit box was last drawn
     CImage m_imgLogo;
     POINT m_ptLogo{};
     // This overlay's pinned preview; it moves into g_keptWindows when the overlay ends.

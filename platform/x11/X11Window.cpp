@@ -16,6 +16,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Dib.h"
+#include "platform/x11/X11InputMethod.h"
 #include "platform/x11/X11WindowStyle.h"
 
 namespace platform {
@@ -176,16 +177,12 @@ bool CreateNativeWindow(WindowImpl& impl, const RECT& rect) {
     SetIdentity(impl.xid);
     if (impl.kind == WindowKind::Layered) SetLayeredProperties(impl.xid, rect);
     if (impl.kind != WindowKind::Hidden) ApplyWindowStyle(impl);
-    if (InputMethod()) {
-        impl.inputContext =
-            XCreateIC(InputMethod(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                      XNClientWindow, impl.xid, XNFocusWindow, impl.xid, nullptr);
-    }
+    impl.inputContext = CreateInputContext(impl.xid);
     return true;
 }
 
 void DestroyNativeWindow(WindowImpl& impl) {
-    if (impl.inputContext) XDestroyIC(impl.inputContext);
+    DestroyInputContext(impl.inputContext);
     impl.inputContext = nullptr;
     XFreeGC(Dpy(), impl.gc);
     UnmapXid(impl.xid);
