@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/WinTypes.h"
+#include "platform/XSettings.h"
 
 namespace platform {
 
@@ -35,10 +36,6 @@ private:
     std::uint32_t m_nLastTime = 0;
     POINT m_ptLast{};
 };
-
-// The integer settings of an _XSETTINGS_SETTINGS property (strings and colours are
-// skipped). Empty when the data is malformed.
-std::map<std::string, int> ParseXSettingsIntegers(std::string_view data);
 
 // The double-click settings out of such a property; the defaults for what it lacks.
 DoubleClickSettings DoubleClickSettingsFrom(const std::map<std::string, int>& settings);

@@ -1,84 +1,81 @@
 #include "platform/XSettings.h"
 
 namespace platform {
+
 namespace {
 
-// Reads the property's fields in its byte order; every read is checked against the end.
+// Reads the XSETTINGS wire format: CARD8 byte order, 3 pad, CARD32 serial, CARD32 count,
+// then per setting CARD8 type, pad, CARD16 name length, the name padded to 4, CARD32
+// serial and the value (INT32; CARD32 length + bytes padded to 4; four CARD16).
 class Reader {
 public:
-    Reader(const std::vector<std::uint8_t>& data, bool bigEndian)
-        : m_data(data), m_bigEndian(bigEndian) {}
-    bool Skip(std::size_t count) {
-        if (m_data.size() - m_pos < count) return false;
-        m_pos += count;
+    explicit Reader(std::string_view data) : m_data(data) {}
+    bool Skip(std::size_t n) {
+        if (m_data.size() - m_pos < n) return false;
+        m_pos += n;
         return true;
     }
-    bool Card8(std::uint32_t& value) { return Number(1, value); }
-    bool Card16(std::uint32_t& value) { return Number(2, value); }
-    bool Card32(std::uint32_t& value) { return Number(4, value); }
-    bool Bytes(std::size_t count, std::string_view& out) {
-        if (m_data.size() - m_pos < count) return false;
-        out = std::string_view(reinterpret_cast<const char*>(m_data.data()) + m_pos, count);
-        m_pos += count;
+    bool Read(std::size_t n, std::uint32_t& value) {
+        if (m_data.size() - m_pos < n) return false;
+        value = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            auto b = std::uint32_t(static_cast<unsigned char>(m_data[m_pos + i]));
+            value |= m_msbFirst ? b << (8 * (n - 1 - i)) : b << (8 * i);
+        }
+        m_pos += n;
         return true;
     }
+    bool ReadString(std::size_t n, std::string& text) {
+        if (m_data.size() - m_pos < n) return false;
+        text.assign(m_data.substr(m_pos, n));
+        m_pos += n;
+        return Skip((4 - n % 4) % 4);
+    }
+    void SetMsbFirst(bool msbFirst) { m_msbFirst = msbFirst; }
 
 private:
-    bool Number(std::size_t size, std::uint32_t& value) {
-        if (m_data.size() - m_pos < size) return false;
-        value = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            const std::uint32_t byte = m_data[m_pos + (m_bigEndian ? i : size - 1 - i)];
-            value = (value << 8) | byte;
-        }
-        m_pos += size;
-        return true;
-    }
-
-    const std::vector<std::uint8_t>& m_data;
-    bool m_bigEndian;
+    std::string_view m_data;
     std::size_t m_pos = 0;
+    bool m_msbFirst = false;
 };
-
-std::size_t Padded(std::size_t n) {
-    return (n + 3) & ~std::size_t(3);
-}
 
 }  // namespace
 
-std::optional<std::int32_t> FindXSettingsInt(const std::vector<std::uint8_t>& data,
-                                             std::string_view name) {
-    if (data.empty()) return std::nullopt;
-    Reader reader(data, data[0] == 1);  // MSBFirst = 1, LSBFirst = 0
-    std::uint32_t count = 0, ignored = 0;
-    if (!reader.Skip(4) || !reader.Card32(ignored) || !reader.Card32(count)) return std::nullopt;
+std::map<std::string, int> ParseXSettingsIntegers(std::string_view data) {
+    std::map<std::string, int> result;
+    Reader in(data);
+    std::uint32_t order, serial, count;
+    if (!in.Read(1, order) || order > 1) return {};
+    in.SetMsbFirst(order == 1);
+    if (!in.Skip(3) || !in.Read(4, serial) || !in.Read(4, count)) return {};
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t type = 0, nameLength = 0;
-        std::string_view settingName;
-        if (!reader.Card8(type) || !reader.Skip(1) || !reader.Card16(nameLength) ||
-            !reader.Bytes(nameLength, settingName) ||
-            !reader.Skip(Padded(nameLength) - nameLength) || !reader.Card32(ignored))
-            return std::nullopt;
-        switch (type) {
-            case 0: {  // integer
-                std::uint32_t value = 0;
-                if (!reader.Card32(value)) return std::nullopt;
-                if (settingName == name) return std::int32_t(value);
-                break;
-            }
-            case 1: {  // string
-                std::uint32_t length = 0;
-                if (!reader.Card32(length) || !reader.Skip(Padded(length))) return std::nullopt;
-                break;
-            }
-            case 2:  // colour: four 16-bit values
-                if (!reader.Skip(8)) return std::nullopt;
-                break;
-            default:
-                return std::nullopt;
+        std::uint32_t type, nameLength, changed, value;
+        std::string name;
+        if (!in.Read(1, type) || !in.Skip(1) || !in.Read(2, nameLength) ||
+            !in.ReadString(nameLength, name) || !in.Read(4, changed))
+            return {};
+        if (type == 0) {
+            if (!in.Read(4, value)) return {};
+            result[name] = int(value);
+        } else if (type == 1) {
+            std::string text;
+            if (!in.Read(4, value) || !in.ReadString(value, text)) return {};
+        } else if (type == 2) {
+            if (!in.Skip(8)) return {};
+        } else {
+            return {};
         }
     }
-    return std::nullopt;
+    return result;
+}
+
+std::optional<std::int32_t> FindXSettingsInt(const std::vector<std::uint8_t>& data,
+                                             std::string_view name) {
+    const auto settings = ParseXSettingsIntegers(
+        std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    const auto found = settings.find(std::string(name));
+    if (found == settings.end()) return std::nullopt;
+    return std::int32_t(found->second);
 }
 
 }  // namespace platform

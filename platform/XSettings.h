@@ -4,11 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+// The integer settings of an _XSETTINGS_SETTINGS property (strings and colours are
+// skipped). Empty when the data is malformed.
+std::map<std::string, int> ParseXSettingsIntegers(std::string_view data);
 
 // The integer setting called name ("Net/CursorBlinkTime"); nothing when the data has
 // no such integer or is malformed.

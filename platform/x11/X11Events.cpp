@@ -9,6 +9,7 @@
 #include "platform/DoubleClick.h"
 #include "platform/WideUtf8.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11DesktopSettings.h"
 #include "platform/x11/X11Events.h"
 #include "platform/x11/X11Keys.h"
 #include "platform/x11/X11Window.h"
@@ -37,15 +38,8 @@ UINT MouseFlags(unsigned state) {
 // The desktop's double-click time and distance, from the XSETTINGS manager when one runs
 // (read once: the values hardly ever change while a capture runs).
 const DoubleClickSettings& DesktopDoubleClick() {
-    static const DoubleClickSettings s_settings = [] {
-        Window owner = XGetSelectionOwner(Dpy(), AtomsOf().xsettingsScreen);
-        if (owner == None) return DoubleClickSettings{};
-        ErrorTrap trap;  // the manager may go away meanwhile
-        std::string data =
-            ReadTextProperty(owner, AtomsOf().xsettingsSettings, AtomsOf().xsettingsSettings);
-        if (trap.Failed()) return DoubleClickSettings{};
-        return DoubleClickSettingsFrom(ParseXSettingsIntegers(data));
-    }();
+    static const DoubleClickSettings s_settings =
+        DoubleClickSettingsFrom(ParseXSettingsIntegers(ReadDesktopXSettings()));
     return s_settings;
 }
 
