@@ -140,22 +140,7 @@ protected:
         if (children) XFree(children);
         return found;
     }
-    std::string TitleOf(Window window) {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::string title;
-        Atom name = XInternAtom(desktop.Dpy(), "_NET_WM_NAME", False);
-        Atom utf8 = XInternAtom(desktop.Dpy(), "UTF8_STRING", False);
-        if (XGetWindowProperty(desktop.Dpy(), window, name, 0, 256, False, utf8, &type, &format,
-                               &count, &after, &data) == Success &&
-            data) {
-            title.assign(reinterpret_cast<char*>(data), count);
-            XFree(data);
-        }
-        return title;
-    }
+    std::string TitleOf(Window window) { return desktop.TitleOf(window); }
     Window Focused() {
         Window focus = None;
         int revert;

@@ -281,6 +281,10 @@ int TestDesktop::RunCommand(const std::vector<std::string>& argv, const std::str
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string TestDesktop::TitleOf(Window window) {
+    return Title(m_display, window);
+}
+
 Window TestDesktop::FindWindowTitled(const std::string& title) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;

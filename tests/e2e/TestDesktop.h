@@ -72,6 +72,8 @@ public:
 
     // A top-level window (a direct child of the root) with this _NET_WM_NAME, or None.
     Window FindWindowTitled(const std::string& title);
+    // The window's _NET_WM_NAME; empty when it has none.
+    std::string TitleOf(Window window);
     bool IsShown(Window window);
     // Polls until the predicate holds or timeoutMs passes.
     bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
