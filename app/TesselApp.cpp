@@ -14,6 +14,7 @@
 #include "platform/Instance.h"
 #include "platform/Screen.h"
 #include "recognition/ProxySettings.h"
+#include "recognition/ServiceSettings.h"
 #include "ui/KaUI.h"
 #include "ui/UiFonts.h"
 
@@ -60,10 +61,13 @@ void CTesselApp::InitInstance(const std::vector<std::string>& args) {
     proxySettings.m_strFilePath = ConfigFilePath(g_szProxyFileName);
     g_pProxySettings = &proxySettings;
     proxySettings.Load();
+    const ServiceSettings serviceSettings = LoadServiceSettings();
+    g_pServiceSettings = &serviceSettings;
 
     if (!platform::InitPlatform()) {
         std::fprintf(stderr, "tesselshot: cannot open the X display\n");
         g_pProxySettings = nullptr;
+        g_pServiceSettings = nullptr;
         return;
     }
     CEnvironmentMonitor::GetSystemResolution(true);
@@ -82,4 +86,5 @@ void CTesselApp::InitInstance(const std::vector<std::string>& args) {
     DestroyUiFonts();
     platform::ShutdownPlatform();
     g_pProxySettings = nullptr;
+    g_pServiceSettings = nullptr;
 }

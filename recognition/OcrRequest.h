@@ -1,0 +1,37 @@
+// The recognition request to an Azure Computer Vision resource (Image Analysis, feature
+// Read) and the reading of its reply into RecognisedLine records.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "kacommon/json/JsonValue.h"
+#include "platform/WinTypes.h"
+#include "recognition/HttpReply.h"
+#include "recognition/RecognisedLine.h"
+#include "recognition/ServiceSettings.h"
+
+// Status texts of a failed recognition, as the result window shows them.
+inline constexpr wchar_t g_szOcrConnectFailed[] =
+    L"Image recognition failed: The server could not be connected";
+inline constexpr wchar_t g_szOcrFailed[] = L"Image recognition falied";
+
+// "https://" + host + "/computervision/imageanalysis:analyze" + the query of api-version,
+// features=Read, gender-neutral-caption=False and language=en, in that (ascending) order.
+std::string OcrRequestUrl(const ServiceSettings& settings);
+
+// One HTTPS POST of the JPEG bytes with the subscription key; the proxy settings are not
+// applied to it. Returns libcurl's result code (0: a reply, whatever its status, is in
+// reply.m_strBody).
+int OcrPostImage(HttpReply& reply, const ServiceSettings& settings, const BYTE* pJpeg,
+                 std::size_t nBytes);
+
+// Reads a parsed reply. bPages: the preview shape, readResult.pages[].lines[] with
+// "content" and "boundingBox" (8 numbers: x, y of the top-left, top-right, bottom-right
+// and bottom-left corners); otherwise the generally available shape,
+// readResult.blocks[].lines[] with "text" and "boundingPolygon" (four {x, y} points in
+// the same order). Without a non-empty readResult the reply is a failure: strStatus
+// becomes its error message, or g_szOcrFailed, and false is returned. Otherwise lines gets
+// every line with a full box (others are left out), texts decoded, and true is returned.
+bool ParseOcrResult(const CJsonValue& document, bool bPages, RecognisedLines& lines,
+                    std::wstring& strStatus);

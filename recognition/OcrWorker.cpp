@@ -1,0 +1,126 @@
+#include "recognition/OcrWorker.h"
+
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/EventLoop.h"
+
+struct COcrWorker::Shared {
+    enum class Kind { Status, Lines, Finished };
+    struct Event {
+        Kind kind;
+        std::wstring strText;
+        RecognisedLines lines;
+    };
+
+    std::atomic<bool> bCancel{false};
+    Notify notify;
+    std::mutex mutex;
+    std::deque<Event> events;
+
+    void Push(Event event) {
+        {
+            std::lock_guard lock(mutex);
+            if (bCancel.load()) return;
+            events.push_back(std::move(event));
+        }
+        notify();
+    }
+};
+
+namespace {
+
+// The worker's side of OcrWork's reports.
+class CQueueSink : public IOcrWorkSink {
+public:
+    explicit CQueueSink(const std::function<void(std::wstring, RecognisedLines, bool)>& push)
+        : m_push(push) {}
+    void SetStatusText(const std::wstring& strText) override { m_push(strText, {}, false); }
+    void TakeLines(RecognisedLines lines) override { m_push({}, std::move(lines), true); }
+
+private:
+    std::function<void(std::wstring, RecognisedLines, bool)> m_push;
+};
+
+}  // namespace
+
+COcrWorker::COcrWorker() = default;
+
+COcrWorker::~COcrWorker() {
+    Stop();
+}
+
+COcrWorker::Notify COcrWorker::PostTo(platform::WindowHandle hWnd, UINT nMessage) {
+    return [hWnd, nMessage] { platform::PostMessage(hWnd, nMessage, 0, 0); };
+}
+
+void COcrWorker::OcrWorkerThread(std::shared_ptr<Shared> shared, OcrJob job) {
+    CQueueSink sink([&shared](std::wstring strText, RecognisedLines lines, bool bLines) {
+        shared->Push({bLines ? Shared::Kind::Lines : Shared::Kind::Status, std::move(strText),
+                      std::move(lines)});
+    });
+    OcrWork(job, sink, &shared->bCancel);
+    shared->Push({Shared::Kind::Finished, {}, {}});
+}
+
+bool COcrWorker::Start(OcrJob job, Notify notify) {
+    if (m_bRunning || !notify) return false;
+    auto shared = std::make_shared<Shared>();
+    shared->notify = std::move(notify);
+    try {
+        m_pThread = std::make_unique<std::thread>(OcrWorkerThread, shared, std::move(job));
+    } catch (const std::system_error&) {
+        return false;
+    }
+    m_shared = std::move(shared);
+    m_bRunning = true;
+    return true;
+}
+
+void COcrWorker::Dispatch(IOcrReceiver& receiver) {
+    if (!m_shared) return;
+    std::deque<Shared::Event> events;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        events.swap(m_shared->events);
+    }
+    for (Shared::Event& event : events) {
+        switch (event.kind) {
+            case Shared::Kind::Status:
+                receiver.OnOcrStatus(event.strText);
+                break;
+            case Shared::Kind::Lines: {
+                std::vector<OcrLine> lines(event.lines.size());
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    const RecognisedLine& found = event.lines[i];
+                    lines[i].m_bTranslated = found.bTranslated;
+                    lines[i].Layout(receiver.OcrLineOwner(), found.strText, found.nLeft, found.nTop,
+                                    found.nWidth, found.nHeight, 1);
+                }
+                receiver.OnOcrLines(std::move(lines));
+                break;
+            }
+            case Shared::Kind::Finished:
+                // The thread's last act was to report this; it ends at once.
+                if (m_pThread && m_pThread->joinable()) m_pThread->join();
+                m_pThread.reset();
+                m_shared.reset();
+                m_bRunning = false;
+                receiver.OnOcrFinished();
+                return;
+        }
+    }
+}
+
+void COcrWorker::Stop() {
+    if (m_shared) {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->bCancel.store(true);
+        m_shared->events.clear();
+    }
+    if (m_pThread && m_pThread->joinable()) m_pThread->join();
+    m_pThread.reset();
+    m_shared.reset();
+    m_bRunning = false;
+}
