@@ -11,6 +11,7 @@
 #include "platform/x11/X11Events.h"
 #include "platform/x11/X11Keys.h"
 #include "platform/x11/X11Window.h"
+#include "platform/x11/X11WindowStyle.h"
 
 namespace platform::x11 {
 namespace {
@@ -170,9 +171,11 @@ void Dispatch(CWnd& window, XEvent& ev) {
             impl.viewable = true;
             impl.iconic = false;
             TryGrab(impl);
+            OnWindowMapped(impl);
             break;
         case UnmapNotify:
             impl.viewable = false;
+            impl.pointerHeld = false;  // the server ends a grab on a window it unmaps
             impl.grabbed = false;
             if (impl.shown) {
                 // Not our doing: iconified by the window manager, or taken off the screen.

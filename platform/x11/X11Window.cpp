@@ -16,6 +16,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Dib.h"
+#include "platform/x11/X11WindowStyle.h"
 
 namespace platform {
 
@@ -161,6 +162,7 @@ bool CreateNativeWindow(WindowImpl& impl, const RECT& rect) {
     impl.gc = XCreateGC(Dpy(), impl.xid, 0, nullptr);
     SetIdentity(impl.xid);
     if (impl.kind == WindowKind::Layered) SetLayeredProperties(impl.xid, rect);
+    if (impl.kind != WindowKind::Hidden) ApplyWindowStyle(impl);
     if (InputMethod()) {
         impl.inputContext =
             XCreateIC(InputMethod(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
@@ -265,12 +267,15 @@ void CWnd::ShowWindow(bool activate) {
     // once and no key pressed meanwhile goes elsewhere.
     if (m_impl->kind == WindowKind::Overlay) m_impl->viewable = true;
     if (activate && m_impl->viewable) SetForegroundWindow();
+    // Otherwise the focus follows once the server has mapped it.
+    m_impl->focusOnMap = activate && !m_impl->viewable && m_impl->kind != WindowKind::Overlay;
 }
 
 void CWnd::HideWindow() {
     if (!m_impl || !m_impl->shown) return;
     m_impl->shown = false;
     m_impl->wantGrab = false;
+    m_impl->focusOnMap = false;
     KillTimer(kGrabRetryTimer);
     if (m_impl->grabbed) {
         XUngrabKeyboard(Dpy(), CurrentTime);

@@ -10,6 +10,7 @@
 #include "platform/Dib.h"
 
 #include "platform/WindowRegistry.h"
+#include "platform/WindowStyle.h"
 #include "platform/Wnd.h"
 
 namespace platform {
@@ -45,6 +46,12 @@ struct WindowImpl {
     bool grabbed = false;
     int grabAttempts = 0;
     bool activeReported = false;
+
+    // Role, focus, pointer and owner (X11WindowStyle.cpp).
+    WindowStyle style;
+    WindowHandle ownerWindow = 0;  // stays just above this window; 0 none
+    bool focusOnMap = false;       // shown activated before the server mapped it
+    bool pointerHeld = false;      // holds the pointer (style.holdsPointer) while mapped
 
     // Exposed areas gathered until the last event of a burst, then repainted together.
     std::vector<RECT> exposed;
