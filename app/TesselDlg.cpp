@@ -1,5 +1,6 @@
 #include "app/TesselDlg.h"
 
+#include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
 #include "platform/Process.h"
 #include "ui/KaUI.h"
@@ -22,6 +23,9 @@ void CTesselDlg::DoModal() {
     if (!CreateWnd(platform::WindowKind::Hidden, RECT{}, L"")) return;
     if (!OnInitDialog()) return;
     m_modalLoop.Run();
+    // Whatever the program put on the clipboard (a picture, a copied text) must still be
+    // there to paste once it has gone.
+    platform::HandOverClipboard();
     DestroyWindow();
 }
 
@@ -45,12 +49,15 @@ std::intptr_t CTesselDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
             HideWindow();
             StartCapture();
             break;
-        case WM_NEWSHOT: StartCapture(); break;
+        case WM_NEWSHOT:
+            StartCapture();
+            break;
         case WM_MAINMENU:
             if (wParam == MAINMENU_EXIT) BeginExit();
             if (wParam == MAINMENU_SHOT) StartCapture();
             break;
-        default: break;
+        default:
+            break;
     }
     return 0;
 }

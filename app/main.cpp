@@ -1,9 +1,15 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/TesselApp.h"
+#include "platform/Clipboard.h"
 
 int main(int argc, char** argv) {
+    // The program restarts itself in this mode to keep a copied picture or text on the
+    // clipboard after it has ended.
+    if (argc == 2 && std::strcmp(argv[1], platform::kClipboardHelperArgument) == 0)
+        return platform::RunClipboardHelper();
     CTesselApp app;
     app.InitInstance(std::vector<std::string>(argv, argv + argc));
     return 0;

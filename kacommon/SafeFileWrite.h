@@ -1,0 +1,14 @@
+// Writing a whole file so that nobody ever sees it half-written: the bytes go to a new
+// temporary file in the same directory, which is flushed to disk and then renamed over
+// the target in one step. An existing file is either replaced whole or left untouched.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Writes data as the file at path (replacing it). On failure returns false, removes the
+// temporary file and puts a short reason in error (the system's text, e.g. "Permission
+// denied"). A new file gets mode 0666 less the umask, a replaced one keeps its mode.
+bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> data,
+                     std::string& error);

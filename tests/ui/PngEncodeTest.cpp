@@ -1,0 +1,137 @@
+// The PNG encoder: what it writes must read back, with libpng and with an independent
+// reader, as exactly the picture's pixels, for every filter, band split and image layout.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "ui/PngDecode.h"
+#include "ui/PngEncode.h"
+
+namespace {
+
+// A picture with what screens have: flat areas, sharp edges, gradients and noise.
+CImage MakePicture(int width, int height, int bpp, bool topDown, unsigned seed) {
+    CImage image;
+    EXPECT_TRUE(image.Create(width, topDown ? -height : height, bpp));
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            BYTE* p = image.GetPixelAddress(x, y);
+            const int region = (x / 37 + y / 23) % 4;
+            BYTE b = 0, g = 0, r = 0;
+            if (region == 0) b = 240, g = 240, r = 240;
+            if (region == 1) b = BYTE(x), g = BYTE(y), r = BYTE(x + y);
+            if (region == 2) b = BYTE(random()), g = BYTE(random()), r = BYTE(random());
+            if (region == 3) b = 30, g = BYTE(120 + (x % 3)), r = 200;
+            p[0] = b, p[1] = g, p[2] = r;
+            if (bpp == 32) p[3] = BYTE(random());  // ignored: the file is opaque
+        }
+    }
+    return image;
+}
+
+void ExpectSamePixels(const CImage& expected, const CImage& actual) {
+    ASSERT_EQ(actual.GetWidth(), expected.GetWidth());
+    ASSERT_EQ(actual.GetHeight(), expected.GetHeight());
+    ASSERT_EQ(actual.GetBPP(), 24) << "an opaque file reads as 24 bits";
+    for (int y = 0; y < expected.GetHeight(); ++y)
+        for (int x = 0; x < expected.GetWidth(); ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(actual.GetPixelAddress(x, y)[c], expected.GetPixelAddress(x, y)[c])
+                    << "at (" << x << ", " << y << ") channel " << c;
+}
+
+std::string RgbBytes(const CImage& image) {
+    std::string rgb;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const BYTE* p = image.GetPixelAddress(x, y);
+            rgb += char(p[2]), rgb += char(p[1]), rgb += char(p[0]);
+        }
+    return rgb;
+}
+
+// The pixels as the independent reader sees them; empty when it rejects the file.
+std::string ReadWithSecondDecoder(const std::vector<std::uint8_t>& png) {
+    const std::string path = std::filesystem::temp_directory_path() /
+                             ("tessel-png-" + std::to_string(getpid()) + ".png");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const std::string command = std::string("python3 ") + PNG_TO_RGB_SCRIPT + " " + path;
+    std::string rgb;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) rgb.append(buffer, n);
+        if (pclose(pipe) != 0) rgb.clear();
+    }
+    std::filesystem::remove(path);
+    return rgb;
+}
+
+struct Case {
+    int width, height, bpp;
+    bool topDown;
+    PngEncodeOptions::Filter filter;
+    int level, threads;
+};
+
+class PngEncodeRoundTrip : public testing::TestWithParam<Case> {};
+
+TEST_P(PngEncodeRoundTrip, LibpngReadsBackTheSamePixels) {
+    const Case c = GetParam();
+    CImage picture = MakePicture(c.width, c.height, c.bpp, c.topDown, unsigned(c.width * c.height));
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(EncodePng(picture, png, {c.filter, c.level, c.threads}));
+    CImage decoded;
+    ASSERT_TRUE(DecodePng(png, decoded));
+    ExpectSamePixels(picture, decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FiltersSizesAndBands, PngEncodeRoundTrip,
+    testing::Values(Case{1, 1, 32, false, PngEncodeOptions::kAdaptive, 3, 0},
+                    Case{7, 3, 24, false, PngEncodeOptions::kPaeth, 3, 1},
+                    Case{5, 9, 32, true, PngEncodeOptions::kSub, 1, 2},
+                    Case{257, 129, 32, false, PngEncodeOptions::kNone, 6, 4},
+                    Case{257, 129, 24, true, PngEncodeOptions::kUp, 9, 4},
+                    Case{257, 129, 32, false, PngEncodeOptions::kAverage, 2, 3},
+                    // Large enough for many bands, each primed with the one before.
+                    Case{1111, 777, 32, false, PngEncodeOptions::kAdaptive, 3, 8},
+                    Case{1111, 777, 32, true, PngEncodeOptions::kPaeth, 1, 3},
+                    // More bands than rows would allow: the split must stay within rows.
+                    Case{20000, 3, 32, false, PngEncodeOptions::kUp, 3, 8}));
+
+TEST(PngEncode, AnIndependentReaderAcceptsTheFileAndItsPixels) {
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        CImage picture = MakePicture(700, 500, 32, false, 7);
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(EncodePng(picture, png, {PngEncodeOptions::kAdaptive, 3, threads}));
+        EXPECT_TRUE(ReadWithSecondDecoder(png) == RgbBytes(picture));
+    }
+}
+
+TEST(PngEncode, TheSameFileWhateverTheNumberOfThreads) {
+    CImage picture = MakePicture(900, 600, 32, false, 3);
+    std::vector<std::uint8_t> one, many;
+    ASSERT_TRUE(EncodePng(picture, one, {PngEncodeOptions::kAdaptive, 3, 1}));
+    ASSERT_TRUE(EncodePng(picture, many, {PngEncodeOptions::kAdaptive, 3, 8}));
+    EXPECT_TRUE(one == many) << "the band split depends on the picture only";
+}
+
+TEST(PngEncode, RefusesWhatItCannotWrite) {
+    std::vector<std::uint8_t> png{1, 2, 3};
+    CImage empty;
+    EXPECT_FALSE(EncodePng(empty, png));
+    EXPECT_TRUE(png.empty());
+    CImage grey;
+    ASSERT_TRUE(grey.Create(4, 4, 8));
+    EXPECT_FALSE(EncodePng(grey, png));
+}
+
+}  // namespace
