@@ -97,6 +97,10 @@ void CTesselDlg::OpenOverlay() {
 
 void CTesselDlg::BeginExit() {
     if (m_dwQuitTime != 0) return;  // an exit is already under way
+    // An open save dialog closes without saving; its caller returns before timer 10.
+    std::vector<platform::CFileDialog*> dialogs;
+    dialogs.swap(g_openFileDialogs);
+    for (platform::CFileDialog* dialog : dialogs) dialog->EndDialog();
     // The quit time only marks the exit as started; a tick count of 0 must still count.
     m_dwQuitTime = platform::GetTickCount() | 1;
     // Nothing is destroyed here: the sender, often the overlay inside its own handler,

@@ -1,3 +1,4 @@
 #include "ui/WindowRegistry.h"
 
 std::vector<platform::CWnd*> g_keptWindows;
+std::vector<platform::CFileDialog*> g_openFileDialogs;

@@ -4,7 +4,11 @@
 
 #include <vector>
 
+#include "platform/FileDialog.h"
 #include "platform/Wnd.h"
 
 // Owning pointers.
 extern std::vector<platform::CWnd*> g_keptWindows;
+
+// Save dialogs currently running (not owned): the program's exit ends each of them.
+extern std::vector<platform::CFileDialog*> g_openFileDialogs;

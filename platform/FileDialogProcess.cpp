@@ -1,0 +1,123 @@
+// Save dialogs of zenity and kdialog: started directly with an argument vector (never a
+// shell, so a file or folder name is only ever an argument), the chosen path read from
+// their output.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/FileDialogRunner.h"
+#include "platform/WideUtf8.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+class CProcessRunner : public CFileDialog::Runner {
+public:
+    explicit CProcessRunner(bool kdialog) : m_bKdialog(kdialog) {}
+    ~CProcessRunner() override { Cancel(); }
+
+    bool Start(const SaveDialogOptions& options) override {
+        const std::string title = WideToUtf8(options.title);
+        std::string start = WideToUtf8(options.defaultName);
+        if (!options.initialDirectory.empty()) {
+            std::string dir = WideToUtf8(options.initialDirectory);
+            if (dir.back() != '/') dir += '/';
+            start = dir + start;
+        }
+        const std::string name = WideToUtf8(options.filterName);
+        const std::string pattern = WideToUtf8(options.filterPattern);
+        std::vector<std::string> argv;
+        if (m_bKdialog) {
+            argv = {"kdialog",           "--title", title,
+                    "--getsavefilename", start,     name + " (" + pattern + ")"};
+        } else {
+            argv = {"zenity",
+                    "--file-selection",
+                    "--save",
+                    "--title=" + title,
+                    "--filename=" + start,
+                    "--file-filter=" + name + " | " + pattern};
+        }
+        return Spawn(argv);
+    }
+
+    State Poll(std::string& path) override {
+        ReadAvailable();
+        int status = 0;
+        const pid_t r = waitpid(m_pid, &status, WNOHANG);
+        if (r == 0) return State::Running;
+        m_pid = -1;
+        ReadAvailable();
+        close(m_fd);
+        m_fd = -1;
+        if (r < 0 || !WIFEXITED(status)) return State::Cancelled;
+        // 127: the program is not installed after all.
+        if (WEXITSTATUS(status) == 127) return State::Unavailable;
+        if (WEXITSTATUS(status) != 0) return State::Cancelled;
+        while (!m_strOutput.empty() && (m_strOutput.back() == '\n' || m_strOutput.back() == '\r'))
+            m_strOutput.pop_back();
+        if (m_strOutput.empty() || m_strOutput[0] != '/') return State::Cancelled;
+        path = m_strOutput;
+        return State::Chosen;
+    }
+
+    void Cancel() override {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+        if (m_fd >= 0) close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    bool Spawn(const std::vector<std::string>& argv) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            m_pid = -1;
+            close(fds[0]);
+            return false;
+        }
+        m_fd = fds[0];
+        fcntl(m_fd, F_SETFL, O_NONBLOCK);
+        return true;
+    }
+
+    void ReadAvailable() {
+        char buffer[4096];
+        for (ssize_t n; m_fd >= 0 && (n = read(m_fd, buffer, sizeof buffer)) > 0;)
+            m_strOutput.append(buffer, std::size_t(n));
+    }
+
+    bool m_bKdialog;
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::string m_strOutput;
+};
+
+}  // namespace
+
+std::unique_ptr<CFileDialog::Runner> MakeProcessRunner(bool kdialog) {
+    return std::make_unique<CProcessRunner>(kdialog);
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#include "ui/SavePicture.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kacommon/SafeFileWrite.h"
+#include "platform/FileDialog.h"
+#include "platform/WideUtf8.h"
+#include "ui/PngEncode.h"
+#include "ui/WindowRegistry.h"
+
+bool AskPngSavePath(const std::wstring& defaultName, const std::wstring& initialDirectory,
+                    std::wstring& path) {
+    platform::CFileDialog dialog(
+        {kSavePngTitle, defaultName, initialDirectory, kPngFilterName, kPngFilterPattern});
+    g_openFileDialogs.push_back(&dialog);
+    const int result = dialog.DoModal();
+    std::erase(g_openFileDialogs, &dialog);
+    if (result != platform::IDOK) return false;
+    path = dialog.GetPathName();
+    return !path.empty();
+}
+
+std::wstring WithPngExtension(const std::wstring& path) {
+    const std::wstring last = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+    return last == L".png" || last == L".PNG" ? path : path + L".png";
+}
+
+std::wstring DirectoryOfPath(const std::wstring& path) {
+    const std::size_t slash = path.rfind(L'/');
+    if (slash == std::wstring::npos) return {};
+    return slash == 0 ? L"/" : path.substr(0, slash);
+}
+
+bool SavePicturePng(const CImage& picture, const std::wstring& path, std::string& error) {
+    std::vector<std::uint8_t> png;
+    if (!EncodePng(picture, png)) {
+        error = "the picture could not be encoded";
+        return false;
+    }
+    return WriteFileSafely(platform::WideToUtf8(path), png, error);
+}
