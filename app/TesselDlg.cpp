@@ -5,6 +5,7 @@
 #include "platform/Process.h"
 #include "ui/KaUI.h"
 #include "ui/WindowRegistry.h"
+#include "ui/YesOrNotDlg.h"
 
 CTesselDlg* g_pHostDlg = nullptr;
 
@@ -33,6 +34,9 @@ bool CTesselDlg::OnInitDialog() {
     g_pHostDlg = this;
     g_hHostWnd = GetSafeHwnd();
     KaUI::InitCallback_ShellExecute(&CTesselDlg::OnShellExecuteHook);
+    KaUI::InitCallback_YesNot(&AskYesOrNo);
+    // Hidden until the first message; it installs itself as the warning hook.
+    m_warningDlg.Create();
     SetWindowText(g_szHostTitle);
     // The first capture starts as soon as the loop runs.
     PostMessage(WM_CLOSE, 0, 0);
@@ -97,6 +101,8 @@ void CTesselDlg::OpenOverlay() {
 
 void CTesselDlg::BeginExit() {
     if (m_dwQuitTime != 0) return;  // an exit is already under way
+    // An open question ends with the answer "no"; its loop returns once this handler has.
+    if (g_pYesNoDlg) g_pYesNoDlg->OnCancel();
     // An open save dialog closes without saving; its caller returns before timer 10.
     std::vector<platform::CFileDialog*> dialogs;
     dialogs.swap(g_openFileDialogs);

@@ -9,6 +9,7 @@
 #include "capture/RoScreenshotDlg.h"
 #include "platform/EventLoop.h"
 #include "platform/Wnd.h"
+#include "ui/WarningDlg.h"
 
 // The host's title: a second start finds the running instance by it.
 inline constexpr wchar_t g_szHostTitle[] = L"Tessel截图";
@@ -44,7 +45,8 @@ private:
     void RunPendingShellTarget();
 
     std::unique_ptr<CRoScreenshotDlg> m_pShotDlg;
-    DWORD m_dwQuitTime = 0;  // 0 until the exit starts
+    CWarningDlg m_warningDlg;  // the toast of the process
+    DWORD m_dwQuitTime = 0;    // 0 until the exit starts
     std::string m_strPendingShellTarget;
     platform::ModalLoop m_modalLoop;
 };

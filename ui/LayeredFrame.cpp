@@ -8,7 +8,11 @@ std::unique_ptr<platform::CDib> CreateDib32(int width, int height, void** bits) 
 
 bool BeginLayeredFrame(platform::CWnd& window, LayeredFrame& frame) {
     RECT r = window.GetWindowRect();
-    int width = RectWidth(r), height = RectHeight(r);
+    return BeginLayeredFrame(window, frame, RectWidth(r), RectHeight(r));
+}
+
+bool BeginLayeredFrame(platform::CWnd& window, LayeredFrame& frame, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
     frame.hwnd = &window;
     frame.rect = RECT{0, 0, width, height};
     frame.dib = CreateDib32(width, height, nullptr);

@@ -28,5 +28,7 @@ struct LayeredFrame {
 
 // False when the window has no size or the frame's memory cannot be had.
 bool BeginLayeredFrame(platform::CWnd& window, LayeredFrame& frame);
+// The same with a frame of width x height; the window takes that size when it is shown.
+bool BeginLayeredFrame(platform::CWnd& window, LayeredFrame& frame, int width, int height);
 // The window shows the frame where it stands; the frame's pixels must be premultiplied.
 void UpdateLayeredFrame(const LayeredFrame& frame);

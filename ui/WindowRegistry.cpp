@@ -2,3 +2,4 @@
 
 std::vector<platform::CWnd*> g_keptWindows;
 std::vector<platform::CFileDialog*> g_openFileDialogs;
+CYesOrNotDlg* g_pYesNoDlg = nullptr;

@@ -12,3 +12,8 @@ extern std::vector<platform::CWnd*> g_keptWindows;
 
 // Save dialogs currently running (not owned): the program's exit ends each of them.
 extern std::vector<platform::CFileDialog*> g_openFileDialogs;
+
+class CYesOrNotDlg;
+// The open confirmation dialog, if any; set and cleared by the dialog itself. The host's
+// exit cancels it.
+extern CYesOrNotDlg* g_pYesNoDlg;

@@ -1,0 +1,48 @@
+// CKaShadowDlg: a soft shadow as a window of its own, around another window (its owner)
+// that does not draw one itself. The shadow window is click-through, never takes the
+// focus, has no taskbar entry, stays just above its owner (which shows through its empty
+// inside) and follows it as it moves, hides and minimises, on a 20 ms timer and whenever
+// the owner calls Reposition from its move handler.
+#pragma once
+
+#include "platform/Wnd.h"
+#include "ui/ShadowFrame.h"
+
+class CKaShadowDlg : public platform::CWnd {
+public:
+    // s: shadow width; colour 0 is black.
+    CKaShadowDlg(platform::CWnd* owner, int s, COLORREF colour);
+    ~CKaShadowDlg() override;
+
+    // Makes the window (hidden; the timer shows it once the owner is visible). False when
+    // it cannot be made.
+    bool Create();
+    // The owner's new size; ignored unless both are positive. Takes effect at the next
+    // Render and Reposition.
+    void SetSize(int ownerWidth, int ownerHeight);
+    // Puts the shadow's top-left corner s pixels left of and above the owner's.
+    void Reposition();
+    void Render();
+
+    void OnTimer(std::uintptr_t id) override;
+
+    static constexpr std::uintptr_t kFollowTimer = 2;
+
+    platform::CWnd* m_pOwner;
+    int m_nWidth;
+    int m_nHeight;
+    ShadowFrame m_frame;
+    int m_nInsetX;
+    int m_nInsetY;
+    bool m_bShowShadow = true;
+
+private:
+    bool OnInitDialog();
+    RECT TargetRect() const;
+    void ShowBeside();
+    void HideShadow();
+};
+
+// Where a shadow of size width x height with the given insets goes around an owner
+// standing at ownerRect (root coordinates).
+RECT ShadowWindowRect(const RECT& ownerRect, int insetX, int insetY, int width, int height);
