@@ -118,6 +118,8 @@ void CTesselDlg::FinishExit() {
     KillTimer(kExitTimer);
     KillTimer(kCaptureTimer);
     m_pShotDlg.reset();
+    delete g_pOcrWnd;
+    g_pOcrWnd = nullptr;
     for (platform::CWnd* window : g_keptWindows) delete window;
     g_keptWindows.clear();
     m_modalLoop.End(0);
