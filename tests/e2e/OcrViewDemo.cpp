@@ -52,6 +52,9 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The copied text outlives the demo through the clipboard helper, as in the program.
+    if (argc == 2 && std::strcmp(argv[1], platform::kClipboardHelperArgument) == 0)
+        return platform::RunClipboardHelper();
     if (argc < 3 || !platform::InitPlatform()) return 1;
     const int x = std::atoi(argv[1]), y = std::atoi(argv[2]);
     const bool bTranslate = argc > 3 && std::strcmp(argv[3], "--translate") == 0;
