@@ -54,7 +54,9 @@ bool EncodeJpeg(const CImage& image, std::vector<BYTE>& out, int nQuality) {
     info.in_color_space = nBpp == 32 ? JCS_EXT_BGRX : JCS_EXT_BGR;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, nQuality, TRUE);
-    info.dct_method = JDCT_ISLOW;
+    // TurboJPEG's choice below quality 96: the fast integer DCT, whose loss is invisible
+    // next to the quantisation's at these qualities.
+    info.dct_method = JDCT_IFAST;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW rows[16];

@@ -2,25 +2,24 @@
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <vector>
+#include <thread>
 
 #include "platform/WideUtf8.h"
 #include "recognition/CjkSpaces.h"
 
 namespace {
 
-// Line height (pixels of ink, as the layout analysis boxes a line) below which the text is
-// enlarged: the models misread small Chinese screen text (14-16 px fonts, about 11-14 px of
-// ink) at 1x and read it at 2x, while larger text reads as well or better unscaled.
+// Line height (pixels of ink, as the layout analysis boxes a line) below which a line is
+// enlarged: the models misread small Chinese screen text (14-16 px fonts, about 11-14 px
+// of ink) at 1x and read it at 2x, while larger text reads as well or better unscaled.
 constexpr int kComfortableLineHeight = 16;
 constexpr int kMaxScale = 4;
-// Pictures are not enlarged beyond this many pixels, whatever their text.
-constexpr long kMaxScaledPixels = 40L * 1000 * 1000;
+// Lines are read by this many recognisers at once at most (each holds its own copy of the
+// models, some tens of megabytes).
+constexpr unsigned kMaxReaders = 4;
+constexpr int kScreenDpi = 96;
 
 struct PixDeleter {
     void operator()(Pix* p) const { pixDestroy(&p); }
@@ -52,46 +51,104 @@ PixPtr GreyPix(const CImage& picture) {
     return pix;
 }
 
-// Median height of the text lines the layout analysis finds; 0 for none.
-int MedianLineHeight(tesseract::TessBaseAPI& api) {
+// The text lines the layout analysis finds in pix, boxes divided by nScale.
+RecognisedLines LayoutLines(tesseract::TessBaseAPI& api, Pix* pix, int nScale) {
+    RecognisedLines lines;
+    api.SetPageSegMode(tesseract::PSM_AUTO);
+    api.SetImage(pix);
+    api.SetSourceResolution(kScreenDpi * nScale);
     std::unique_ptr<tesseract::PageIterator> it(api.AnalyseLayout());
-    if (!it) return 0;
-    std::vector<int> heights;
-    do {
-        int l, t, r, b;
-        if (it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b)) heights.push_back(b - t);
-    } while (it->Next(tesseract::RIL_TEXTLINE));
-    if (heights.empty()) return 0;
-    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    return heights[heights.size() / 2];
+    if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
+        do {
+            int l, t, r, b;
+            if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b)) continue;
+            RecognisedLine line;
+            // Back to picture pixels, the box widened to whole pixels.
+            line.nLeft = l / nScale;
+            line.nTop = t / nScale;
+            line.nWidth = (r + nScale - 1) / nScale - line.nLeft;
+            line.nHeight = (b + nScale - 1) / nScale - line.nTop;
+            if (line.nWidth > 0 && line.nHeight > 0) lines.push_back(line);
+        } while (it->Next(tesseract::RIL_TEXTLINE));
+    }
+    api.Clear();
+    return lines;
 }
 
-bool CancelRequested(void* pCancel, int) {
-    return static_cast<const std::atomic<bool>*>(pCancel)->load(std::memory_order_relaxed);
+bool Inside(const RecognisedLine& inner, const RecognisedLine& outer) {
+    return inner.nLeft >= outer.nLeft && inner.nTop >= outer.nTop &&
+           inner.nLeft + inner.nWidth <= outer.nLeft + outer.nWidth &&
+           inner.nTop + inner.nHeight <= outer.nTop + outer.nHeight;
 }
 
-// Box of a line of the 1x picture with room around it: the recogniser of a single line
-// wants some ground above and below the text.
+// The layout analysis now and then boxes a piece of a line (a wide punctuation mark) as a
+// line of its own inside the real one, whose reading covers that ink already.
+void DropLinesInsideOthers(RecognisedLines& lines) {
+    RecognisedLines kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        bool bInside = false;
+        for (std::size_t j = 0; j < lines.size() && !bInside; ++j)
+            bInside = j != i && Inside(lines[i], lines[j]) && !(lines[i] == lines[j] && j > i);
+        if (!bInside) kept.push_back(lines[i]);
+    }
+    lines = std::move(kept);
+}
+
+// The line's box with some ground around it: the recogniser of a single line wants a
+// little space above and below the text, but no ink of the neighbouring lines.
 Box* PaddedBox(const RecognisedLine& line, int nPictureWidth, int nPictureHeight) {
-    const int nPad = std::max(4, line.nHeight / 2);
-    const int l = std::max(0, line.nLeft - nPad);
-    const int t = std::max(0, line.nTop - nPad);
-    const int r = std::min(nPictureWidth, line.nLeft + line.nWidth + nPad);
-    const int b = std::min(nPictureHeight, line.nTop + line.nHeight + nPad);
+    const int nPadX = std::max(4, line.nHeight / 2);
+    const int nPadY = std::max(3, line.nHeight / 4);
+    const int l = std::max(0, line.nLeft - nPadX);
+    const int t = std::max(0, line.nTop - nPadY);
+    const int r = std::min(nPictureWidth, line.nLeft + line.nWidth + nPadX);
+    const int b = std::min(nPictureHeight, line.nTop + line.nHeight + nPadY);
     return boxCreate(l, t, r - l, b - t);
 }
 
 std::wstring LineText(const char* pszUtf8) {
     std::wstring text = platform::Utf8ToWide(pszUtf8 ? pszUtf8 : "");
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-    while (!text.empty() && text.front() == L' ') text.erase(0, 1);
+    for (wchar_t& c : text)
+        if (c == L'\n' || c == L'\f') c = L' ';
+    const auto first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos) return {};
+    text = text.substr(first, text.find_last_not_of(L' ') - first + 1);
     return RemoveSpacesBetweenCjk(text);
+}
+
+// Reads one line of grey at its scale with api; the text, empty when none was found.
+std::wstring ReadLine(tesseract::TessBaseAPI& api, Pix* grey, const RecognisedLine& line) {
+    const int nScale = CTesseractEngine::ScaleForLineHeight(line.nHeight);
+    Box* pBox = PaddedBox(line, pixGetWidth(grey), pixGetHeight(grey));
+    PixPtr crop(pixClipRectangle(grey, pBox, nullptr));
+    boxDestroy(&pBox);
+    if (!crop) return {};
+    PixPtr scaled;
+    if (nScale > 1) {
+        scaled.reset(pixScaleGrayLI(crop.get(), float(nScale), float(nScale)));
+        if (!scaled) return {};
+    }
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    api.SetImage(scaled ? scaled.get() : crop.get());
+    api.SetSourceResolution(kScreenDpi * nScale);
+    std::unique_ptr<char[]> text(api.GetUTF8Text());
+    api.Clear();
+    return LineText(text.get());
+}
+
+std::unique_ptr<tesseract::TessBaseAPI> LoadRecogniser() {
+    auto pApi = std::make_unique<tesseract::TessBaseAPI>();
+    // The data of Debian's tesseract-ocr-* packages, or TESSDATA_PREFIX when it is set.
+    if (pApi->Init(nullptr, g_szTesseractLanguages, tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
+    // Keep the recogniser's progress chatter off the user's terminal.
+    pApi->SetVariable("debug_file", "/dev/null");
+    return pApi;
 }
 
 }  // namespace
 
 CTesseractEngine& CTesseractEngine::Instance() {
-    // Never destroyed: a detached worker may still hold it while the process ends.
+    // Never destroyed: the models stay for the life of the process.
     static CTesseractEngine* const s_pEngine = new CTesseractEngine;
     return *s_pEngine;
 }
@@ -99,10 +156,10 @@ CTesseractEngine& CTesseractEngine::Instance() {
 CTesseractEngine::CTesseractEngine() = default;
 CTesseractEngine::~CTesseractEngine() = default;
 
-int CTesseractEngine::ScaleForLineHeight(int nMedianHeight) {
-    if (nMedianHeight <= 0) return 2;
-    if (nMedianHeight >= kComfortableLineHeight) return 1;
-    return std::clamp((kComfortableLineHeight + nMedianHeight - 1) / nMedianHeight, 2, kMaxScale);
+int CTesseractEngine::ScaleForLineHeight(int nHeight) {
+    if (nHeight <= 0) return 2;
+    if (nHeight >= kComfortableLineHeight) return 1;
+    return std::clamp((kComfortableLineHeight + nHeight - 1) / nHeight, 2, kMaxScale);
 }
 
 bool CTesseractEngine::Preload() {
@@ -111,17 +168,19 @@ bool CTesseractEngine::Preload() {
 }
 
 bool CTesseractEngine::LoadLocked() {
-    if (m_bTried) return m_bLoaded;
+    if (m_bTried) return !m_apis.empty();
     m_bTried = true;
-    auto pApi = std::make_unique<tesseract::TessBaseAPI>();
-    // The data of Debian's tesseract-ocr-* packages, or TESSDATA_PREFIX when it is set.
-    if (pApi->Init(nullptr, g_szTesseractLanguages, tesseract::OEM_LSTM_ONLY) != 0) return false;
-    pApi->SetPageSegMode(tesseract::PSM_AUTO);
-    // Keep the recogniser's progress chatter off the user's terminal.
-    pApi->SetVariable("debug_file", "/dev/null");
-    m_pApi = std::move(pApi);
-    m_bLoaded = true;
-    return true;
+    const unsigned nReaders = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxReaders);
+    // The copies load side by side, so loading takes the time of one.
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> apis(nReaders);
+    std::vector<std::thread> loaders;
+    for (unsigned i = 1; i < nReaders; ++i)
+        loaders.emplace_back([&apis, i] { apis[i] = LoadRecogniser(); });
+    apis[0] = LoadRecogniser();
+    for (std::thread& loader : loaders) loader.join();
+    for (auto& pApi : apis)
+        if (pApi) m_apis.push_back(std::move(pApi));
+    return !m_apis.empty();
 }
 
 bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
@@ -130,72 +189,33 @@ bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
     if (picture.IsNull() || (picture.GetBPP() != 24 && picture.GetBPP() != 32)) return false;
     std::lock_guard lock(m_mutex);
     if (!LoadLocked()) return false;
-    tesseract::TessBaseAPI& api = *m_pApi;
+    auto cancelled = [pCancel] { return pCancel && pCancel->load(std::memory_order_relaxed); };
 
     PixPtr grey = GreyPix(picture);
     if (!grey) return false;
-    constexpr int kScreenDpi = 96;
-    api.SetImage(grey.get());
-    api.SetSourceResolution(kScreenDpi);
-    int nScale = ScaleForLineHeight(MedianLineHeight(api));
-    const long nPixels = long(picture.GetWidth()) * picture.GetHeight();
-    while (nScale > 1 && nPixels * nScale * nScale > kMaxScaledPixels) --nScale;
-    PixPtr scaled;
-    if (nScale > 1) {
-        scaled.reset(pixScaleGrayLI(grey.get(), float(nScale), float(nScale)));
-        if (!scaled) return false;
-        api.SetImage(scaled.get());
-        api.SetSourceResolution(kScreenDpi * nScale);
+    RecognisedLines found = LayoutLines(*m_apis[0], grey.get(), 1);
+    if (found.empty() && !cancelled()) {
+        // Text too small for the layout analysis to see at 1x.
+        PixPtr scaled(pixScaleGrayLI(grey.get(), 2.0f, 2.0f));
+        if (scaled) found = LayoutLines(*m_apis[0], scaled.get(), 2);
     }
 
-    tesseract::ETEXT_DESC monitor;
-    if (pCancel) {
-        monitor.cancel = CancelRequested;
-        monitor.cancel_this = const_cast<std::atomic<bool>*>(pCancel);
-    }
-    const bool bDone = api.Recognize(&monitor) == 0 && !(pCancel && pCancel->load());
-    if (bDone) {
-        std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-        if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
-            do {
-                std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-                RecognisedLine line;
-                line.strText = LineText(text.get());
-                int l, t, r, b;
-                if (line.strText.empty() ||
-                    !it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b))
-                    continue;
-                // Back to picture pixels, the box widened to whole pixels.
-                line.nLeft = l / nScale;
-                line.nTop = t / nScale;
-                line.nWidth = (r + nScale - 1) / nScale - line.nLeft;
-                line.nHeight = (b + nScale - 1) / nScale - line.nTop;
-                lines.push_back(std::move(line));
-            } while (it->Next(tesseract::RIL_TEXTLINE));
-        }
-    }
-    // A picture of mixed sizes is read at the scale its typical line needs; its small lines
-    // are then read again, one by one, enlarged to a size the recogniser reads well.
-    if (bDone) {
-        api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-        for (RecognisedLine& line : lines) {
-            if (pCancel && pCancel->load()) break;
-            if (line.nHeight * nScale >= kComfortableLineHeight) continue;
-            const int nLineScale = ScaleForLineHeight(line.nHeight);
-            Box* pBox = PaddedBox(line, picture.GetWidth(), picture.GetHeight());
-            PixPtr crop(pixClipRectangle(grey.get(), pBox, nullptr));
-            boxDestroy(&pBox);
-            if (!crop) continue;
-            PixPtr enlarged(pixScaleGrayLI(crop.get(), float(nLineScale), float(nLineScale)));
-            if (!enlarged) continue;
-            api.SetImage(enlarged.get());
-            api.SetSourceResolution(kScreenDpi * nLineScale);
-            std::unique_ptr<char[]> text(api.GetUTF8Text());
-            std::wstring strText = LineText(text.get());
-            if (!strText.empty()) line.strText = std::move(strText);
-        }
-        api.SetPageSegMode(tesseract::PSM_AUTO);
-    }
-    api.Clear();
-    return bDone && !(pCancel && pCancel->load());
+    DropLinesInsideOthers(found);
+
+    // The readers take the lines in turn; each line is read once.
+    std::atomic<std::size_t> nNext{0};
+    auto read = [&](tesseract::TessBaseAPI& api) {
+        for (std::size_t i; !cancelled() && (i = nNext.fetch_add(1)) < found.size();)
+            found[i].strText = ReadLine(api, grey.get(), found[i]);
+    };
+    const std::size_t nReaders = std::min(m_apis.size(), found.size());
+    std::vector<std::thread> readers;
+    for (std::size_t k = 1; k < nReaders; ++k) readers.emplace_back(read, std::ref(*m_apis[k]));
+    if (nReaders > 0) read(*m_apis[0]);
+    for (std::thread& reader : readers) reader.join();
+    if (cancelled()) return false;
+
+    for (RecognisedLine& line : found)
+        if (!line.strText.empty()) lines.push_back(std::move(line));
+    return true;
 }

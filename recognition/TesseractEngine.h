@@ -1,12 +1,15 @@
 // Offline text recognition with Tesseract (English and simplified Chinese), used when no
-// recognition service is configured. The models take most of a second to load, so the
-// process loads them once, on the first recognition (which runs on the worker thread, or
-// earlier through Preload), and keeps them. One recognition runs at a time.
+// recognition service is configured. The page is laid out once, then its lines are read
+// one by one, each at the enlargement its height needs, by several recognisers at once.
+// The models take most of a second to load, so the process loads them once, on the first
+// recognition (which runs on the worker thread, or earlier through Preload), and keeps
+// them. One recognition runs at a time.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "annotation/CImage.h"
 #include "recognition/RecognisedLine.h"
@@ -32,9 +35,9 @@ public:
     bool Recognise(const CImage& picture, RecognisedLines& lines,
                    const std::atomic<bool>* pCancel = nullptr);
 
-    // The enlargement Recognise chose for a picture whose text lines have this median
-    // height in pixels (0 when none was found).
-    static int ScaleForLineHeight(int nMedianHeight);
+    // The enlargement for a line of text this many pixels high (its box in the picture;
+    // 0 when the layout found no line at all).
+    static int ScaleForLineHeight(int nHeight);
 
 private:
     CTesseractEngine();
@@ -42,7 +45,7 @@ private:
     bool LoadLocked();
 
     std::mutex m_mutex;
-    std::unique_ptr<tesseract::TessBaseAPI> m_pApi;
+    // One recogniser per reading thread; the first also lays pages out.
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> m_apis;
     bool m_bTried = false;
-    bool m_bLoaded = false;
 };
