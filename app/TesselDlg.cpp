@@ -53,15 +53,12 @@ std::intptr_t CTesselDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
             HideWindow();
             StartCapture();
             break;
-        case WM_NEWSHOT:
-            StartCapture();
-            break;
+        case WM_NEWSHOT: StartCapture(); break;
         case WM_MAINMENU:
             if (wParam == MAINMENU_EXIT) BeginExit();
             if (wParam == MAINMENU_SHOT) StartCapture();
             break;
-        default:
-            break;
+        default: break;
     }
     return 0;
 }

@@ -13,19 +13,13 @@ void* s_warningContext = nullptr;
 YesNotHook s_yesNot = nullptr;
 }  // namespace
 
-void Init(platform::WindowHandle host) {
-    g_hHostWnd = host;
-}
-void InitCallback_ShellExecute(ShellExecuteHook hook) {
-    s_shellExecute = hook;
-}
+void Init(platform::WindowHandle host) { g_hHostWnd = host; }
+void InitCallback_ShellExecute(ShellExecuteHook hook) { s_shellExecute = hook; }
 void InitCallback_Warning(WarningHook hook, void* context) {
     s_warning = hook;
     s_warningContext = context;
 }
-void InitCallback_YesNot(YesNotHook hook) {
-    s_yesNot = hook;
-}
+void InitCallback_YesNot(YesNotHook hook) { s_yesNot = hook; }
 
 void Warning(const wchar_t* text, KaTrayParams kind) {
     if (s_warning) s_warning(text, kind, s_warningContext);
@@ -44,9 +38,7 @@ void KaShellExecuteW(const std::wstring& target) {
     KaShellExecuteA(platform::WideToUtf8(target).c_str());
 }
 
-void MainMenu(MainMenuType type) {
-    platform::SendMessage(g_hHostWnd, WM_MAINMENU, type, 0);
-}
+void MainMenu(MainMenuType type) { platform::SendMessage(g_hHostWnd, WM_MAINMENU, type, 0); }
 
 void PostMainMenu(MainMenuType type) {
     if (g_hHostWnd) platform::PostMessage(g_hHostWnd, WM_MAINMENU, type, 0);

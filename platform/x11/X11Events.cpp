@@ -116,6 +116,19 @@ void OnConfigure(CWnd& window, const XConfigureEvent& e) {
         window.OnSize(RectWidth(r), RectHeight(r));
 }
 
+// The window manager may move its frame while it takes the window on without telling the
+// window (the notice it sends can come before the real event, which is then read against a
+// frame not yet placed). Once mapped the frame is in place: ask where the window is.
+void RefreshRootPosition(CWnd& window) {
+    WindowImpl& impl = *WindowImpl::Of(window);
+    int x = 0, y = 0;
+    Window child;
+    if (!XTranslateCoordinates(Dpy(), impl.xid, Root(), 0, 0, &x, &y, &child)) return;
+    if (x == impl.rect.left && y == impl.rect.top) return;
+    impl.rect = RECT{x, y, x + RectWidth(impl.rect), y + RectHeight(impl.rect)};
+    window.OnMove(x, y);
+}
+
 void OnClientMessage(CWnd& window, const XClientMessageEvent& e) {
     const Atoms& atoms = AtomsOf();
     if (e.message_type == atoms.wmProtocols && Atom(e.data.l[0]) == atoms.wmDeleteWindow) {
@@ -172,6 +185,7 @@ void Dispatch(CWnd& window, XEvent& ev) {
             impl.iconic = false;
             TryGrab(impl);
             OnWindowMapped(impl);
+            if (impl.kind != WindowKind::Overlay) RefreshRootPosition(window);  // may destroy it
             break;
         case UnmapNotify:
             impl.viewable = false;

@@ -1,0 +1,254 @@
+// The secondary windows as a user meets them: the toast beside the pointer (a note that
+// goes by itself without taking the focus, a warning that stays until another window is
+// clicked), the popup menu at the pointer, the yes/no question, and the glow shadow that
+// clicks pass through.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "TestDesktop.h"
+
+namespace e2e {
+namespace {
+
+constexpr long kWmUser = 0x0400;
+constexpr long kDemoNote = kWmUser + 300;
+constexpr long kDemoWarning = kWmUser + 301;
+constexpr long kDemoMenu = kWmUser + 302;
+constexpr long kDemoAsk = kWmUser + 303;
+
+constexpr char kOwnerTitle[] = "secondary demo";
+constexpr char kToastTitle[] = "提示";
+constexpr char kMenuTitle[] = "菜单";
+constexpr char kQuestionTitle[] = "Lumora - Prompt";
+constexpr int kOwnerX = 300, kOwnerY = 200;  // 300 x 200
+constexpr int kShadow = 7;                   // at a scale of 1.0
+
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+int Count(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++n;
+    return n;
+}
+
+class SecondaryWindows : public testing::Test {
+protected:
+    void StartDemo() {
+        demo = desktop.StartCommand(
+            {SECONDARY_DEMO_BINARY, std::to_string(kOwnerX), std::to_string(kOwnerY)});
+        owner = desktop.WaitForClientTitled(kOwnerTitle);
+        ASSERT_NE(owner, None) << demo.Stderr();
+        ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == owner; })) << Focused();
+    }
+    void Send(long message) { desktop.SendProgramMessage(owner, message, 0, 0); }
+
+    // The client window of this title, mapped or not; None when there is none.
+    Window Client(const std::string& title) {
+        Window found = None;
+        auto search = [&](Window parentWindow, auto& self, int depth) -> void {
+            Window root, parent, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(desktop.Dpy(), parentWindow, &root, &parent, &children, &count)) return;
+            for (unsigned i = 0; i < count && found == None; ++i) {
+                if (TitleOf(children[i]) == title)
+                    found = children[i];
+                else if (depth < 3)
+                    self(children[i], self, depth + 1);
+            }
+            if (children) XFree(children);
+        };
+        search(DefaultRootWindow(desktop.Dpy()), search, 0);
+        return found;
+    }
+    std::string TitleOf(Window window) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        std::string title;
+        Atom name = XInternAtom(desktop.Dpy(), "_NET_WM_NAME", False);
+        Atom utf8 = XInternAtom(desktop.Dpy(), "UTF8_STRING", False);
+        if (XGetWindowProperty(desktop.Dpy(), window, name, 0, 256, False, utf8, &type, &format,
+                               &count, &after, &data) == Success &&
+            data) {
+            title.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+        return title;
+    }
+    bool Shown(const std::string& title) { return desktop.IsShown(Client(title)); }
+    Window Focused() {
+        Window focus = None;
+        int revert;
+        XGetInputFocus(desktop.Dpy(), &focus, &revert);
+        return focus;
+    }
+    // TESSEL_E2E_SCREENSHOTS=folder keeps a picture of the screen at this point.
+    void Screenshot(const std::string& name) {
+        if (const char* folder = std::getenv("TESSEL_E2E_SCREENSHOTS"))
+            desktop.RunCommand({"import", "-window", "root", std::string(folder) + "/" + name});
+    }
+
+    TestDesktop desktop;
+    Process demo;
+    Window owner = None;
+};
+
+TEST_F(SecondaryWindows, NoteAppearsBesideThePointerAndGoesWithoutTakingTheFocus) {
+    StartDemo();
+    desktop.MovePointer(600, 420);
+    Send(kDemoNote);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kToastTitle); }));
+    const std::int64_t shownAt = NowMs();
+    const POINT at = desktop.RootPosition(Client(kToastTitle));
+    EXPECT_EQ(at.x, 600 + 15);
+    EXPECT_EQ(at.y, 420);
+    Screenshot("toast-note.png");
+    EXPECT_EQ(Focused(), owner);
+    ASSERT_TRUE(desktop.WaitFor([&] { return !Shown(kToastTitle); }, 4000));
+    const std::int64_t shownFor = NowMs() - shownAt;
+    EXPECT_GE(shownFor, 1100);
+    EXPECT_LE(shownFor, 2500);
+    EXPECT_EQ(Focused(), owner);
+}
+
+TEST_F(SecondaryWindows, NoteNearTheBottomRightCornerOpensAboveAndLeftOfThePointer) {
+    StartDemo();
+    desktop.MovePointer(1270, 790);
+    Send(kDemoNote);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kToastTitle); }));
+    Window toast = Client(kToastTitle);
+    XWindowAttributes attrs;
+    XGetWindowAttributes(desktop.Dpy(), toast, &attrs);
+    const POINT at = desktop.RootPosition(toast);
+    EXPECT_EQ(at.x + attrs.width, 1270 - 15);
+    EXPECT_EQ(at.y + attrs.height, 790);
+}
+
+TEST_F(SecondaryWindows, WarningStaysUntilAnotherWindowIsClicked) {
+    Window other = desktop.CreateManagedColourWindow(900, 550, 250, 150, 0x3060A0);
+    StartDemo();
+    desktop.MovePointer(600, 420);
+    Send(kDemoWarning);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kToastTitle); }));
+    Screenshot("toast-warning.png");
+    EXPECT_TRUE(desktop.WaitFor([&] { return Focused() == Client(kToastTitle); }));
+    Sleep(1800);  // longer than a note stays
+    EXPECT_TRUE(Shown(kToastTitle));
+    desktop.Click(1000, 620, 1);
+    EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kToastTitle); }));
+    EXPECT_TRUE(desktop.WaitFor([&] { return Focused() == other; }));
+}
+
+TEST_F(SecondaryWindows, MenuOpensAtThePointerRunsTheChosenCommandOnceAndCloses) {
+    StartDemo();
+    desktop.MovePointer(500, 300);
+    Send(kDemoMenu);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle); }));
+    const POINT at = desktop.RootPosition(Client(kMenuTitle));
+    EXPECT_EQ(at.x, 510);
+    EXPECT_EQ(at.y, 300);
+    // Into the third row ("Close"): rows of 36 pixels inside the 7-pixel shadow.
+    const int x = at.x + kShadow + 80, y = at.y + kShadow + 2 * 36 + 18;
+    desktop.MovePointer(x - 40, y);
+    desktop.MovePointer(x, y);
+    Sleep(250);  // the highlight follows within 100 ms
+    Screenshot("menu.png");
+    desktop.Click(x, y, 1);
+    EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kMenuTitle); }));
+    EXPECT_TRUE(desktop.WaitFor([&] { return Count(demo.Stderr(), "command") >= 1; }));
+    Sleep(200);
+    EXPECT_EQ(Count(demo.Stderr(), "command"), 1) << demo.Stderr();
+    EXPECT_EQ(Count(demo.Stderr(), "command 2\n"), 1) << demo.Stderr();
+}
+
+TEST_F(SecondaryWindows, MenuClosesWithoutACommandOnAClickOutsideAndWhenThePointerLeaves) {
+    StartDemo();
+    desktop.MovePointer(500, 300);
+    Send(kDemoMenu);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle); }));
+    desktop.Click(100, 700, 1);
+    EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kMenuTitle); }));
+
+    desktop.MovePointer(500, 300);
+    Send(kDemoMenu);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle); }));
+    desktop.MovePointer(560, 320);  // in
+    Sleep(100);
+    desktop.MovePointer(800, 320);  // and out again
+    EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kMenuTitle); }));
+    Sleep(200);
+    EXPECT_EQ(Count(demo.Stderr(), "command"), 0) << demo.Stderr();
+}
+
+TEST_F(SecondaryWindows, QuestionAnswersYesOnConfirmAndNoOnEscapeAndEnter) {
+    StartDemo();
+    Send(kDemoAsk);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kQuestionTitle); }));
+    const POINT at = desktop.RootPosition(Client(kQuestionTitle));
+    // Centred on the owner: 340 + 14 by 160 + 14.
+    EXPECT_EQ(at.x, (kOwnerX + 300 + kOwnerX - 354) / 2);
+    EXPECT_EQ(at.y, (kOwnerY + 200 + kOwnerY - 174) / 2);
+    Sleep(300);
+    Screenshot("question.png");
+    desktop.Click(at.x + kShadow + 184 + 35, at.y + kShadow + 127 + 12, 1);  // "确定"
+    EXPECT_TRUE(desktop.WaitFor([&] { return Count(demo.Stderr(), "answer yes") == 1; }))
+        << demo.Stderr();
+    EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kQuestionTitle); }));
+
+    for (const char* key : {"Escape", "Return"}) {
+        Send(kDemoAsk);
+        ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kQuestionTitle); }));
+        ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == Client(kQuestionTitle); }));
+        desktop.PressKey(key);
+        EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kQuestionTitle); })) << key;
+    }
+    EXPECT_TRUE(desktop.WaitFor([&] { return Count(demo.Stderr(), "answer no") == 2; }))
+        << demo.Stderr();
+}
+
+TEST_F(SecondaryWindows, ClicksOnTheShadowReachTheWindowBelowIt) {
+    Process picom = desktop.StartCompositor();
+    Window below = desktop.CreateManagedColourWindow(150, 100, 600, 400, 0x208040);
+    XSelectInput(desktop.Dpy(), below, ButtonPressMask);
+    StartDemo();
+    // The glow shows left of the owner.
+    auto pixel = [&](int x, int y) {
+        auto screen = desktop.GrabScreen();
+        return screen[std::size_t(y) * desktop.Width() + std::size_t(x)];
+    };
+    EXPECT_TRUE(desktop.WaitFor([&] { return pixel(kOwnerX - 1, kOwnerY + 100) != 0x208040; }))
+        << std::hex << pixel(kOwnerX - 1, kOwnerY + 100);
+    Screenshot("shadow.png");
+    while (XPending(desktop.Dpy())) {
+        XEvent ev;
+        XNextEvent(desktop.Dpy(), &ev);
+    }
+    desktop.Click(200, 300, 1);
+    bool control = desktop.WaitFor([&] {
+        XEvent ev;
+        return XCheckTypedWindowEvent(desktop.Dpy(), below, ButtonPress, &ev) == True;
+    });
+    EXPECT_TRUE(control);
+    desktop.Click(kOwnerX - 2, kOwnerY + 100, 1);
+    bool reached = desktop.WaitFor([&] {
+        XEvent ev;
+        return XCheckTypedWindowEvent(desktop.Dpy(), below, ButtonPress, &ev) == True;
+    });
+    EXPECT_TRUE(reached);
+    desktop.StopCompositor(picom);
+}
+
+}  // namespace
+}  // namespace e2e
