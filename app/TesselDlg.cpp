@@ -67,10 +67,28 @@ void CTesselDlg::OnTimer(std::uintptr_t id) {
     if (id == kShellTimer) RunPendingShellTarget();
     if (id == kExitTimer) FinishExit();
     if (id == kCaptureTimer) OpenOverlay();
+    if (id == kReplaceTimer) {
+        KillTimer(kReplaceTimer);
+        StartCapture();
+    }
+}
+
+void CTesselDlg::EndFileDialogs() {
+    std::vector<platform::CFileDialog*> dialogs;
+    dialogs.swap(g_openFileDialogs);
+    for (platform::CFileDialog* dialog : dialogs) dialog->EndDialog();
 }
 
 void CTesselDlg::StartCapture() {
     KillTimer(kCaptureTimer);
+    KillTimer(kReplaceTimer);
+    // A save dialog runs its loop inside the current overlay's own handler: the dialog is
+    // ended, and the overlay replaced once that handler has returned, never under it.
+    if (!g_openFileDialogs.empty()) {
+        EndFileDialogs();
+        SetTimer(kReplaceTimer, kShellDelayMs);
+        return;
+    }
     // An overlay still on screen simply disappears. The windows it covered repaint
     // themselves only when their programs get to it, so the new picture is taken a
     // moment later, once they have.
@@ -101,9 +119,7 @@ void CTesselDlg::BeginExit() {
     // An open question ends with the answer "no"; its loop returns once this handler has.
     if (g_pYesNoDlg) g_pYesNoDlg->OnCancel();
     // An open save dialog closes without saving; its caller returns before timer 10.
-    std::vector<platform::CFileDialog*> dialogs;
-    dialogs.swap(g_openFileDialogs);
-    for (platform::CFileDialog* dialog : dialogs) dialog->EndDialog();
+    EndFileDialogs();
     // The quit time only marks the exit as started; a tick count of 0 must still count.
     m_dwQuitTime = platform::GetTickCount() | 1;
     // Nothing is destroyed here: the sender, often the overlay inside its own handler,

@@ -38,11 +38,14 @@ public:
     static constexpr std::uintptr_t kShellTimer = 5;
     static constexpr std::uintptr_t kExitTimer = 10;
     static constexpr std::uintptr_t kCaptureTimer = 11;
+    static constexpr std::uintptr_t kReplaceTimer = 12;
 
 private:
     bool OnInitDialog();
     void OpenOverlay();
     void RunPendingShellTarget();
+    // Ends every open save dialog (each returns as cancelled) and empties the list.
+    void EndFileDialogs();
 
     std::unique_ptr<CRoScreenshotDlg> m_pShotDlg;
     CWarningDlg m_warningDlg;  // the toast of the process

@@ -20,7 +20,7 @@ struct PngEncodeOptions {
     // The PNG row filter, or kAdaptive: per row the filter whose output has the smallest
     // sum of absolute values, as libpng chooses by default.
     enum Filter { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4, kAdaptive = 5 };
-    Filter filter = kAdaptive;
+    Filter filter = kSub;
     int level = 3;    // zlib level, 1 (fastest) to 9
     int threads = 0;  // 0: one per processor, at most 8
 };

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kReadReplyMs = 1000;      // the owner's first answer
 constexpr int kReadChunkMs = 1000;      // each further INCR chunk
-constexpr int kManagerSaveMs = 5000;    // a clipboard manager copying everything
+constexpr int kManagerSaveMs = 3000;    // a clipboard manager copying everything
 constexpr int kHelperConfirmMs = 3000;  // the helper taking the clipboard over
 constexpr int kFinishTransfersMs = 2000;
 constexpr char kPayloadMagic[4] = {'T', 'S', 'C', 'B'};
@@ -130,6 +130,9 @@ bool AskManagerToSave() {
     XChangeProperty(Dpy(), window, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(targets.data()), int(targets.size()));
     XConvertSelection(Dpy(), manager, AtomNamed("SAVE_TARGETS"), property, window, ServerTime());
+    // Some managers (xfce4-clipman) copy the data on their own and take the clipboard over
+    // without ever answering: once another client owns it and has all it asked for, the
+    // data lives on there.
     XEvent ev;
     const bool replied = WaitForEvent(
         ev,
@@ -137,8 +140,9 @@ bool AskManagerToSave() {
             return e.type == SelectionNotify && e.xselection.requestor == window &&
                    e.xselection.selection == manager;
         },
-        GetTickCount64() + kManagerSaveMs);
-    return replied && ev.xselection.property != None;
+        GetTickCount64() + kManagerSaveMs, [] { return !OwnsClipboard() && !TransfersPending(); });
+    const bool saved = replied && ev.xselection.property != None;
+    return saved || (!OwnsClipboard() && !TransfersPending());
 }
 
 // The offers as the helper reads them: per offer the target, the type and the data, each

@@ -51,9 +51,9 @@ bool HandleClipboardEvent(XEvent& ev);
 // holds or the deadline of GetTickCount64 passes. Returns done().
 bool ServeClipboardUntil(const std::function<bool()>& done, std::int64_t deadlineMs);
 // Waits until an event matching match arrives, handling clipboard events meanwhile; false
-// at the deadline.
+// at the deadline, or as soon as giveUp (when given) holds.
 bool WaitForEvent(XEvent& ev, const std::function<bool(const XEvent&)>& match,
-                  std::int64_t deadlineMs);
+                  std::int64_t deadlineMs, const std::function<bool()>& giveUp = {});
 
 Atom AtomNamed(const char* name);
 

@@ -353,14 +353,14 @@ bool ServeClipboardUntil(const std::function<bool()>& done, std::int64_t deadlin
 }
 
 bool WaitForEvent(XEvent& ev, const std::function<bool(const XEvent&)>& match,
-                  std::int64_t deadlineMs) {
+                  std::int64_t deadlineMs, const std::function<bool()>& giveUp) {
     MatchArg arg{&match, false};
     for (;;) {
         while (XCheckIfEvent(Dpy(), &ev, MatchOrClipboard, reinterpret_cast<XPointer>(&arg))) {
             if (match(ev)) return true;
             HandleClipboardEvent(ev);
         }
-        if (GetTickCount64() >= deadlineMs) return false;
+        if (GetTickCount64() >= deadlineMs || (giveUp && giveUp())) return false;
         WaitForConnection(deadlineMs);
     }
 }
