@@ -49,12 +49,12 @@ bool HasLaunchToken(const std::vector<std::string>& args) {
     return line.find(kLaunchToken) != std::string::npos;
 }
 
-void CTesselApp::InitInstance(const std::vector<std::string>& args) {
+int CTesselApp::InitInstance(const std::vector<std::string>& args) {
     // Started by the companion program only: anything else ends here, touching nothing.
-    if (!HasLaunchToken(args)) return;
+    if (!HasLaunchToken(args)) return 0;
     std::string program = ProgramPath();
-    if (program.empty()) return;
-    if (chdir(std::filesystem::path(program).parent_path().c_str()) != 0) return;
+    if (program.empty()) return 0;
+    if (chdir(std::filesystem::path(program).parent_path().c_str()) != 0) return 0;
     CreateConfigDirectory();
 
     ProxySettings proxySettings;
@@ -65,10 +65,13 @@ void CTesselApp::InitInstance(const std::vector<std::string>& args) {
     g_pServiceSettings = &serviceSettings;
 
     if (!platform::InitPlatform()) {
-        std::fprintf(stderr, "tesselshot: cannot open the X display\n");
+        // Nothing can be shown, so this line is all the user learns: say which display.
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "tesselshot: cannot open the X display \"%s\"\n",
+                     display ? display : "");
         g_pProxySettings = nullptr;
         g_pServiceSettings = nullptr;
-        return;
+        return 1;
     }
     CEnvironmentMonitor::GetSystemResolution(true);
     InitDpiScale();
@@ -87,4 +90,5 @@ void CTesselApp::InitInstance(const std::vector<std::string>& args) {
     platform::ShutdownPlatform();
     g_pProxySettings = nullptr;
     g_pServiceSettings = nullptr;
+    return 0;
 }

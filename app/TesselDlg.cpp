@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
+#include "platform/Instance.h"
 #include "platform/Process.h"
 #include "ui/KaUI.h"
 #include "ui/WindowRegistry.h"
@@ -122,6 +123,8 @@ void CTesselDlg::BeginExit() {
     EndFileDialogs();
     // The quit time only marks the exit as started; a tick count of 0 must still count.
     m_dwQuitTime = platform::GetTickCount() | 1;
+    // From here on a new start becomes the new instance instead of asking this one.
+    platform::ReleaseInstanceLock();
     // Nothing is destroyed here: the sender, often the overlay inside its own handler,
     // returns first.
     SetTimer(kExitTimer, kExitDelayMs);

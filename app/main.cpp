@@ -11,6 +11,5 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], platform::kClipboardHelperArgument) == 0)
         return platform::RunClipboardHelper();
     CTesselApp app;
-    app.InitInstance(std::vector<std::string>(argv, argv + argc));
-    return 0;
+    return app.InitInstance(std::vector<std::string>(argv, argv + argc));
 }

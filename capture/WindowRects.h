@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
+#include "platform/WindowList.h"
 
 struct WindowRectEntry {
     // The native window the rectangle belongs to; 0 for the virtual screen unless a
@@ -20,6 +21,21 @@ struct WindowRectEntry {
 // Collects the list from the live desktop. rcScreen is the virtual screen in root
 // coordinates (right/bottom exclusive). Entry 0 always covers the whole virtual screen.
 std::vector<WindowRectEntry> CollectWindowRects(const RECT& rcScreen);
+
+// The same from a given desktop: its top-level windows front to back, as
+// platform::ListDesktopWindows reports them.
+std::vector<WindowRectEntry> CollectWindowRects(const std::vector<platform::NativeWindow>& desktop,
+                                                const RECT& rcScreen);
+
+// True when the top-level window hwnd of desktop, its rectangle clipped to clip, is empty
+// or lies entirely under the visible top-level windows above it. False for a handle that
+// is not a top-level window of desktop (0, or a child window).
+bool IsWindowCovered(const std::vector<platform::NativeWindow>& desktop, std::uint64_t hwnd,
+                     const RECT& clip);
+
+// WindowFromPoint over desktop: the deepest visible window containing p (root
+// coordinates), searching the topmost top-level window first; 0 when none contains it.
+std::uint64_t WindowFromPoint(const std::vector<platform::NativeWindow>& desktop, POINT p);
 
 // The pick rule: the smallest entry containing p (PtInRect, right and bottom excluded),
 // starting from entry 0 and visiting the entries from the last down to index 1. Needs a

@@ -6,6 +6,11 @@
 
 constexpr UINT WM_USER = 0x0400;
 
+// Mouse buttons, for GetKeyState.
+constexpr UINT VK_LBUTTON = 0x01;
+constexpr UINT VK_RBUTTON = 0x02;
+constexpr UINT VK_MBUTTON = 0x04;
+
 // Virtual keys reported to CWnd::OnKeyDown.
 constexpr UINT VK_BACK = 0x08;
 constexpr UINT VK_TAB = 0x09;

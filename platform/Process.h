@@ -8,7 +8,8 @@
 namespace platform {
 
 // Starts argv[0] (looked up on PATH) detached from this process: in its own session, with
-// its output discarded, not waited for. False when it cannot be started.
+// its output discarded, not waited for. It belongs to init from the start, so it never
+// stays behind as a zombie of ours. False when it cannot be found or started.
 bool SpawnDetached(const std::vector<std::string>& argv);
 
 }  // namespace platform

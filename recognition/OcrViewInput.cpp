@@ -1,6 +1,6 @@
 // COcrViewDlg's mouse and keyboard: the close button, hovering and choosing lines (the
 // rules are OcrSelection's), the menu, the close keys and the Control+C poll.
-#include "platform/Keyboard.h"
+#include "platform/KeyState.h"
 #include "recognition/OcrViewDlg.h"
 #include "ui/KaUI.h"
 #include "ui/RoMenuDlg.h"

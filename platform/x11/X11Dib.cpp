@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/x11/X11Connection.h"
 
@@ -128,8 +129,71 @@ void UnwrapDib(XImage* image) {
     XDestroyImage(image);
 }
 
+PixelFormat FormatOfVisual(Visual* visual, int depth) {
+    PixelFormat format;
+    format.bitsPerPixel = depth;
+    int count = 0;
+    if (XPixmapFormatValues* formats = XListPixmapFormats(Dpy(), &count)) {
+        for (int i = 0; i < count; ++i)
+            if (formats[i].depth == depth) format.bitsPerPixel = formats[i].bits_per_pixel;
+        XFree(formats);
+    }
+    format.msbFirst = ImageByteOrder(Dpy()) == MSBFirst;
+    format.redMask = std::uint32_t(visual->red_mask);
+    format.greenMask = std::uint32_t(visual->green_mask);
+    format.blueMask = std::uint32_t(visual->blue_mask);
+    return format;
+}
+
+PixelFormat FormatOfImage(const XImage& image) {
+    PixelFormat format;
+    format.bitsPerPixel = image.bits_per_pixel;
+    format.msbFirst = image.byte_order == MSBFirst;
+    format.redMask = std::uint32_t(image.red_mask);
+    format.greenMask = std::uint32_t(image.green_mask);
+    format.blueMask = std::uint32_t(image.blue_mask);
+    return format;
+}
+
+namespace {
+
+// A display whose pixels are not the frame's bytes (16 or 30 bits): each area converted
+// into an image of the window's own format on the way.
+void PutConvertedAreas(Drawable dest, GC gc, const CDib& dib, std::span<const RECT> areas,
+                       Visual* visual, int depth) {
+    const RECT whole{0, 0, dib.Width(), dib.Height()};
+    for (const RECT& area : areas) {
+        RECT r;
+        if (!IntersectRect(&r, area, whole)) continue;
+        XImage* image = XCreateImage(Dpy(), visual, unsigned(depth), ZPixmap, 0, nullptr,
+                                     unsigned(RectWidth(r)), unsigned(RectHeight(r)), 32, 0);
+        if (!image) continue;
+        PixelFormat format = FormatOfImage(*image);
+        if (IsSupported(format)) {
+            std::vector<char> bytes(std::size_t(image->bytes_per_line) * RectHeight(r));
+            image->data = bytes.data();
+            ConvertFromBgra32(dib.Row(r.top) + std::size_t(r.left) * 4, dib.Pitch(),
+                              RectWidth(r), RectHeight(r), format,
+                              reinterpret_cast<BYTE*>(bytes.data()), image->bytes_per_line);
+            XPutImage(Dpy(), dest, gc, image, 0, 0, r.left, r.top, unsigned(RectWidth(r)),
+                      unsigned(RectHeight(r)));
+        }
+        image->data = nullptr;
+        XDestroyImage(image);
+    }
+    XFlush(Dpy());
+}
+
+}  // namespace
+
 void PutDibAreas(Drawable dest, GC gc, const CDib& dib, std::span<const RECT> areas, Visual* visual,
                  int depth) {
+    if (!visual) {
+        visual = DefaultVisual(Dpy(), ScreenNumber());
+        depth = DefaultDepth(Dpy(), ScreenNumber());
+    }
+    if (!IsBgra32(FormatOfVisual(visual, depth)))
+        return PutConvertedAreas(dest, gc, dib, areas, visual, depth);
     bool shared = IsSharedDib(dib);
     XImage* image = WrapDib(dib, shared, visual, depth);
     if (!image) return;

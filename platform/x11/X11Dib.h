@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/Dib.h"
+#include "platform/PixelFormat.h"
 
 namespace platform {
 
@@ -27,6 +28,10 @@ private:
 };
 
 namespace x11 {
+// How the server stores a pixel of an image of this visual and depth, and of one of its
+// own images.
+PixelFormat FormatOfVisual(Visual* visual, int depth);
+PixelFormat FormatOfImage(const XImage& image);
 // True when the server reads and writes the dib's bytes through shared memory.
 inline bool IsSharedDib(const CDib& dib) {
     return DibNative::MemoryOf(dib).shared;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/DoubleClick.h"
 #include "platform/WideUtf8.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Events.h"
@@ -16,9 +17,6 @@
 namespace platform::x11 {
 namespace {
 
-// Win32's defaults: a second press within 500 ms and 2 pixels is a double click.
-constexpr Time kDoubleClickMs = 500;
-constexpr int kDoubleClickSlop = 2;
 constexpr int kWheelDelta = 120;
 
 std::vector<std::function<bool(XEvent&)>>& Filters() {
@@ -36,16 +34,19 @@ UINT MouseFlags(unsigned state) {
     return flags;
 }
 
-bool IsDoubleClick(WindowImpl& impl, const XButtonEvent& e) {
-    POINT pt{e.x, e.y};
-    bool isDouble = !impl.lastPressWasDouble && impl.lastPressTime != 0 &&
-                    e.time - impl.lastPressTime <= kDoubleClickMs &&
-                    std::abs(pt.x - impl.lastPressPoint.x) <= kDoubleClickSlop &&
-                    std::abs(pt.y - impl.lastPressPoint.y) <= kDoubleClickSlop;
-    impl.lastPressTime = e.time;
-    impl.lastPressPoint = pt;
-    impl.lastPressWasDouble = isDouble;
-    return isDouble;
+// The desktop's double-click time and distance, from the XSETTINGS manager when one runs
+// (read once: the values hardly ever change while a capture runs).
+const DoubleClickSettings& DesktopDoubleClick() {
+    static const DoubleClickSettings s_settings = [] {
+        Window owner = XGetSelectionOwner(Dpy(), AtomsOf().xsettingsScreen);
+        if (owner == None) return DoubleClickSettings{};
+        ErrorTrap trap;  // the manager may go away meanwhile
+        std::string data =
+            ReadTextProperty(owner, AtomsOf().xsettingsSettings, AtomsOf().xsettingsSettings);
+        if (trap.Failed()) return DoubleClickSettings{};
+        return DoubleClickSettingsFrom(ParseXSettingsIntegers(data));
+    }();
+    return s_settings;
 }
 
 void OnButtonPress(CWnd& window, const XButtonEvent& e) {
@@ -53,12 +54,16 @@ void OnButtonPress(CWnd& window, const XButtonEvent& e) {
     UINT flags = MouseFlags(e.state);
     switch (e.button) {
         case Button1:
-            if (IsDoubleClick(*WindowImpl::Of(window), e))
+            if (WindowImpl::Of(window)->clicks.OnPress(std::uint32_t(e.time), pt,
+                                                       DesktopDoubleClick()))
                 window.OnLButtonDblClk(flags | MK_LBUTTON, pt);
             else
                 window.OnLButtonDown(flags | MK_LBUTTON, pt);
             break;
-        case Button3: window.OnRButtonDown(flags | MK_RBUTTON, pt); break;
+        case Button3:
+            WindowImpl::Of(window)->clicks.Reset();
+            window.OnRButtonDown(flags | MK_RBUTTON, pt);
+            break;
         case Button4: window.OnMouseWheel(flags, kWheelDelta, pt); break;
         case Button5: window.OnMouseWheel(flags, -kWheelDelta, pt); break;
         default: break;
@@ -157,7 +162,13 @@ void Dispatch(CWnd& window, XEvent& ev) {
         case ButtonRelease: OnButtonRelease(window, ev.xbutton); break;
         case MotionNotify: {
             // Only the latest position matters; older ones would make the overlay lag.
-            while (XCheckTypedWindowEvent(Dpy(), impl.xid, MotionNotify, &ev)) {
+            // Merge only the motions queued right behind this one: pulling a later one
+            // ahead of a press or release still queued would turn a drag into a click.
+            XEvent next;
+            while (XEventsQueued(Dpy(), QueuedAfterReading) > 0) {
+                XPeekEvent(Dpy(), &next);
+                if (next.type != MotionNotify || next.xmotion.window != impl.xid) break;
+                XNextEvent(Dpy(), &ev);
             }
             window.OnMouseMove(MouseFlags(ev.xmotion.state), POINT{ev.xmotion.x, ev.xmotion.y});
             break;

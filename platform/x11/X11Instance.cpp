@@ -44,20 +44,46 @@ Window LockOwnerWindow() {
     return s_window;
 }
 
+enum class LockState { Taken, HeldByRunning, HeldByEnding };
+
+// The lock owner's mark that its instance has begun to end: set just before it lets the
+// lock go, so a start that sees the lock held with the mark knows it is about to be free.
+Atom EndingMark() {
+    static Atom s_atom = XInternAtom(Dpy(), "_TESSELSHOT_ENDING", False);
+    return s_atom;
+}
+
+bool HasEndingMark(Window owner) {
+    Atom type = None;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    ErrorTrap trap;  // the owner may be gone already
+    XGetWindowProperty(Dpy(), owner, EndingMark(), 0, 1, False, AnyPropertyType, &type, &format,
+                       &count, &after, &data);
+    if (data) XFree(data);
+    return !trap.Failed() && type != None;
+}
+
 // Takes the selection only when nobody holds it. The server grab makes the test and the
 // take one step, so two starts at the same moment cannot both succeed.
-bool TryTakeSelection(Atom selection, Window owner) {
+LockState TryTakeSelection(Atom selection, Window owner) {
     Display* dpy = Dpy();
     XGrabServer(dpy);
-    bool taken = false;
-    if (XGetSelectionOwner(dpy, selection) == None) {
+    LockState state = LockState::HeldByRunning;
+    Window holder = XGetSelectionOwner(dpy, selection);
+    if (holder == None) {
         XSetSelectionOwner(dpy, selection, owner, CurrentTime);
-        taken = XGetSelectionOwner(dpy, selection) == owner;
+        if (XGetSelectionOwner(dpy, selection) == owner) state = LockState::Taken;
+    } else if (HasEndingMark(holder)) {
+        state = LockState::HeldByEnding;
     }
     XUngrabServer(dpy);
     XFlush(dpy);
-    return taken;
+    return state;
 }
+
+Atom g_lockSelection = None;
 
 std::string WindowTitle(Window window) {
     return ReadTextProperty(window, AtomsOf().netWmName, AtomsOf().utf8String);
@@ -83,10 +109,25 @@ bool AcquireInstanceLock(const std::string& name, int timeoutMs) {
     Window owner = LockOwnerWindow();
     std::int64_t deadline = GetTickCount64() + timeoutMs;
     for (;;) {
-        if (TryTakeSelection(selection, owner)) return true;
-        if (GetTickCount64() >= deadline) return false;
+        LockState state = TryTakeSelection(selection, owner);
+        if (state == LockState::Taken) {
+            g_lockSelection = selection;
+            return true;
+        }
+        if (state == LockState::HeldByRunning || GetTickCount64() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMs));
     }
+}
+
+void ReleaseInstanceLock() {
+    if (!Dpy() || g_lockSelection == None) return;
+    Window owner = LockOwnerWindow();
+    unsigned char yes = 1;
+    XChangeProperty(Dpy(), owner, EndingMark(), XA_CARDINAL, 8, PropModeReplace, &yes, 1);
+    if (XGetSelectionOwner(Dpy(), g_lockSelection) == owner)
+        XSetSelectionOwner(Dpy(), g_lockSelection, None, CurrentTime);
+    g_lockSelection = None;
+    XFlush(Dpy());
 }
 
 bool PostToWindowTitled(const std::wstring& title, UINT message, WPARAM wParam, LPARAM lParam) {

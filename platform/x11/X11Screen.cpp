@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/PixelFormat.h"
 #include "platform/Screen.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Dib.h"
@@ -47,11 +48,29 @@ void MakeOpaque(CDib& dib) {
     for (std::size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
 }
 
-bool HasTrueColor32() {
+// The root's pixels are the frame's own bytes: they can be grabbed straight into it.
+bool RootIsBgra32() {
     Visual* v = DefaultVisual(Dpy(), ScreenNumber());
-    int depth = DefaultDepth(Dpy(), ScreenNumber());
-    return (depth == 24 || depth == 32) && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 &&
-           v->blue_mask == 0xFF;
+    return v->c_class == TrueColor &&
+           IsBgra32(FormatOfVisual(v, DefaultDepth(Dpy(), ScreenNumber())));
+}
+
+// Any other TrueColor root (16 or 30 bits, other masks): the server's image, converted.
+bool GrabConverted(const RECT& source, CDib& dib) {
+    if (DefaultVisual(Dpy(), ScreenNumber())->c_class != TrueColor) return false;
+    ErrorTrap trap;
+    XImage* image = XGetImage(Dpy(), Root(), source.left, source.top, unsigned(dib.Width()),
+                              unsigned(dib.Height()), AllPlanes, ZPixmap);
+    bool ok = image && !trap.Failed();
+    if (ok) {
+        PixelFormat format = FormatOfImage(*image);
+        ok = IsSupported(format);
+        if (ok)
+            ConvertToBgra32(reinterpret_cast<const BYTE*>(image->data), image->bytes_per_line,
+                            format, dib.Width(), dib.Height(), dib.Bits(), dib.Pitch());
+    }
+    if (image) XDestroyImage(image);
+    return ok;
 }
 
 }  // namespace
@@ -127,9 +146,9 @@ bool IsCompositorRunning() {
 }
 
 bool GrabScreen(const RECT& source, CDib& dib) {
-    if (!Dpy() || !HasTrueColor32() || dib.Width() != RectWidth(source) ||
-        dib.Height() != RectHeight(source))
+    if (!Dpy() || dib.Width() != RectWidth(source) || dib.Height() != RectHeight(source))
         return false;
+    if (!RootIsBgra32()) return GrabConverted(source, dib);
     bool ok = false;
     if (IsSharedDib(dib)) {
         XImage* image = WrapDib(dib, true);

@@ -276,6 +276,8 @@ void CWnd::HideWindow() {
     m_impl->shown = false;
     m_impl->wantGrab = false;
     m_impl->focusOnMap = false;
+    m_impl->grabAttempts = 0;
+    m_impl->grabRetryPending = false;
     KillTimer(kGrabRetryTimer);
     if (m_impl->grabbed) {
         XUngrabKeyboard(Dpy(), CurrentTime);
@@ -387,7 +389,7 @@ void ReportActivation(WindowImpl& impl, bool active) {
     impl.owner->OnActivate(active);  // may hide or destroy the window: touch nothing after
 }
 
-void TryGrab(WindowImpl& impl) {
+void TryGrab(WindowImpl& impl, bool retryStep) {
     if (!impl.wantGrab || !impl.viewable) return;  // MapNotify calls again
     Display* dpy = Dpy();
     XSetInputFocus(dpy, impl.xid, RevertToParent, CurrentTime);
@@ -397,16 +399,25 @@ void TryGrab(WindowImpl& impl) {
     if (keyboard == GrabSuccess && pointer == GrabSuccess) {
         impl.grabbed = true;
         impl.grabAttempts = 0;
+        impl.grabRetryPending = false;
         impl.owner->KillTimer(kGrabRetryTimer);
         ReportActivation(impl, true);
         return;
     }
-    // Another client (often the hotkey daemon that started us) still holds a grab.
-    if (++impl.grabAttempts < kGrabAttempts) {
-        impl.owner->SetTimer(kGrabRetryTimer, kGrabRetryMs);
+    // Another client (often the hotkey daemon that started us) still holds a grab. Only
+    // the retry steps count: showing, raising and mapping the window all ask at the
+    // start, and must not use up the second the user has to let go of the keys.
+    if (retryStep) ++impl.grabAttempts;
+    if (impl.grabAttempts < kGrabAttempts) {
+        if (!impl.grabRetryPending) {
+            impl.grabRetryPending = true;
+            impl.owner->SetTimer(kGrabRetryTimer, kGrabRetryMs);
+        }
         return;
     }
     impl.wantGrab = false;
+    impl.grabAttempts = 0;
+    impl.grabRetryPending = false;
     impl.owner->KillTimer(kGrabRetryTimer);
     impl.activeReported = true;  // so that the failure is reported as a loss
     ReportActivation(impl, false);
@@ -418,7 +429,8 @@ namespace backend {
 void OnBackendTimer(CWnd* window, std::uintptr_t id) {
     if (id == kGrabRetryTimer && WindowImpl::Of(*window)) {
         window->KillTimer(kGrabRetryTimer);
-        TryGrab(*WindowImpl::Of(*window));
+        WindowImpl::Of(*window)->grabRetryPending = false;
+        TryGrab(*WindowImpl::Of(*window), true);
     }
 }
 }  // namespace backend

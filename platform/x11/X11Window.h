@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Dib.h"
+#include "platform/DoubleClick.h"
 
 #include "platform/WindowRegistry.h"
 #include "platform/WindowStyle.h"
@@ -44,7 +45,8 @@ struct WindowImpl {
     // Overlay focus and grabs.
     bool wantGrab = false;
     bool grabbed = false;
-    int grabAttempts = 0;
+    int grabAttempts = 0;  // retry steps so far
+    bool grabRetryPending = false;
     bool activeReported = false;
 
     // Role, focus, pointer and owner (X11WindowStyle.cpp).
@@ -57,9 +59,7 @@ struct WindowImpl {
     std::vector<RECT> exposed;
 
     // Double-click detection for the left button.
-    Time lastPressTime = 0;
-    POINT lastPressPoint{};
-    bool lastPressWasDouble = false;
+    DoubleClickTracker clicks;
 };
 
 namespace x11 {
@@ -68,8 +68,9 @@ bool CreateNativeWindow(WindowImpl& impl, const RECT& rect);
 void DestroyNativeWindow(WindowImpl& impl);
 // Re-creates every layered window whose pixel format no longer fits the compositor state.
 void OnCompositorChanged();
-// Take focus and grabs for an overlay; retries on a timer until it works or gives up.
-void TryGrab(WindowImpl& impl);
+// Take focus and grabs for an overlay; retries on a timer, kGrabRetryMs apart, until it
+// works or kGrabAttempts steps have failed. retryStep: called by that timer.
+void TryGrab(WindowImpl& impl, bool retryStep = false);
 void ReportActivation(WindowImpl& impl, bool active);
 void PaintFrame(WindowImpl& impl, std::span<const RECT> areas);
 constexpr std::uintptr_t kGrabRetryTimer = kBackendTimerBase + 1;

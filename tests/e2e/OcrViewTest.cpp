@@ -2,8 +2,6 @@
 // recognition service configured, no network needed): "Identifying...", then the lines
 // where the text is; choosing lines with a drag and copying them; Control+C; saving and
 // replacing a text file; Escape ends the program with the text still on the clipboard.
-// gtest before Xlib, whose None macro would break it.
-#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -19,6 +17,9 @@
 #include <thread>
 
 #include "tests/e2e/TestDesktop.h"
+
+// After gtest, which Xlib's None macro would break.
+#include <X11/extensions/XTest.h>
 
 extern char** environ;
 

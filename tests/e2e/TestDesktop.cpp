@@ -142,12 +142,13 @@ std::string Process::Stderr() const {
     return s.str();
 }
 
-TestDesktop::TestDesktop(int width, int height, bool windowManager)
+TestDesktop::TestDesktop(int width, int height, bool windowManager, int depth)
     : m_width(width), m_height(height), m_tempDir(MakeTempDir()) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // Xvfb writes its display number to fds[1]
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     m_xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                     "-noreset", "-nolisten", "tcp"},
                    Environment({}), "/dev/null", m_tempDir + "/xvfb.log");  // inherits fds[1]

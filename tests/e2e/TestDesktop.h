@@ -46,7 +46,9 @@ struct RunOptions {
 
 class TestDesktop {
 public:
-    explicit TestDesktop(int width = 1280, int height = 800, bool windowManager = true);
+    // depth: bits per pixel of the screen (16 and 30 for desktops that are not 24-bit).
+    explicit TestDesktop(int width = 1280, int height = 800, bool windowManager = true,
+                         int depth = 24);
     ~TestDesktop();
     TestDesktop(const TestDesktop&) = delete;
     TestDesktop& operator=(const TestDesktop&) = delete;

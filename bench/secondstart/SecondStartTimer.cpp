@@ -1,0 +1,104 @@
+// Times a capture request to a tool that already runs: from starting COMMAND until a new
+// window covering the screen is mapped, over repeated runs on the current X display.
+//   secondstart_timer [--escape] RUNS COMMAND [ARGS...]
+// --escape presses Escape after each run and waits for the window to go, for tools whose
+// running instance does not replace an open capture (flameshot's daemon). Without it the
+// next request replaces the capture that is open, as the capture key does.
+// Prints: median_ms=... min_ms=... max_ms=...
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool CoversScreen(Display* dpy, Window window) {
+    XWindowAttributes attrs;
+    return XGetWindowAttributes(dpy, window, &attrs) &&
+           attrs.width >= DisplayWidth(dpy, DefaultScreen(dpy)) &&
+           attrs.height >= DisplayHeight(dpy, DefaultScreen(dpy));
+}
+
+// Waits for an event of type on a window covering the screen (any such window when
+// which is None); returns that window, None after timeoutMs.
+Window WaitFor(Display* dpy, int type, Window which, double timeoutMs) {
+    double end = NowMs() + timeoutMs;
+    while (NowMs() < end) {
+        while (XPending(dpy)) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (ev.type != type) continue;
+            Window w = type == MapNotify ? ev.xmap.window : ev.xunmap.window;
+            if (which != None ? w == which : CoversScreen(dpy, w)) return w;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return None;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int first = 1;
+    bool escape = argc > 1 && std::strcmp(argv[1], "--escape") == 0;
+    if (escape) ++first;
+    if (argc < first + 2) {
+        std::fprintf(stderr, "usage: %s [--escape] RUNS COMMAND [ARGS...]\n", argv[0]);
+        return 2;
+    }
+    int runs = std::max(1, std::atoi(argv[first]));
+    char** command = argv + first + 1;
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return 1;
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        XSync(dpy, True);
+        double start = NowMs();
+        pid_t pid;
+        if (posix_spawnp(&pid, command[0], nullptr, nullptr, command, environ) != 0) return 1;
+        Window shown = WaitFor(dpy, MapNotify, None, 10000);
+        double ms = NowMs() - start;
+        if (shown == None) {
+            std::fprintf(stderr, "no new full-screen window appeared\n");
+            return 1;
+        }
+        times.push_back(ms);
+        if (escape) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            KeyCode key = XKeysymToKeycode(dpy, XK_Escape);
+            XTestFakeKeyEvent(dpy, key, True, 0);
+            XTestFakeKeyEvent(dpy, key, False, 0);
+            XFlush(dpy);
+            WaitFor(dpy, UnmapNotify, shown, 5000);
+        }
+        // flameshot's client waits for the capture's outcome; ours ends at once.
+        for (int wait = 0; wait < 500 && waitpid(pid, nullptr, WNOHANG) == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("median_ms=%.1f min_ms=%.1f max_ms=%.1f\n", times[times.size() / 2], times.front(),
+                times.back());
+    return 0;
+}

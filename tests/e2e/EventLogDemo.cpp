@@ -1,0 +1,49 @@
+// A full-screen overlay window that writes every input event it receives to stderr, one
+// line each ("move X Y", "down X Y", "dblclk X Y", "up X Y", "key VK control up|down"), for the
+// end-to-end tests of the event layer. "ready" once it holds the keyboard and pointer.
+#include <cstdio>
+
+#include "platform/EventLoop.h"
+#include "platform/KeyState.h"
+#include "platform/Screen.h"
+#include "platform/Wnd.h"
+
+namespace {
+
+class CEventLog : public platform::CWnd {
+public:
+    void OnActivate(bool active) override { Log(active ? "ready" : "inactive"); }
+    void OnMouseMove(UINT, POINT pt) override { Log("move", pt); }
+    void OnLButtonDown(UINT, POINT pt) override { Log("down", pt); }
+    void OnLButtonDblClk(UINT, POINT pt) override { Log("dblclk", pt); }
+    void OnLButtonUp(UINT, POINT pt) override { Log("up", pt); }
+    void OnKeyDown(UINT vk) override {
+        if (vk == VK_ESCAPE) m_loop.End(0);
+        // Whether Control is down as the keyboard has it, not as events reported it.
+        std::fprintf(stderr, "key %u control %s\n", vk,
+                     platform::GetKeyState(VK_CONTROL) < 0 ? "down" : "up");
+    }
+    platform::ModalLoop m_loop;
+
+private:
+    static void Log(const char* what) { std::fprintf(stderr, "%s\n", what); }
+    static void Log(const char* what, POINT pt) {
+        std::fprintf(stderr, "%s %d %d\n", what, pt.x, pt.y);
+    }
+};
+
+}  // namespace
+
+int main() {
+    if (!platform::InitPlatform()) return 1;
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    CEventLog log;
+    if (!log.CreateWnd(platform::WindowKind::Overlay, platform::GetVirtualScreenRect(),
+                       L"event log"))
+        return 1;
+    log.ShowWindow(true);
+    log.m_loop.Run();
+    log.DestroyWindow();
+    platform::ShutdownPlatform();
+    return 0;
+}

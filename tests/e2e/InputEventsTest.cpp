@@ -1,0 +1,166 @@
+// The event layer as a window sees it: order of pointer events in a burst, double clicks
+// and the keyboard state, through a small window that logs what it receives.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "TestDesktop.h"
+// After gtest: Xlib's macros (None, Bool) would break its headers.
+// clang-format off
+#include <X11/extensions/XTest.h>
+// clang-format on
+
+namespace e2e {
+namespace {
+
+// The logged lines after "ready", with repeats of one line merged (a motion may arrive
+// once or twice depending on how the server batches it).
+std::vector<std::string> LoggedEvents(const Process& demo) {
+    std::istringstream in(demo.Stderr());
+    std::vector<std::string> lines;
+    std::string line;
+    bool ready = false;
+    while (std::getline(in, line)) {
+        if (line == "ready") {
+            ready = true;
+            continue;
+        }
+        if (ready && (lines.empty() || lines.back() != line)) lines.push_back(line);
+    }
+    return lines;
+}
+
+bool Logged(const Process& demo, const std::string& line) {
+    return ("\n" + demo.Stderr()).find("\n" + line + "\n") != std::string::npos;
+}
+
+Process StartEventLog(TestDesktop& desktop) {
+    desktop.MovePointer(10, 10);
+    Process demo = desktop.StartCommand({EVENT_DEMO_BINARY});
+    EXPECT_TRUE(desktop.WaitFor([&] { return Logged(demo, "ready"); })) << demo.Stderr();
+    return demo;
+}
+
+TEST(InputEvents, ABurstOfMovePressMoveReleaseArrivesInItsOrder) {
+    TestDesktop desktop(640, 480, false);
+    Process demo = StartEventLog(desktop);
+    // One flush: the window reads the whole burst at once.
+    Display* dpy = desktop.Dpy();
+    XTestFakeMotionEvent(dpy, -1, 100, 100, 0);
+    XTestFakeButtonEvent(dpy, 1, True, 0);
+    XTestFakeMotionEvent(dpy, -1, 200, 150, 0);
+    XTestFakeMotionEvent(dpy, -1, 300, 200, 0);
+    XTestFakeButtonEvent(dpy, 1, False, 0);
+    XSync(dpy, False);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "up 300 200"); })) << demo.Stderr();
+    std::vector<std::string> events = LoggedEvents(demo);
+    // The two motions of the drag may merge into the last one, but nothing moves past
+    // the press or the release.
+    std::erase(events, "move 200 150");
+    EXPECT_EQ(events, (std::vector<std::string>{"move 100 100", "down 100 100", "move 300 200",
+                                                "up 300 200"}));
+}
+
+void ClickAfter(TestDesktop& desktop, int waitMs, int x, int y) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    desktop.Click(x, y, 1);
+}
+
+TEST(InputEvents, ASecondClickSoonAndNearIsADoubleClick) {
+    TestDesktop desktop(640, 480, false);
+    Process demo = StartEventLog(desktop);
+    desktop.Click(100, 100, 1);
+    ClickAfter(desktop, 50, 103, 104);   // within 400 ms and 5 pixels
+    ClickAfter(desktop, 600, 200, 200);  // too late
+    ClickAfter(desktop, 600, 200, 200);
+    ClickAfter(desktop, 50, 210, 200);  // too far
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "up 210 200"); })) << demo.Stderr();
+    std::vector<std::string> events = LoggedEvents(demo);
+    std::erase_if(events, [](const std::string& e) { return e.rfind("move", 0) == 0; });
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"down 100 100", "up 100 100", "dblclk 103 104",
+                                        "up 103 104", "down 200 200", "up 200 200", "down 200 200",
+                                        "up 200 200", "down 210 200", "up 210 200"}));
+}
+
+// The desktop's settings manager: owns _XSETTINGS_S0 and publishes integer settings.
+Window RunXSettingsManager(Display* dpy, const std::vector<std::pair<std::string, int>>& ints) {
+    std::string data(4, '\0');  // LSB first, 3 pad
+    auto card = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) data += char(v >> (8 * i));
+    };
+    card(1, 4);  // serial
+    card(std::uint32_t(ints.size()), 4);
+    for (const auto& [name, value] : ints) {
+        data += '\0';  // integer
+        data += '\0';
+        card(std::uint32_t(name.size()), 2);
+        data += name;
+        data.append((4 - name.size() % 4) % 4, '\0');
+        card(0, 4);
+        card(std::uint32_t(value), 4);
+    }
+    Window owner = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    Atom settings = XInternAtom(dpy, "_XSETTINGS_SETTINGS", False);
+    XChangeProperty(dpy, owner, settings, settings, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+    XSetSelectionOwner(dpy, XInternAtom(dpy, "_XSETTINGS_S0", False), owner, CurrentTime);
+    XSync(dpy, False);
+    return owner;
+}
+
+TEST(InputEvents, TheDoubleClickTimeAndDistanceAreTheDesktops) {
+    TestDesktop desktop(640, 480, false);
+    RunXSettingsManager(desktop.Dpy(),
+                        {{"Net/DoubleClickTime", 1500}, {"Net/DoubleClickDistance", 20}});
+    Process demo = StartEventLog(desktop);
+    desktop.Click(100, 100, 1);
+    ClickAfter(desktop, 600, 115, 85);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "up 115 85"); })) << demo.Stderr();
+    EXPECT_TRUE(Logged(demo, "dblclk 115 85")) << demo.Stderr();
+}
+
+TEST(InputEvents, TheKeyStateIsTheKeyboardsOwn) {
+    TestDesktop desktop(640, 480, false);
+    Process demo = StartEventLog(desktop);
+    Display* dpy = desktop.Dpy();
+    KeyCode control = XKeysymToKeycode(dpy, XStringToKeysym("Control_R"));
+    // Each step waits until the window has seen the last one: the state is polled, so it
+    // is what the keyboard holds when the window gets to the event.
+    XTestFakeKeyEvent(dpy, control, True, 0);
+    XSync(dpy, False);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "key 17 control down"); }))
+        << demo.Stderr();
+    desktop.PressKey("c");
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "key 67 control down"); }))
+        << demo.Stderr();
+    XTestFakeKeyEvent(dpy, control, False, 0);
+    desktop.PressKey("c");
+    EXPECT_TRUE(desktop.WaitFor([&] { return Logged(demo, "key 67 control up"); }))
+        << demo.Stderr();
+}
+
+TEST(InputEvents, AnOverlayWaitsAboutASecondForAKeyboardHeldElsewhere) {
+    TestDesktop desktop(640, 480, false);
+    // A hotkey daemon that still holds the keyboard when the program starts.
+    Display* dpy = desktop.Dpy();
+    ASSERT_EQ(XGrabKeyboard(dpy, DefaultRootWindow(dpy), False, GrabModeAsync, GrabModeAsync,
+                            CurrentTime),
+              GrabSuccess);
+    XSync(dpy, False);
+    Process run = desktop.Start({{"userID=1"}, {}, ""});
+    ASSERT_NE(desktop.WaitForViewable("截图-Tessel"), None);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    XUngrabKeyboard(dpy, CurrentTime);
+    XSync(dpy, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(run.Running()) << "the capture ended before the keyboard was free";
+    EXPECT_NE(desktop.FindWindowTitled("截图-Tessel"), None);
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(run.WaitExit(3000));
+}
+
+}  // namespace
+}  // namespace e2e

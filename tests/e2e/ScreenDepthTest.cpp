@@ -1,0 +1,49 @@
+// Desktops that are not 24-bit: the overlay still freezes and shows the screen as it was.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "TestDesktop.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kOverlayTitle[] = "截图-Tessel";
+
+struct DepthCase {
+    int depth;
+    unsigned long red, blue, green, yellow;  // pixel values of the screen's own format
+};
+
+class ScreenDepth : public testing::TestWithParam<DepthCase> {};
+
+TEST_P(ScreenDepth, TheOverlayShowsTheFrozenPictureUnchanged) {
+    const DepthCase& c = GetParam();
+    TestDesktop desktop(640, 480, false, c.depth);
+    Window red = desktop.CreateColourWindow(100, 80, 200, 150, c.red);
+    desktop.CreateColourWindow(350, 200, 150, 200, c.blue);
+    std::vector<std::uint32_t> before = desktop.GrabScreen();
+
+    Process run = desktop.Start({{"userID=1"}, {}, ""});
+    ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None) << run.Stderr();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // What lies below changes and a window passes over the overlay: what shows again is
+    // the overlay's own picture, the screen as it was.
+    desktop.SetColour(red, c.green);
+    Window passing = desktop.CreateColourWindow(50, 50, 500, 400, c.yellow);
+    XUnmapWindow(desktop.Dpy(), passing);
+    EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 3000));
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(run.WaitExit(3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScreenDepth,
+                         testing::Values(DepthCase{16, 0xF800, 0x001F, 0x07E0, 0xFFE0},
+                                         DepthCase{30, 0x3FF00000, 0x3FF, 0xFFC00, 0x3FFFFC00}),
+                         [](const testing::TestParamInfo<DepthCase>& info) {
+                             return std::to_string(info.param.depth) + "Bit";
+                         });
+
+}  // namespace
+}  // namespace e2e
