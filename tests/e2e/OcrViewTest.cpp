@@ -1,31 +1,29 @@
-// The text recognition result window on the test display, recognising offline (no
-// recognition service configured, no network needed): "Identifying...", then the lines
-// where the text is; choosing lines with a drag and copying them; Control+C; saving and
-// replacing a text file; Escape ends the program with the text still on the clipboard.
-#include <fcntl.h>
+// The text recognition result window on the test display. Offline (no recognition
+// service configured, no network needed): "Identifying...", then the lines where the text
+// is; choosing lines with a drag and copying them; Control+C; saving and replacing a text
+// file; Escape ends the program with the text still on the clipboard. Online, against the
+// local stand-ins of the services: the lines of the reply where its boxes put them, and in
+// translation mode their translations.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
+#include "tests/e2e/ClipboardProbe.h"
 #include "tests/e2e/TestDesktop.h"
+#include "tests/recognition/FakeServices.h"
 
 // After gtest, which Xlib's None macro would break.
 #include <X11/extensions/XTest.h>
 
-extern char** environ;
-
 namespace {
 
 using e2e::POINT;
+using e2e::ReadFile;
 using e2e::TestDesktop;
 
 const std::string kDemo = OCR_VIEW_DEMO_BINARY;
@@ -35,44 +33,14 @@ constexpr int kX = 100, kY = 100, kWidth = 420, kHeight = 200;
 constexpr int kLineTop[3] = {20, 60, 100};
 constexpr int kLineHeight = 26;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void WriteScript(const std::string& path, const std::string& text) {
     std::ofstream(path) << "#!/bin/sh\n" << text << "\n";
     chmod(path.c_str(), 0755);
 }
 
-// The clipboard's text, read by xclip as another program would.
+// The clipboard's text, as another program pastes it.
 std::string ClipboardText(const TestDesktop& desktop) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const std::string display = "DISPLAY=" + desktop.DisplayName();
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) envp.push_back(*e);
-    envp.push_back(const_cast<char*>(display.c_str()));
-    envp.push_back(nullptr);
-    const char* argv[] = {"xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc =
-        posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; rc == 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, std::size_t(n));
-    close(fds[0]);
-    if (rc == 0) waitpid(pid, nullptr, 0);
-    return out;
+    return e2e::Paste(desktop, "UTF8_STRING");
 }
 
 void SetClipboard(TestDesktop& desktop, const std::string& text) {
@@ -218,6 +186,74 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     ASSERT_TRUE(demo.WaitExit(5000, &exitCode)) << demo.Stderr();
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(ClipboardText(desktop), "Copy these lines");
+    e2e::EndProcess(e2e::ClipboardServer(desktop));
+}
+
+// The stand-in's reply: two lines, at (9, 11)-(111, 31) and (20, 40)-(90, 60).
+class OcrViewOnlineTest : public OcrViewTest {
+protected:
+    void SetUp() override {
+        OcrViewTest::SetUp();
+        ASSERT_TRUE(services.IsRunning());
+        const ServiceSettings settings = services.Settings("ok-pages", "ok", 3);
+        setenv("TESSEL_OCR_HOST", settings.m_strOcrHost.c_str(), 1);
+        setenv("TESSEL_OCR_KEY", settings.m_strOcrKey.c_str(), 1);
+        setenv("TESSEL_TRANSLATOR_HOST", settings.m_strTranslatorHost.c_str(), 1);
+        setenv("TESSEL_TRANSLATOR_KEY", settings.m_strTranslatorKey.c_str(), 1);
+        setenv("TESSEL_TRANSLATOR_REGION", settings.m_strTranslatorRegion.c_str(), 1);
+        setenv("TESSEL_CA_FILE", settings.m_strCaFile.c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char* name :
+             {"TESSEL_OCR_HOST", "TESSEL_OCR_KEY", "TESSEL_TRANSLATOR_HOST",
+              "TESSEL_TRANSLATOR_KEY", "TESSEL_TRANSLATOR_REGION", "TESSEL_CA_FILE"})
+            unsetenv(name);
+    }
+    bool RepliedLinesShown() {
+        return CountBright(desktop, kX + 9, kY + 11, kX + 111, kY + 31) > 60 &&
+               CountBright(desktop, kX + 20, kY + 40, kX + 90, kY + 60) > 60 && StatusInk() < 50;
+    }
+    // Drags over both lines and chooses "Copy"; returns what the clipboard then holds.
+    std::string CopyBothLines() {
+        desktop.Press(kX + 5, kY + 5, 1);
+        Sleep(100);
+        desktop.MovePointer(kX + 60, kY + 30);
+        Sleep(100);
+        desktop.MovePointer(kX + 120, kY + 50);
+        Sleep(100);
+        desktop.Release(1);
+        Sleep(300);
+        desktop.MovePointer(kX + 180, kY + 50 + 22);
+        Sleep(200);
+        desktop.Click(kX + 180, kY + 50 + 22, 1);
+        std::string copied;
+        desktop.WaitFor(
+            [&] { return (copied = ClipboardText(desktop)).find("\r\n") != std::string::npos; });
+        return copied;
+    }
+
+    CFakeServices services;
+};
+
+TEST_F(OcrViewOnlineTest, RecognitionShowsTheRepliedLines) {
+    e2e::Process demo = desktop.StartCommand({kDemo, std::to_string(kX), std::to_string(kY)});
+    ASSERT_TRUE(desktop.WaitFor([&] { return RepliedLinesShown(); }, 10000)) << demo.Stderr();
+    EXPECT_EQ(CopyBothLines(), "Hello \"world\" \\ 1/2\r\n你好世界");
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(demo.WaitExit(5000));
+    e2e::EndProcess(e2e::ClipboardServer(desktop));
+}
+
+TEST_F(OcrViewOnlineTest, TranslationShowsTheTranslatedLines) {
+    e2e::Process demo =
+        desktop.StartCommand({kDemo, std::to_string(kX), std::to_string(kY), "--translate"});
+    ASSERT_TRUE(desktop.WaitFor([&] { return RepliedLinesShown(); }, 10000)) << demo.Stderr();
+    // Both went to English: half of the first line's characters are not letters, which the
+    // direction rule counts as not English.
+    EXPECT_EQ(CopyBothLines(), "[en]Hello \"world\" \\ 1/2\r\n[en]你好世界");
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(demo.WaitExit(5000));
+    e2e::EndProcess(e2e::ClipboardServer(desktop));
 }
 
 }  // namespace
