@@ -13,6 +13,7 @@ CTesselDlg* g_pHostDlg = nullptr;
 namespace {
 constexpr UINT kShellDelayMs = 1;
 constexpr UINT kExitDelayMs = 10;
+constexpr UINT kWarningPollMs = 50;
 constexpr UINT kRepaintWaitMs = 150;
 }  // namespace
 
@@ -58,6 +59,10 @@ std::intptr_t CTesselDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
         case WM_MAINMENU:
             if (wParam == MAINMENU_EXIT) BeginExit();
             if (wParam == MAINMENU_SHOT) StartCapture();
+            if (wParam == MAINMENU_EXIT_AFTER_WARNING) {
+                m_warningWait.Start(platform::GetTickCount64());
+                SetTimer(kWarningWaitTimer, kWarningPollMs);
+            }
             break;
         default: break;
     }
@@ -68,6 +73,11 @@ void CTesselDlg::OnTimer(std::uintptr_t id) {
     if (id == kShellTimer) RunPendingShellTarget();
     if (id == kExitTimer) FinishExit();
     if (id == kCaptureTimer) OpenOverlay();
+    if (id == kWarningWaitTimer &&
+        m_warningWait.Poll(m_warningDlg.IsWindowVisible(), platform::GetTickCount64())) {
+        KillTimer(kWarningWaitTimer);
+        BeginExit();
+    }
     if (id == kReplaceTimer) {
         KillTimer(kReplaceTimer);
         StartCapture();
