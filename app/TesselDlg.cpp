@@ -91,6 +91,8 @@ void CTesselDlg::EndFileDialogs() {
 }
 
 void CTesselDlg::StartCapture() {
+    // A new capture is what the user wants now; a refusal's pending end no longer is.
+    KillTimer(kWarningWaitTimer);
     KillTimer(kCaptureTimer);
     KillTimer(kReplaceTimer);
     // A save dialog runs its loop inside the current overlay's own handler: the dialog is
