@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "recognition/OcrHandOver.h"
 #include "recognition/RecognitionLimits.h"
+#include "ui/KaUI.h"
 
 namespace {
 
@@ -31,6 +33,29 @@ TEST(RecognitionLimits, NetworkMattersOnlyOnline) {
     EXPECT_EQ(RecognitionRefusal(false, false, 100, 100), nullptr);
     EXPECT_EQ(RecognitionRefusal(true, true, 100, 100), nullptr);
     EXPECT_STREQ(RecognitionRefusal(false, false, 100, 19), g_szOcrTooLow);
+}
+
+}  // namespace
+
+namespace {
+
+const wchar_t* g_pszShown = nullptr;
+void RecordWarning(const wchar_t* text, KaTrayParams kind, void*) {
+    g_pszShown = text;
+    EXPECT_EQ(kind, KATRAY_WARNING);
+}
+
+TEST(RecognitionLimits, RefusalShowsItsWarningForTheInclusiveSelection) {
+    KaUI::InitCallback_Warning(RecordWarning, nullptr);
+    g_pszShown = nullptr;
+    // Offline (no service configured): only the size counts. 0..19 is 20 pixels.
+    EXPECT_EQ(RefuseRecognition(RECT{0, 0, 19, 19}), nullptr);
+    EXPECT_EQ(g_pszShown, nullptr);
+    EXPECT_STREQ(RefuseRecognition(RECT{0, 0, 19, 18}), g_szOcrTooLow);
+    EXPECT_STREQ(g_pszShown, g_szOcrTooLow);
+    EXPECT_STREQ(RefuseRecognition(RECT{10, 10, 10 + 4096, 100}), g_szOcrTooWide);
+    EXPECT_EQ(RefuseRecognition(RECT{10, 10, 10 + 4095, 10 + 4095}), nullptr);
+    KaUI::InitCallback_Warning(nullptr, nullptr);
 }
 
 }  // namespace
