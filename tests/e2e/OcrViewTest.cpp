@@ -256,4 +256,26 @@ TEST_F(OcrViewOnlineTest, TranslationShowsTheTranslatedLines) {
     e2e::EndProcess(e2e::ClipboardServer(desktop));
 }
 
+// A service that never answers: the window stays in "Identifying...".
+TEST_F(OcrViewOnlineTest, CloseButtonWhileIdentifyingOnlySaysSoAndEscapeEndsAtOnce) {
+    setenv("TESSEL_OCR_KEY", "hang", 1);
+    setenv("TESSEL_TIMEOUT", "20", 1);
+    e2e::Process demo = desktop.StartCommand({kDemo, std::to_string(kX), std::to_string(kY)});
+    ASSERT_TRUE(desktop.WaitFor([&] { return StatusInk() > 200; }, 5000)) << demo.Stderr();
+    // The close button (top right, 29 pixels) answers with a toast and leaves the window.
+    desktop.MovePointer(kX + kWidth - 14, kY + 14);
+    Sleep(100);
+    desktop.Click(kX + kWidth - 14, kY + 14, 1);
+    EXPECT_NE(desktop.WaitForClientTitled("提示", 3000), None);
+    EXPECT_TRUE(demo.Running());
+    EXPECT_GT(StatusInk(), 200);
+    // Escape closes it while the request still waits; the program ends without waiting for
+    // the request, and the reply that never comes goes nowhere.
+    desktop.Click(kX + 50, kY + 150, 1);
+    Sleep(200);
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(demo.WaitExit(2000)) << demo.Stderr();
+    unsetenv("TESSEL_TIMEOUT");
+}
+
 }  // namespace
