@@ -79,7 +79,9 @@ protected:
         const std::string bin = desktop.TempDir() + "/bin";
         mkdir(bin.c_str(), 0755);
         mkdir((desktop.TempDir() + "/out").c_str(), 0755);
-        WriteScript(bin + "/zenity", "echo " + desktop.TempDir() + "/out/notes");
+        // The save dialog answers with the path in the file savepath.
+        std::ofstream(desktop.TempDir() + "/savepath") << desktop.TempDir() << "/out/notes\n";
+        WriteScript(bin + "/zenity", "cat " + desktop.TempDir() + "/savepath");
         WriteScript(bin + "/xdg-open", "echo \"$1\" >> " + desktop.TempDir() + "/opened");
         setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
         setenv("TESSELSHOT_FILE_DIALOG", "zenity", 1);
@@ -276,6 +278,18 @@ TEST_F(OcrViewOnlineTest, CloseButtonWhileIdentifyingOnlySaysSoAndEscapeEndsAtOn
     desktop.PressKey("Escape");
     EXPECT_TRUE(demo.WaitExit(2000)) << demo.Stderr();
     unsetenv("TESSEL_TIMEOUT");
+}
+
+TEST_F(OcrViewTest, TextFileThatCannotBeWrittenShowsAWarning) {
+    std::ofstream(desktop.TempDir() + "/savepath") << desktop.TempDir() << "/missing/notes\n";
+    e2e::Process demo = desktop.StartCommand({kDemo, std::to_string(kX), std::to_string(kY)});
+    ASSERT_TRUE(desktop.WaitFor([&] { return LineInk(0) > 100 && StatusInk() < 50; }, 15000))
+        << demo.Stderr();
+    ChooseFromMenu(POINT{kX + 50, kY + kLineTop[0] + 10}, 3);
+    EXPECT_NE(desktop.WaitForClientTitled("提示", 3000), None);
+    EXPECT_TRUE(demo.Running());
+    struct stat st;
+    EXPECT_NE(stat((desktop.TempDir() + "/missing").c_str(), &st), 0);
 }
 
 }  // namespace
