@@ -36,6 +36,19 @@ public:
     std::wstring m_strStatus;
 };
 
+// A picture with transparency is read as it would look on a white page.
+void FlattenOnWhite(CImage& image) {
+    if (image.GetBPP() != 32) return;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        BYTE* p = image.GetPixelAddress(0, y);
+        for (int x = 0; x < image.GetWidth(); ++x, p += 4) {
+            const int a = p[3];
+            for (int c = 0; c < 3; ++c) p[c] = BYTE((p[c] * a + 255 * (255 - a)) / 255);
+            p[3] = 255;
+        }
+    }
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: tesselshot-ocr PICTURE.png [--translate]\n");
     return 2;
@@ -65,6 +78,7 @@ int main(int argc, char** argv) {
                      pszPicture);
         return 1;
     }
+    FlattenOnWhite(job.image);
     job.nMode = bTranslate ? g_nOcrModeTranslate : g_nOcrModeRecognise;
     job.settings = LoadServiceSettings();
 

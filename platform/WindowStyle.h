@@ -22,7 +22,10 @@ struct WindowStyle {
     // False: the window manager never gives the window the focus, and showing it without
     // activating leaves the focus where it is.
     bool takesFocus = true;
-    // Pointer input passes through to whatever lies below.
+    // Pointer input passes through to whatever lies below. Such a window stays outside the
+    // window manager (whose frame would catch the clicks): the program places it, and its
+    // owner's stacking and minimising are followed through StackAboveOwner and
+    // MinimizeWindow.
     bool clickThrough = false;
     // No taskbar entry and no place in the pager or window switcher.
     bool skipTaskbar = false;
@@ -42,8 +45,12 @@ WindowStyle GetWindowStyle(const CWnd& window);
 // together. A null owner ends this.
 void SetOwnerWindow(CWnd& window, const CWnd* owner);
 
+// Puts window just above its owner in the stacking order again, for a window the window
+// manager does not keep there (a click-through one); cheap when it is there already.
+void StackAboveOwner(CWnd& window);
+
 // Asks the window manager to minimise the window (SW_MINIMIZE). IsIconic turns true once
-// it has done so.
+// it has done so. A click-through window is taken off the screen at once instead.
 void MinimizeWindow(CWnd& window);
 
 // Lets go of the pointer a holdsPointer window holds, until it is shown again: for a menu

@@ -6,7 +6,9 @@
 
 #include "platform/EventLoop.h"
 
-struct COcrWorker::Shared {
+// What the worker thread and the window's side share: the reports not yet dispatched and
+// the cancel flag. The worker reports into it as OcrWork's sink.
+struct COcrWorker::Shared : IOcrWorkSink {
     enum class Kind { Status, Lines, Finished };
     struct Event {
         Kind kind;
@@ -27,23 +29,9 @@ struct COcrWorker::Shared {
         }
         notify();
     }
+    void SetStatusText(const std::wstring& strText) override { Push({Kind::Status, strText, {}}); }
+    void TakeLines(RecognisedLines lines) override { Push({Kind::Lines, {}, std::move(lines)}); }
 };
-
-namespace {
-
-// The worker's side of OcrWork's reports.
-class CQueueSink : public IOcrWorkSink {
-public:
-    explicit CQueueSink(const std::function<void(std::wstring, RecognisedLines, bool)>& push)
-        : m_push(push) {}
-    void SetStatusText(const std::wstring& strText) override { m_push(strText, {}, false); }
-    void TakeLines(RecognisedLines lines) override { m_push({}, std::move(lines), true); }
-
-private:
-    std::function<void(std::wstring, RecognisedLines, bool)> m_push;
-};
-
-}  // namespace
 
 COcrWorker::COcrWorker() = default;
 
@@ -56,11 +44,7 @@ COcrWorker::Notify COcrWorker::PostTo(platform::WindowHandle hWnd, UINT nMessage
 }
 
 void COcrWorker::OcrWorkerThread(std::shared_ptr<Shared> shared, OcrJob job) {
-    CQueueSink sink([&shared](std::wstring strText, RecognisedLines lines, bool bLines) {
-        shared->Push({bLines ? Shared::Kind::Lines : Shared::Kind::Status, std::move(strText),
-                      std::move(lines)});
-    });
-    OcrWork(job, sink, &shared->bCancel);
+    OcrWork(job, *shared, &shared->bCancel);
     shared->Push({Shared::Kind::Finished, {}, {}});
 }
 

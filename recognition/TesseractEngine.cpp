@@ -1,6 +1,7 @@
 #include "recognition/TesseractEngine.h"
 
 #include <leptonica/allheaders.h>
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
@@ -16,18 +17,28 @@ namespace {
 // of ink) at 1x and read it at 2x, while larger text reads as well or better unscaled.
 constexpr int kComfortableLineHeight = 16;
 constexpr int kMaxScale = 4;
-// Lines are read by this many recognisers at once at most (each holds its own copy of the
-// models, some tens of megabytes).
-constexpr unsigned kMaxReaders = 4;
+// Lines are read by this many recognisers at once at most. Each holds its own copy of the
+// models, about 55 MB: three read a page of screen text in about a third of the time one
+// takes, for about 200 MB in all while loaded (two: 0.4 of the time, 150 MB).
+constexpr unsigned kMaxReaders = 3;
 constexpr int kScreenDpi = 96;
+// Boxes lower than this hold no readable text: the layout analysis makes such "lines" of
+// the edge of a dark panel.
+constexpr int kMinLineHeight = 5;
 
 struct PixDeleter {
     void operator()(Pix* p) const { pixDestroy(&p); }
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
-// Grey levels of the picture, 8 bits, dark text on a light ground: a picture that is dark
-// on the whole is inverted, since the recogniser is trained on dark print.
+// Half the side of the square whose mean grey tells a pixel's ground: wide against the
+// strokes of screen text, narrow against the panels of a window.
+constexpr int kGroundRadius = 15;
+
+// Grey levels of the picture, 8 bits, dark text on a light ground everywhere: where the
+// neighbourhood of a pixel is dark on the whole (light text on a dark panel or a dark
+// theme) the grey is inverted, since the recogniser and its layout analysis are made for
+// dark print and read a dark panel as one black picture.
 PixPtr GreyPix(const CImage& picture) {
     const int nWidth = picture.GetWidth();
     const int nHeight = picture.GetHeight();
@@ -36,18 +47,26 @@ PixPtr GreyPix(const CImage& picture) {
     if (!pix) return pix;
     l_uint32* pData = pixGetData(pix.get());
     const int nWpl = pixGetWpl(pix.get());
-    std::uint64_t nSum = 0;
     for (int y = 0; y < nHeight; ++y) {
         const BYTE* pSrc = picture.GetPixelAddress(0, y);
         l_uint32* pLine = pData + std::ptrdiff_t(y) * nWpl;
         for (int x = 0; x < nWidth; ++x, pSrc += nBytes) {
             // ITU-R 601 luma in integers: (29 B + 150 G + 77 R) / 256.
-            const int nGrey = (29 * pSrc[0] + 150 * pSrc[1] + 77 * pSrc[2]) >> 8;
-            nSum += unsigned(nGrey);
-            SET_DATA_BYTE(pLine, x, nGrey);
+            SET_DATA_BYTE(pLine, x, (29 * pSrc[0] + 150 * pSrc[1] + 77 * pSrc[2]) >> 8);
         }
     }
-    if (nSum < std::uint64_t(nWidth) * nHeight * 128) pixInvert(pix.get(), pix.get());
+    PixPtr ground(pixBlockconvGray(pix.get(), nullptr, kGroundRadius, kGroundRadius));
+    if (!ground) return pix;
+    const l_uint32* pGround = pixGetData(ground.get());
+    const int nGroundWpl = pixGetWpl(ground.get());
+    for (int y = 0; y < nHeight; ++y) {
+        l_uint32* pLine = pData + std::ptrdiff_t(y) * nWpl;
+        const l_uint32* pGroundLine = pGround + std::ptrdiff_t(y) * nGroundWpl;
+        for (int x = 0; x < nWidth; ++x) {
+            if (GET_DATA_BYTE(pGroundLine, x) < 128)
+                SET_DATA_BYTE(pLine, x, 255 - GET_DATA_BYTE(pLine, x));
+        }
+    }
     return pix;
 }
 
@@ -68,7 +87,7 @@ RecognisedLines LayoutLines(tesseract::TessBaseAPI& api, Pix* pix, int nScale) {
             line.nTop = t / nScale;
             line.nWidth = (r + nScale - 1) / nScale - line.nLeft;
             line.nHeight = (b + nScale - 1) / nScale - line.nTop;
-            if (line.nWidth > 0 && line.nHeight > 0) lines.push_back(line);
+            if (line.nWidth > 0 && line.nHeight >= kMinLineHeight) lines.push_back(line);
         } while (it->Next(tesseract::RIL_TEXTLINE));
     }
     api.Clear();
@@ -189,6 +208,7 @@ bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
     if (picture.IsNull() || (picture.GetBPP() != 24 && picture.GetBPP() != 32)) return false;
     std::lock_guard lock(m_mutex);
     if (!LoadLocked()) return false;
+    omp_set_max_active_levels(0);  // the layout analysis too (see the readers below)
     auto cancelled = [pCancel] { return pCancel && pCancel->load(std::memory_order_relaxed); };
 
     PixPtr grey = GreyPix(picture);
@@ -205,6 +225,10 @@ bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
     // The readers take the lines in turn; each line is read once.
     std::atomic<std::size_t> nNext{0};
     auto read = [&](tesseract::TessBaseAPI& api) {
+        // Tesseract would fork OpenMP threads for every step of every line; with the lines
+        // already read side by side they only spin, and on a busy machine that costs many
+        // times the work itself. Each reading thread runs its regions on one thread.
+        omp_set_max_active_levels(0);
         for (std::size_t i; !cancelled() && (i = nNext.fetch_add(1)) < found.size();)
             found[i].strText = ReadLine(api, grey.get(), found[i]);
     };

@@ -36,7 +36,10 @@ bool CKaShadowDlg::Create() {
     style.clickThrough = true;  // clicks reach what lies below
     style.skipTaskbar = true;
     platform::SetWindowStyle(*this, style);
-    if (m_pOwner) platform::SetOwnerWindow(*this, m_pOwner);
+    if (m_pOwner) {
+        m_hOwner = m_pOwner->GetSafeHwnd();
+        platform::SetOwnerWindow(*this, m_pOwner);
+    }
     return OnInitDialog();
 }
 
@@ -68,8 +71,12 @@ void CKaShadowDlg::Render() {
     UpdateLayeredFrame(frame);
 }
 
+platform::CWnd* CKaShadowDlg::LiveOwner() const {
+    return m_pOwner && platform::FromHandle(m_hOwner) == m_pOwner ? m_pOwner : nullptr;
+}
+
 void CKaShadowDlg::Reposition() {
-    if (!m_pOwner) return;
+    if (!LiveOwner()) return;
     if (!m_bShowShadow) {
         m_bShowShadow = true;
         Render();
@@ -96,7 +103,11 @@ void CKaShadowDlg::HideShadow() {
 }
 
 void CKaShadowDlg::OnTimer(std::uintptr_t id) {
-    if (id != kFollowTimer || !m_pOwner) return;
+    if (id != kFollowTimer) return;
+    if (!LiveOwner()) {
+        if (IsWindowVisible()) HideWindow();
+        return;
+    }
     if (m_pOwner->IsIconic()) {
         if (!IsIconic()) {
             platform::MinimizeWindow(*this);
@@ -109,6 +120,8 @@ void CKaShadowDlg::OnTimer(std::uintptr_t id) {
             ShowBeside();
         } else if (IsWindowVisible()) {
             Reposition();
+            // The owner may have been raised above others since the last tick.
+            platform::StackAboveOwner(*this);
         } else {
             ShowBeside();
         }

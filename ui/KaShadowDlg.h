@@ -37,7 +37,10 @@ public:
     bool m_bShowShadow = true;
 
 private:
+    platform::WindowHandle m_hOwner = 0;
     bool OnInitDialog();
+    // The owner, while its window exists: an owner that went first is no longer reached.
+    platform::CWnd* LiveOwner() const;
     RECT TargetRect() const;
     void ShowBeside();
     void HideShadow();

@@ -172,9 +172,12 @@ void RoMenuDlg::OnMouseMove(UINT, POINT pt) {
 void RoMenuDlg::OnMouseLeave() {
     m_bTracking = false;
     m_nHotItem = kNoItem;
+    // A command's dialog opening over the menu takes the pointer from it: the dialog keeps
+    // the focus, and the menu stays until the command returns.
+    if (m_bBusy) return;
     // Giving the owner the foreground takes activation from the menu, which closes it.
     BringOwnerToFront();
-    if (!m_bBusy) Close();
+    Close();
 }
 
 void RoMenuDlg::OnLButtonUp(UINT, POINT pt) {

@@ -194,8 +194,8 @@ void Dispatch(CWnd& window, XEvent& ev) {
         case MapNotify:
             impl.viewable = true;
             impl.iconic = false;
-            TryGrab(impl);
             OnWindowMapped(impl);
+            TryGrab(impl);  // an overlay's; may end it
             if (impl.kind != WindowKind::Overlay) RefreshRootPosition(window);  // may destroy it
             break;
         case UnmapNotify:

@@ -51,9 +51,11 @@ struct WindowImpl {
 
     // Role, focus, pointer and owner (X11WindowStyle.cpp).
     WindowStyle style;
-    WindowHandle ownerWindow = 0;  // stays just above this window; 0 none
+    WindowHandle ownerWindow = 0;  // the window this one stays just above; 0 none
     bool focusOnMap = false;       // shown activated before the server mapped it
     bool pointerHeld = false;      // holds the pointer (style.holdsPointer) while mapped
+    Window ownerTopLevel = 0;      // the owner's frame, for a window stacked by the program
+    Window ownerTopLevelOf = 0;    // the owner's window that frame holds
 
     // Exposed areas gathered until the last event of a burst, then repainted together.
     std::vector<RECT> exposed;

@@ -116,6 +116,45 @@ void SetInputRegion(const WindowImpl& impl) {
     }
 }
 
+// Click-through windows are not managed: a frame around them would take the clicks.
+void SetManaged(const WindowImpl& impl) {
+    if (impl.kind == WindowKind::Overlay) return;
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = impl.style.clickThrough ? True : False;
+    XChangeWindowAttributes(Dpy(), impl.xid, CWOverrideRedirect, &attrs);
+}
+
+// The child of the root that holds xid: the window manager's frame, or xid itself.
+Window TopLevelOf(Window xid) {
+    Window current = xid;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(Dpy(), current, &root, &parent, &children, &count)) return None;
+        if (children) XFree(children);
+        if (parent == root || parent == None) return current;
+        current = parent;
+    }
+}
+
+void RestackAboveOwner(WindowImpl& impl) {
+    CWnd* owner = FromHandle(impl.ownerWindow);
+    WindowImpl* ownerImpl = owner ? WindowImpl::Of(*owner) : nullptr;
+    if (!ownerImpl || !ownerImpl->xid || !ownerImpl->viewable || !impl.viewable) return;
+    // The frame is looked up once per owner window and per mapping of this one (the
+    // owner's frame can only change while this window, which follows it, is hidden).
+    if (!impl.ownerTopLevel || impl.ownerTopLevelOf != ownerImpl->xid) {
+        impl.ownerTopLevel = TopLevelOf(ownerImpl->xid);
+        impl.ownerTopLevelOf = ownerImpl->xid;
+    }
+    if (!impl.ownerTopLevel) return;
+    // The server sends nothing when the window is there already.
+    XWindowChanges changes{};
+    changes.sibling = impl.ownerTopLevel;
+    changes.stack_mode = Above;
+    XConfigureWindow(Dpy(), impl.xid, CWSibling | CWStackMode, &changes);
+}
+
 void SetTransientFor(const WindowImpl& impl) {
     CWnd* owner = FromHandle(impl.ownerWindow);
     WindowImpl* ownerImpl = owner ? WindowImpl::Of(*owner) : nullptr;
@@ -162,6 +201,7 @@ void ApplyWindowStyle(WindowImpl& impl) {
     SetRole(impl);
     SetStates(impl);
     SetInputRegion(impl);
+    SetManaged(impl);
     SetTransientFor(impl);
     // Windows owned by this one name its native window, which may have just been made.
     WindowHandle self = impl.owner->GetSafeHwnd();
@@ -179,6 +219,10 @@ void OnWindowMapped(WindowImpl& impl) {
         XSetInputFocus(Dpy(), impl.xid, RevertToParent, CurrentTime);
     }
     if (impl.style.holdsPointer && impl.shown) GrabPointer(impl);
+    if (impl.style.clickThrough) {
+        impl.ownerTopLevel = 0;  // looked up afresh: the owner may have a new frame
+        RestackAboveOwner(impl);
+    }
 }
 
 }  // namespace platform::x11
@@ -207,10 +251,20 @@ void SetOwnerWindow(CWnd& window, const CWnd* owner) {
     x11::SetTransientFor(*impl);
 }
 
+void StackAboveOwner(CWnd& window) {
+    if (WindowImpl* impl = WindowImpl::Of(window)) x11::RestackAboveOwner(*impl);
+}
+
 void MinimizeWindow(CWnd& window) {
     WindowImpl* impl = WindowImpl::Of(window);
     if (!impl || !impl->shown || impl->kind == WindowKind::Hidden) return;
-    XIconifyWindow(x11::Dpy(), impl->xid, x11::ScreenNumber());
+    if (impl->style.clickThrough) {
+        // No window manager keeps an icon of it: off the screen until shown again.
+        impl->iconic = true;
+        XUnmapWindow(x11::Dpy(), impl->xid);
+    } else {
+        XIconifyWindow(x11::Dpy(), impl->xid, x11::ScreenNumber());
+    }
     XFlush(x11::Dpy());
 }
 

@@ -75,8 +75,15 @@ public:
         UpdateLayeredFrame(frame);
     }
 
-    static void OnMenuCommand(platform::CWnd*, int index) {
+    // "Save" runs before the menu closes and asks a question meanwhile, as saving does.
+    static void OnMenuCommand(platform::CWnd* owner, int index) {
         std::fprintf(stderr, "command %d\n", index);
+        if (index == 1) static_cast<COwnerDemo*>(owner)->Ask();
+    }
+
+    void Ask() {
+        std::fprintf(stderr, "answer %s\n",
+                     AskYesOrNo(L"该文件已经存在，是否替换？", this) ? "yes" : "no");
     }
 
     bool AcceptsMessageFromOtherProcesses(UINT message) const override {
@@ -95,8 +102,7 @@ public:
                 m_menu.Popup();
                 break;
             case kDemoAsk:
-                std::fprintf(stderr, "answer %s\n",
-                             AskYesOrNo(L"该文件已经存在，是否替换？", this) ? "yes" : "no");
+                Ask();
                 break;
             case kDemoMinimise:
                 platform::MinimizeWindow(*this);

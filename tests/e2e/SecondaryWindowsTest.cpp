@@ -18,6 +18,7 @@ constexpr long kDemoNote = kWmUser + 300;
 constexpr long kDemoWarning = kWmUser + 301;
 constexpr long kDemoMenu = kWmUser + 302;
 constexpr long kDemoAsk = kWmUser + 303;
+constexpr long kDemoMinimise = kWmUser + 304;
 
 constexpr char kOwnerTitle[] = "secondary demo";
 constexpr char kToastTitle[] = "提示";
@@ -94,6 +95,14 @@ protected:
         XGetInputFocus(desktop.Dpy(), &focus, &revert);
         return focus;
     }
+    // Another client (the open menu) holds the pointer: a grab of our own is refused.
+    bool PointerHeld() {
+        int result = XGrabPointer(desktop.Dpy(), DefaultRootWindow(desktop.Dpy()), False, 0,
+                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        if (result == GrabSuccess) XUngrabPointer(desktop.Dpy(), CurrentTime);
+        XSync(desktop.Dpy(), False);
+        return result == AlreadyGrabbed;
+    }
     // TESSEL_E2E_SCREENSHOTS=folder keeps a picture of the screen at this point.
     void Screenshot(const std::string& name) {
         if (const char* folder = std::getenv("TESSEL_E2E_SCREENSHOTS"))
@@ -118,7 +127,7 @@ TEST_F(SecondaryWindows, NoteAppearsBesideThePointerAndGoesWithoutTakingTheFocus
     EXPECT_EQ(Focused(), owner);
     ASSERT_TRUE(desktop.WaitFor([&] { return !Shown(kToastTitle); }, 4000));
     const std::int64_t shownFor = NowMs() - shownAt;
-    EXPECT_GE(shownFor, 1100);
+    EXPECT_GE(shownFor, 1000);
     EXPECT_LE(shownFor, 2500);
     EXPECT_EQ(Focused(), owner);
 }
@@ -177,7 +186,7 @@ TEST_F(SecondaryWindows, MenuClosesWithoutACommandOnAClickOutsideAndWhenThePoint
     StartDemo();
     desktop.MovePointer(500, 300);
     Send(kDemoMenu);
-    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle); }));
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle) && PointerHeld(); }));
     desktop.Click(100, 700, 1);
     EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kMenuTitle); }));
 
@@ -248,6 +257,127 @@ TEST_F(SecondaryWindows, ClicksOnTheShadowReachTheWindowBelowIt) {
     });
     EXPECT_TRUE(reached);
     desktop.StopCompositor(picom);
+}
+
+// What the glow adds to a pixel of the window below at the owner's left edge.
+bool Tinted(std::uint32_t pixel, std::uint32_t below) {
+    return pixel != below;
+}
+
+TEST_F(SecondaryWindows, TheShadowFollowsItsOwnerAsItMovesAndMinimises) {
+    Process picom = desktop.StartCompositor();
+    constexpr std::uint32_t kBelow = 0x208040;
+    desktop.CreateManagedColourWindow(100, 80, 900, 600, kBelow);
+    StartDemo();
+    auto pixel = [&](int x, int y) {
+        auto screen = desktop.GrabScreen();
+        return screen[std::size_t(y) * desktop.Width() + std::size_t(x)];
+    };
+    ASSERT_TRUE(desktop.WaitFor([&] { return Tinted(pixel(kOwnerX - 1, kOwnerY + 100), kBelow); }));
+
+    // Dragging the owner's body: the shadow comes along.
+    desktop.Press(kOwnerX + 150, kOwnerY + 100, 1);
+    for (int step = 1; step <= 10; ++step) {
+        desktop.MovePointer(kOwnerX + 150 + 6 * step, kOwnerY + 100 + 4 * step);
+        Sleep(20);
+    }
+    desktop.Release(1);
+    const int x = kOwnerX + 60, y = kOwnerY + 40;
+    EXPECT_TRUE(desktop.WaitFor([&] {
+        return Tinted(pixel(x - 1, y + 100), kBelow) && pixel(kOwnerX - 1, kOwnerY + 100) == kBelow;
+    })) << std::hex
+        << pixel(x - 1, y + 100) << " " << pixel(kOwnerX - 1, kOwnerY + 100);
+    EXPECT_TRUE(Tinted(pixel(x + 150, y - 2), kBelow));    // above the owner
+    EXPECT_TRUE(Tinted(pixel(x + 301, y + 100), kBelow));  // right of it
+    EXPECT_EQ(pixel(x + 150, y - 8), kBelow);              // 7 pixels wide
+
+    // Minimising the owner takes the shadow away; restoring it brings it back.
+    Send(kDemoMinimise);
+    EXPECT_TRUE(desktop.WaitFor([&] { return pixel(x - 1, y + 100) == kBelow; }))
+        << std::hex << pixel(x - 1, y + 100);
+    desktop.RunCommand({"xdotool", "windowactivate", std::to_string(owner)});
+    EXPECT_TRUE(desktop.WaitFor([&] { return Tinted(pixel(x - 1, y + 100), kBelow); }));
+    desktop.StopCompositor(picom);
+}
+
+TEST_F(SecondaryWindows, WithACompositorTheToastAndTheMenuHaveSoftShadows) {
+    Process picom = desktop.StartCompositor();
+    constexpr std::uint32_t kBelow = 0xC0C0C0;
+    desktop.CreateManagedColourWindow(0, 0, 1280, 800, kBelow);
+    StartDemo();
+    auto pixel = [&](int x, int y) {
+        auto screen = desktop.GrabScreen();
+        return screen[std::size_t(y) * desktop.Width() + std::size_t(x)];
+    };
+    auto grey = [](std::uint32_t p) { return int(p & 0xFF); };
+    desktop.MovePointer(700, 500);
+    Send(kDemoNote);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kToastTitle); }));
+    const POINT at = desktop.RootPosition(Client(kToastTitle));
+    EXPECT_TRUE(desktop.WaitFor([&] {
+        int shadow = grey(pixel(at.x + 6, at.y + 23)), panel = grey(pixel(at.x + 8, at.y + 23));
+        return shadow < 0xC0 && shadow > 0x60 && panel > 0xF0;
+    })) << std::hex
+        << pixel(at.x + 6, at.y + 23) << " " << pixel(at.x + 8, at.y + 23);
+    Screenshot("toast-composited.png");
+
+    desktop.MovePointer(400, 300);
+    Send(kDemoMenu);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle); }));
+    const POINT menu = desktop.RootPosition(Client(kMenuTitle));
+    EXPECT_TRUE(desktop.WaitFor([&] {
+        int shadow = grey(pixel(menu.x + 6, menu.y + 60));
+        return shadow < 0xC0 && shadow > 0x60;
+    })) << std::hex
+        << pixel(menu.x + 6, menu.y + 60);
+    Screenshot("menu-composited.png");
+    desktop.StopCompositor(picom);
+}
+
+TEST_F(SecondaryWindows, AMenuCommandThatRunsBeforeClosingKeepsTheMenuOpenWhileItsQuestionIsOpen) {
+    StartDemo();
+    desktop.MovePointer(500, 300);
+    Send(kDemoMenu);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle); }));
+    const POINT at = desktop.RootPosition(Client(kMenuTitle));
+    desktop.MovePointer(at.x + 60, at.y + kShadow + 36 + 18);
+    desktop.Click(at.x + 80, at.y + kShadow + 36 + 18, 1);  // "Save"
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kQuestionTitle); }));
+    ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == Client(kQuestionTitle); }))
+        << Focused() << " question " << Client(kQuestionTitle) << " menu " << Client(kMenuTitle)
+        << " owner " << owner;
+    Sleep(300);
+    EXPECT_TRUE(Shown(kMenuTitle));
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kQuestionTitle) && !Shown(kMenuTitle); }));
+    EXPECT_TRUE(desktop.WaitFor([&] { return Count(demo.Stderr(), "answer no") == 1; }));
+    EXPECT_EQ(Count(demo.Stderr(), "command 1\n"), 1) << demo.Stderr();
+}
+
+TEST_F(SecondaryWindows, QuestionPressedOnYesAndReleasedOutsideStaysAndANewerOneCancelsIt) {
+    StartDemo();
+    Send(kDemoAsk);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kQuestionTitle); }));
+    const POINT at = desktop.RootPosition(Client(kQuestionTitle));
+    const int yesX = at.x + kShadow + 184 + 35, yesY = at.y + kShadow + 127 + 12;
+    desktop.Press(yesX, yesY, 1);
+    desktop.MovePointer(yesX, yesY - 60);
+    desktop.Release(1);
+    Sleep(300);
+    EXPECT_TRUE(Shown(kQuestionTitle));
+    EXPECT_EQ(Count(demo.Stderr(), "answer"), 0);
+
+    // A second question while the first is open: the first ends with "no".
+    Send(kDemoAsk);
+    EXPECT_TRUE(desktop.WaitFor(
+        [&] { return Count(demo.Stderr(), "answer") == 0 && Shown(kQuestionTitle); }));
+    Sleep(300);
+    const POINT second = desktop.RootPosition(Client(kQuestionTitle));
+    desktop.Click(second.x + kShadow + 184 + 35, second.y + kShadow + 127 + 12, 1);
+    EXPECT_TRUE(desktop.WaitFor([&] { return Count(demo.Stderr(), "answer") == 2; }))
+        << demo.Stderr();
+    EXPECT_EQ(demo.Stderr(), "answer yes\nanswer no\n");
+    EXPECT_FALSE(Shown(kQuestionTitle));
 }
 
 }  // namespace

@@ -216,6 +216,7 @@ TEST_F(OcrServiceTest, TranslationGoesThroughTheProxyRecognitionDoesNot) {
     EXPECT_EQ(outcome.lines[1].m_strText, L"[en]你好世界");
     // One tunnel per translated line, none for the picture.
     ASSERT_EQ(log.size() - nBefore, 2u);
+    EXPECT_EQ(log[nBefore], log.back());
     EXPECT_EQ(log.back(), "CONNECT 127.0.0.1:" + std::to_string(s_pServices->HttpsPort()));
 
     proxy.m_strProxyPassword = "wrong";
@@ -224,6 +225,31 @@ TEST_F(OcrServiceTest, TranslationGoesThroughTheProxyRecognitionDoesNot) {
     ASSERT_EQ(refused.lines.size(), 2u);
     EXPECT_EQ(refused.lines[1].m_strText, L"你好世界");
     EXPECT_EQ(s_pServices->ProxyLog().size(), log.size());
+}
+
+TEST_F(OcrServiceTest, OnlyHttpsIsTunnelledThroughTheProxy) {
+    ProxySettings proxy;
+    proxy.m_nProxyType = 2;
+    proxy.m_strProxyIP = "127.0.0.1";
+    proxy.m_strProxyPort = std::to_string(s_pServices->ProxyPort());
+    proxy.m_strProxyUserName = g_szProxyUser;
+    proxy.m_strProxyPassword = g_szProxyPassword;
+    g_pProxySettings = &proxy;
+    HttpReply reply(Settings("unused"));
+    const std::string strHttp = "http://127.0.0.1:9/plain";
+    EXPECT_EQ(reply.HttpPostWithHeaders(strHttp, "{}", {}), 0);  // the proxy's 405 reply
+    const std::string strHttps = "https://127.0.0.1:" + std::to_string(s_pServices->HttpsPort()) +
+                                 "/translate?api-version=3.0&from=en&to=zh";
+    EXPECT_EQ(reply.HttpPostWithHeaders(strHttps, R"([{"Text":"a"}])",
+                                        {{"Ocp-Apim-Subscription-Key", "tr-ok"},
+                                         {"Ocp-Apim-Subscription-Region", "testregion"}}),
+              0);
+    g_pProxySettings = nullptr;
+    EXPECT_EQ(reply.m_strBody, R"([{"translations": [{"text": "[zh]a", "to": "zh"}]}])");
+    const std::vector<std::string> log = s_pServices->ProxyLog();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "POST " + strHttp);
+    EXPECT_EQ(log.back(), "CONNECT 127.0.0.1:" + std::to_string(s_pServices->HttpsPort()));
 }
 
 TEST_F(OcrServiceTest, ClosingTheWindowDuringAHungRequestDiscardsItSoon) {

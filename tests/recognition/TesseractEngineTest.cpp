@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/WideUtf8.h"
 #include "recognition/CjkSpaces.h"
 #include "recognition/TesseractEngine.h"
@@ -76,6 +78,26 @@ TEST(TesseractEngineTest, ReadsEnglishScreenText) {
 
 TEST(TesseractEngineTest, ReadsChineseScreenTextWithoutSpaces) {
     for (const Scheme& scheme : kSchemes) ExpectRecognised(kChinese, scheme);
+}
+
+TEST(TesseractEngineTest, ReadsALightOnDarkPanelInALightPicture) {
+    std::vector<DrawnLine> drawn;
+    CImage picture = DrawTextPicture(640, 140, RGB(250, 250, 250), RGB(20, 20, 20),
+                                     {{kEnglish[1], 16}, {kChinese[1], 16}}, drawn);
+    // A dark panel under the second half of the picture, its line drawn light.
+    std::vector<DrawnLine> panelLines;
+    const CImage panel = DrawTextPicture(640, 70, RGB(32, 34, 40), RGB(235, 235, 235),
+                                         {{kChinese[3], 16}}, panelLines, 20, 0);
+    for (int y = 0; y < 70; ++y)
+        std::memcpy(picture.GetPixelAddress(0, 70 + y), panel.GetPixelAddress(0, y), 640 * 4);
+    RecognisedLines found;
+    ASSERT_TRUE(CTesseractEngine::Instance().Recognise(picture, found));
+    // The two lines above the panel, then the one in it; nothing of the panel's edge.
+    ASSERT_EQ(found.size(), 3u);
+    const RecognisedLine& last = found.back();
+    EXPECT_NEAR(last.nTop, 70 + panelLines[0].rcInk.top, 3);
+    EXPECT_GE(CharactersRight(kChinese[3], last.strText), int(kChinese[3].size()) - 1)
+        << platform::WideToUtf8(last.strText);
 }
 
 TEST(TesseractEngineTest, EmptyPictureHasNoLines) {

@@ -4,8 +4,8 @@
 Serves HTTPS on 127.0.0.1 with the certificate it is given, plus a plain HTTP CONNECT
 proxy that asks for Basic credentials. Each request's subscription key names the case the
 server plays (see OCR_CASES and the translate handler). The ports are written to
-DIR/ports as "https proxy" once both listen; every proxy tunnel is logged to
-DIR/proxy.log. Runs until killed.
+DIR/ports as "https proxy" once both listen; every request the proxy lets through is
+logged to DIR/proxy.log. Runs until killed.
 """
 import base64
 import json
@@ -157,12 +157,12 @@ class ProxyHandler(StreamRequestHandler):
             self.wfile.write(b"HTTP/1.1 407 Proxy Authentication Required\r\n"
                              b"Proxy-Authenticate: Basic realm=\"test\"\r\nContent-Length: 0\r\n\r\n")
             return
+        with open(self.server.log_path, "a") as log:
+            log.write(method + " " + target + "\n")
         if method != "CONNECT":
             self.wfile.write(b"HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n")
             return
         host, _, port = target.rpartition(":")
-        with open(self.server.log_path, "a") as log:
-            log.write("CONNECT " + target + "\n")
         upstream = socket.create_connection((host, int(port)))
         self.wfile.write(b"HTTP/1.1 200 Connection established\r\n\r\n")
         self.wfile.flush()
