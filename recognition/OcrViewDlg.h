@@ -54,8 +54,6 @@ public:
 
     // True while the worker runs (m_hWorker not null): input leaves the lines alone.
     bool IsRecognising() const { return m_worker.IsRunning(); }
-    bool IsIdentifying() const { return m_bIdentifying; }
-    const std::vector<OcrLine>& Lines() const { return m_lines; }
 
     int m_nMode = 0;  // 0 recognition, 7 recognition and translation
 
