@@ -6,6 +6,7 @@
 #include "annotation/ImageCreate.h"
 #include "kacommon/DpiScale.h"
 #include "kacommon/EnvironmentMonitor.h"
+#include "platform/EventLoop.h"
 #include "recognition/ServiceSettings.h"
 #include "ui/KaShadowDlg.h"
 #include "ui/KaUI.h"
@@ -146,10 +147,12 @@ void COcrViewDlg::CloseWindow() {
     m_bClosed = true;
     KillTimer(kCopyKeyTimer);
     KillTimer(kRenderTimer);
-    // A recognition still under way is dropped: nothing it finds reaches this window.
-    m_worker.Stop();
     m_menu->Close();
     HideWindow();
+    // Gone from the screen before anything else: stopping the worker may take a moment.
+    platform::FlushDisplay();
+    // A recognition still under way is dropped: nothing it finds reaches this window.
+    m_worker.Stop();
     ReleaseImages();
     KaUI::MainMenu(MAINMENU_EXIT);
 }
