@@ -152,6 +152,13 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     Key(desktop, "c", false);
     Key(desktop, "Control_L", false);
 
+    // "Search" opens the web search for the line, its UTF-8 text percent-encoded.
+    ChooseFromMenu(POINT{kX + 50, kY + kLineTop[0] + 10}, 2);
+    EXPECT_TRUE(desktop.WaitFor([&] {
+        return ReadFile(desktop.TempDir() + "/opened") ==
+               "https://www.bing.com/search?q=Hello%20World%20from%20Lumora&enc=utf-8\n";
+    })) << ReadFile(desktop.TempDir() + "/opened");
+
     // "Save" writes every line, UTF-8 with CR LF, as notes.txt.
     const std::string saved = desktop.TempDir() + "/out/notes.txt";
     ChooseFromMenu(POINT{kX + 50, kY + kLineTop[2] + 10}, 3);
