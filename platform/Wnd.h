@@ -65,10 +65,11 @@ public:
     // The picture the window shows: a top-down 32-bit frame of the window's size that the
     // caller owns and keeps alive while set. Exposed areas are repainted from it.
     void SetFrame(const CDib* frame);
-    // Copy the given part of the frame (all of it with null) to the screen now.
-    void PushFrame(const RECT* dirty = nullptr);
+    // Copy the whole frame, or the given part of it, to the screen now.
+    void PushFrame();
+    void PushFrame(const RECT& dirty);
     // Copy these parts of the frame (client coordinates) to the screen now, all in one
-    // round trip to the display server.
+    // round trip to the display server. An array or a vector of RECT converts.
     void PushFrame(std::span<const RECT> dirty);
 
     // Layered windows: show this premultiplied frame. The window takes the frame's size

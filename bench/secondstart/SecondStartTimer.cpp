@@ -4,7 +4,8 @@
 // --escape presses Escape after each run and waits for the window to go, for tools whose
 // running instance does not replace an open capture (flameshot's daemon). Without it the
 // next request replaces the capture that is open, as the capture key does.
-// Prints: median_ms=... min_ms=... max_ms=...
+// Prints: median_ms=... min_ms=... max_ms=... and, when the started process ends before
+// the window shows (a second instance handing the request over), request_exit_ms=...
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -36,10 +37,14 @@ bool CoversScreen(Display* dpy, Window window) {
 }
 
 // Waits for an event of type on a window covering the screen (any such window when
-// which is None); returns that window, None after timeoutMs.
-Window WaitFor(Display* dpy, int type, Window which, double timeoutMs) {
+// which is None); returns that window, None after timeoutMs. Meanwhile notes when the
+// process pid ends (*endedMs, from start), if it is given.
+Window WaitFor(Display* dpy, int type, Window which, double timeoutMs, pid_t pid = 0,
+               double start = 0, double* endedMs = nullptr) {
     double end = NowMs() + timeoutMs;
     while (NowMs() < end) {
+        if (pid > 0 && endedMs && *endedMs < 0 && waitpid(pid, nullptr, WNOHANG) == pid)
+            *endedMs = NowMs() - start;
         while (XPending(dpy)) {
             XEvent ev;
             XNextEvent(dpy, &ev);
@@ -67,20 +72,30 @@ int main(int argc, char** argv) {
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) return 1;
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
-    std::vector<double> times;
+    std::vector<double> times, ended;
     for (int i = 0; i < runs; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         XSync(dpy, True);
         double start = NowMs();
         pid_t pid;
         if (posix_spawnp(&pid, command[0], nullptr, nullptr, command, environ) != 0) return 1;
-        Window shown = WaitFor(dpy, MapNotify, None, 10000);
+        double endedMs = -1;
+        Window shown = WaitFor(dpy, MapNotify, None, 10000, pid, start, &endedMs);
         double ms = NowMs() - start;
         if (shown == None) {
             std::fprintf(stderr, "no new full-screen window appeared\n");
             return 1;
         }
         times.push_back(ms);
+        // The requesting process itself: how long it took to hand the request over.
+        for (int wait = 0; endedMs < 0 && wait < 2000; ++wait) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid)
+                endedMs = NowMs() - start;
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            if (escape) break;  // flameshot's client waits for the capture's outcome
+        }
+        if (endedMs >= 0) ended.push_back(endedMs);
         if (escape) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             KeyCode key = XKeysymToKeycode(dpy, XK_Escape);
@@ -89,16 +104,23 @@ int main(int argc, char** argv) {
             XFlush(dpy);
             WaitFor(dpy, UnmapNotify, shown, 5000);
         }
-        // flameshot's client waits for the capture's outcome; ours ends at once.
-        for (int wait = 0; wait < 500 && waitpid(pid, nullptr, WNOHANG) == 0; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
+        if (endedMs < 0) {
+            // flameshot's client waits for the capture's outcome; ours ends at once.
+            for (int wait = 0; wait < 500 && waitpid(pid, nullptr, WNOHANG) == 0; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
         }
     }
     std::sort(times.begin(), times.end());
-    std::printf("median_ms=%.1f min_ms=%.1f max_ms=%.1f\n", times[times.size() / 2], times.front(),
+    std::printf("median_ms=%.1f min_ms=%.1f max_ms=%.1f", times[times.size() / 2], times.front(),
                 times.back());
+    if (!ended.empty()) {
+        std::sort(ended.begin(), ended.end());
+        std::printf(" request_exit_ms=%.1f", ended[ended.size() / 2]);
+    }
+    std::printf("\n");
     return 0;
 }

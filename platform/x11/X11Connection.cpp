@@ -61,6 +61,7 @@ void InternAtoms() {
         {&a.netCurrentDesktop, "_NET_CURRENT_DESKTOP"},
         {&a.netWmPid, "_NET_WM_PID"},
         {&a.programMessage, "_TESSELSHOT_MESSAGE"},
+        {&a.instanceEnding, "_TESSELSHOT_ENDING"},
         {&a.motifWmHints, "_MOTIF_WM_HINTS"},
         {&a.netWmWindowType, "_NET_WM_WINDOW_TYPE"},
         {&a.netWmWindowTypeUtility, "_NET_WM_WINDOW_TYPE_UTILITY"},

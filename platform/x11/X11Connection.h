@@ -21,6 +21,7 @@ struct Atoms {
     Atom wmProtocols = 0, wmDeleteWindow = 0, wmState = 0, utf8String = 0;
     Atom netWmName = 0, netWorkarea = 0, netCurrentDesktop = 0, netWmPid = 0;
     Atom programMessage = 0;  // ClientMessage type of messages between our processes
+    Atom instanceEnding = 0;  // set on the instance lock's owner as its instance ends
     Atom motifWmHints = 0, netWmWindowType = 0, netWmWindowTypeUtility = 0;
     Atom comptonShadow = 0, netWmMoveresize = 0;
     Atom netWmCmScreen = 0;  // _NET_WM_CM_S<screen>: owned by the compositor

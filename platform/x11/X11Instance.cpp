@@ -46,21 +46,17 @@ Window LockOwnerWindow() {
 
 enum class LockState { Taken, HeldByRunning, HeldByEnding };
 
-// The lock owner's mark that its instance has begun to end: set just before it lets the
-// lock go, so a start that sees the lock held with the mark knows it is about to be free.
-Atom EndingMark() {
-    static Atom s_atom = XInternAtom(Dpy(), "_TESSELSHOT_ENDING", False);
-    return s_atom;
-}
-
+// The lock owner's mark (AtomsOf().instanceEnding) that its instance has begun to end:
+// set just before it lets the lock go, so a start that sees the lock held with the mark
+// knows it is about to be free.
 bool HasEndingMark(Window owner) {
     Atom type = None;
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
     ErrorTrap trap;  // the owner may be gone already
-    XGetWindowProperty(Dpy(), owner, EndingMark(), 0, 1, False, AnyPropertyType, &type, &format,
-                       &count, &after, &data);
+    XGetWindowProperty(Dpy(), owner, AtomsOf().instanceEnding, 0, 1, False, AnyPropertyType, &type,
+                       &format, &count, &after, &data);
     if (data) XFree(data);
     return !trap.Failed() && type != None;
 }
@@ -123,7 +119,8 @@ void ReleaseInstanceLock() {
     if (!Dpy() || g_lockSelection == None) return;
     Window owner = LockOwnerWindow();
     unsigned char yes = 1;
-    XChangeProperty(Dpy(), owner, EndingMark(), XA_CARDINAL, 8, PropModeReplace, &yes, 1);
+    XChangeProperty(Dpy(), owner, AtomsOf().instanceEnding, XA_CARDINAL, 8, PropModeReplace, &yes,
+                    1);
     if (XGetSelectionOwner(Dpy(), g_lockSelection) == owner)
         XSetSelectionOwner(Dpy(), g_lockSelection, None, CurrentTime);
     g_lockSelection = None;

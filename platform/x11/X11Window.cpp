@@ -275,9 +275,9 @@ void CWnd::HideWindow() {
     if (!m_impl || !m_impl->shown) return;
     m_impl->shown = false;
     m_impl->wantGrab = false;
-    m_impl->focusOnMap = false;
     m_impl->grabAttempts = 0;
     m_impl->grabRetryPending = false;
+    m_impl->focusOnMap = false;
     KillTimer(kGrabRetryTimer);
     if (m_impl->grabbed) {
         XUngrabKeyboard(Dpy(), CurrentTime);
@@ -329,11 +329,12 @@ void CWnd::SetFrame(const CDib* frame) {
     if (m_impl) m_impl->frame = frame;
 }
 
-void CWnd::PushFrame(const RECT* dirty) {
-    if (!m_impl || !m_impl->frame) return;
-    const RECT area = dirty ? *dirty : RECT{0, 0, m_impl->frame->Width(), m_impl->frame->Height()};
-    PaintFrame(*m_impl, std::span(&area, 1));
+void CWnd::PushFrame() {
+    if (m_impl && m_impl->frame)
+        PushFrame(RECT{0, 0, m_impl->frame->Width(), m_impl->frame->Height()});
 }
+
+void CWnd::PushFrame(const RECT& dirty) { PushFrame(std::span(&dirty, 1)); }
 
 void CWnd::PushFrame(std::span<const RECT> dirty) {
     if (m_impl && m_impl->frame) PaintFrame(*m_impl, dirty);

@@ -1,7 +1,10 @@
 // A full-screen overlay window that writes every input event it receives to stderr, one
 // line each ("move X Y", "down X Y", "dblclk X Y", "up X Y", "key VK control up|down"), for the
 // end-to-end tests of the event layer. "ready" once it holds the keyboard and pointer.
+// The key P pushes two areas of a red frame to the screen ("pushed").
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "platform/EventLoop.h"
 #include "platform/KeyState.h"
@@ -19,13 +22,27 @@ public:
     void OnLButtonUp(UINT, POINT pt) override { Log("up", pt); }
     void OnKeyDown(UINT vk) override {
         if (vk == VK_ESCAPE) m_loop.End(0);
+        if (vk == 'P') PushTwoAreas();
         // Whether Control is down as the keyboard has it, not as events reported it.
         std::fprintf(stderr, "key %u control %s\n", vk,
                      platform::GetKeyState(VK_CONTROL) < 0 ? "down" : "up");
     }
     platform::ModalLoop m_loop;
+    std::unique_ptr<platform::CDib> m_frame;
 
 private:
+    // A red frame of which only two areas reach the screen, in one push.
+    void PushTwoAreas() {
+        RECT r = GetWindowRect();
+        m_frame = platform::CDib::Create(RectWidth(r), RectHeight(r), platform::DibMemory::Shared);
+        if (!m_frame) return;
+        auto* pixels = reinterpret_cast<std::uint32_t*>(m_frame->Bits());
+        std::fill(pixels, pixels + std::size_t(m_frame->Width()) * m_frame->Height(), 0xFFFF0000u);
+        SetFrame(m_frame.get());
+        const RECT areas[] = {{10, 10, 60, 40}, {100, 200, 130, 260}};
+        PushFrame(areas);
+        Log("pushed");
+    }
     static void Log(const char* what) { std::fprintf(stderr, "%s\n", what); }
     static void Log(const char* what, POINT pt) {
         std::fprintf(stderr, "%s %d %d\n", what, pt.x, pt.y);

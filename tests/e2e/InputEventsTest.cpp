@@ -142,6 +142,19 @@ TEST(InputEvents, TheKeyStateIsTheKeyboardsOwn) {
         << demo.Stderr();
 }
 
+TEST(InputEvents, PushingAListOfAreasShowsExactlyThose) {
+    TestDesktop desktop(320, 300, false);
+    Process demo = StartEventLog(desktop);
+    desktop.PressKey("p");
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "pushed"); })) << demo.Stderr();
+    std::vector<std::uint32_t> screen = desktop.GrabScreen();
+    auto at = [&](int x, int y) { return screen[std::size_t(y) * desktop.Width() + x]; };
+    for (auto [x, y] : {std::pair{10, 10}, {59, 39}, {100, 200}, {129, 259}})
+        EXPECT_EQ(at(x, y), 0xFF0000u) << x << "," << y;
+    for (auto [x, y] : {std::pair{60, 10}, {10, 40}, {99, 200}, {130, 259}, {200, 100}})
+        EXPECT_NE(at(x, y), 0xFF0000u) << x << "," << y;
+}
+
 TEST(InputEvents, AnOverlayWaitsAboutASecondForAKeyboardHeldElsewhere) {
     TestDesktop desktop(640, 480, false);
     // A hotkey daemon that still holds the keyboard when the program starts.

@@ -16,6 +16,10 @@ struct DepthCase {
     unsigned long red, blue, green, yellow;  // pixel values of the screen's own format
 };
 
+void PrintTo(const DepthCase& c, std::ostream* os) {
+    *os << c.depth << "-bit screen";
+}
+
 class ScreenDepth : public testing::TestWithParam<DepthCase> {};
 
 TEST_P(ScreenDepth, TheOverlayShowsTheFrozenPictureUnchanged) {
