@@ -114,6 +114,7 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     ASSERT_TRUE(desktop.WaitFor([&] { return StatusInk() < 50; }, 15000)) << demo.Stderr();
     ASSERT_TRUE(desktop.WaitFor(
         [&] { return LineInk(0) > 100 && LineInk(1) > 100 && LineInk(2) > 100; }, 2000));
+    EXPECT_NE(desktop.WaitForClientTitled("Lumora – Screenshot Tool", 1000), None);
     // Nothing bright between the lines: the text is where it was found.
     EXPECT_LT(CountBright(desktop, kX + 10, kY + 48, kX + kWidth - 10, kY + 58), 20);
 
