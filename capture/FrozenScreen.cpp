@@ -1,14 +1,18 @@
 #include "capture/FrozenScreen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "platform/LargePages.h"
 
 using platform::CDib;
 using platform::MonitorInfo;
 
-std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen, const std::vector<MonitorInfo>& monitors) {
-    // The overlay shows this very frame for its whole life: shared with the server, the
-    // grab lands in it without a copy through the socket and every push is cheap.
+std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen,
+                                       const std::vector<MonitorInfo>& monitors) {
+    // Shared with the server, the grab lands in it without a copy through the socket, and
+    // the overlay then shows it as its frame.
     auto dib = CDib::CreateUninitialised(RectWidth(screen), RectHeight(screen),
                                          platform::DibMemory::Shared);
     if (!dib || !platform::GrabScreen(screen, *dib)) return nullptr;
@@ -38,15 +42,49 @@ void BlackenOutsideMonitors(CDib& dib, POINT origin, const std::vector<MonitorIn
 }
 
 bool Make24BitCopy(const CDib& frozen, CImage& image) {
-    if (!image.Create(frozen.Width(), frozen.Height(), 24)) return false;
+    if (!image.Create(frozen.Width(), -frozen.Height(), 24)) return false;
+    // Fresh pages: in large ones the copy takes a few faults instead of thousands.
+    platform::AdviseLargePages(image.GetBits(),
+                               std::size_t(image.GetPitch()) * std::size_t(image.GetHeight()));
+    const int width = frozen.Width();
     for (int y = 0; y < frozen.Height(); ++y) {
         const BYTE* src = frozen.Row(y);
         BYTE* dst = image.GetPixelAddress(0, y);
-        for (int x = 0; x < frozen.Width(); ++x, src += 4, dst += 3) {
+        int x = 0;
+        // Four pixels of blue, green, red, alpha become three words of blue, green, red.
+        for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
+            std::uint32_t p[4], q[3];
+            std::memcpy(p, src, 16);
+            q[0] = (p[0] & 0xFFFFFFu) | (p[1] << 24);
+            q[1] = ((p[1] >> 8) & 0xFFFFu) | (p[2] << 16);
+            q[2] = ((p[2] >> 16) & 0xFFu) | (p[3] << 8);
+            std::memcpy(dst, q, 12);
+        }
+        for (; x < width; ++x, src += 4, dst += 3) {
             dst[0] = src[0];
             dst[1] = src[1];
             dst[2] = src[2];
         }
     }
     return true;
+}
+
+void CopyFrozenRow(const CImage& frozen, int x, int y, int count, BYTE* to) {
+    const BYTE* from = frozen.GetPixelAddress(x, y);
+    int i = 0;
+    for (; i + 4 <= count; i += 4, from += 12, to += 16) {
+        std::uint32_t q[3], p[4];
+        std::memcpy(q, from, 12);
+        p[0] = q[0] | 0xFF000000u;
+        p[1] = (q[0] >> 24) | (q[1] << 8) | 0xFF000000u;
+        p[2] = (q[1] >> 16) | (q[2] << 16) | 0xFF000000u;
+        p[3] = (q[2] >> 8) | 0xFF000000u;
+        std::memcpy(to, p, 16);
+    }
+    for (; i < count; ++i, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 255;
+    }
 }

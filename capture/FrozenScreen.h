@@ -10,8 +10,8 @@
 
 // The root's pixels inside screen (root coordinates), opaque, with whatever no monitor
 // shows painted black. Null when the memory or the grab fails.
-std::unique_ptr<platform::CDib> GrabFrozenScreen(const RECT& screen,
-                                                 const std::vector<platform::MonitorInfo>& monitors);
+std::unique_ptr<platform::CDib> GrabFrozenScreen(
+    const RECT& screen, const std::vector<platform::MonitorInfo>& monitors);
 
 // Paints black every pixel of dib (whose top-left is origin in root coordinates) that no
 // monitor covers: the server's framebuffer there holds nothing anybody sees.
@@ -20,3 +20,7 @@ void BlackenOutsideMonitors(platform::CDib& dib, POINT origin,
 
 // image becomes a 24-bit copy of the frozen picture (blue, green, red of every pixel).
 bool Make24BitCopy(const platform::CDib& frozen, CImage& image);
+
+// count pixels of row y of a 24-bit frozen picture, from column x on, as opaque 32-bit
+// pixels at to. The columns must lie inside the picture.
+void CopyFrozenRow(const CImage& frozen, int x, int y, int count, BYTE* to);

@@ -1,16 +1,32 @@
 #include "capture/RoScreenshotDlg.h"
 
+#include "annotation/ImageColour.h"
+#include "annotation/ImageCreate.h"
 #include "capture/FrozenScreen.h"
+#include "kacommon/DpiScale.h"
+#include "kacommon/EnvironmentMonitor.h"
+#include "platform/Pointer.h"
 #include "platform/Screen.h"
 #include "ui/KaUI.h"
+#include "ui/PngResource.h"
+#include "ui/ScaleKeepParity.h"
+#include "ui/ShrinkImage.h"
+#include "ui/UiFonts.h"
 #include "ui/WindowRegistry.h"
 
 namespace {
 constexpr wchar_t kOverlayTitle[] = L"截图-Tessel";
-}
+constexpr BYTE kDimAlpha = 154;
+constexpr COLORREF kBorderColour = 0x00FFAE00;  // RGB(0, 174, 255)
+constexpr unsigned kLogoSmall = 464, kLogoLarge = 888;
+constexpr BYTE kLogoPeakAlpha = 153;
+}  // namespace
+
+CRoScreenshotDlg::CRoScreenshotDlg() : m_toolList(this) {}
 
 CRoScreenshotDlg::~CRoScreenshotDlg() {
     SetCursor(platform::CursorId::Arrow);
+    ReleaseGdi();
     // A recognition window the user has closed goes now; one still on screen stays.
     if (g_pOcrWnd && !g_pOcrWnd->IsWindowVisible()) {
         delete g_pOcrWnd;
@@ -29,6 +45,7 @@ CRoScreenshotDlg::~CRoScreenshotDlg() {
 }
 
 bool CRoScreenshotDlg::Create() {
+    // 1. The virtual screen and its monitors, in client coordinates.
     RECT screen = platform::GetVirtualScreenRect();
     m_nScreenX = screen.left;
     m_nScreenY = screen.top;
@@ -36,6 +53,40 @@ bool CRoScreenshotDlg::Create() {
     m_nScreenH = RectHeight(screen);
     m_rcScreen = screen;
     m_rcClient = RECT{0, 0, m_nScreenW, m_nScreenH};
+    std::vector<platform::MonitorInfo> monitors = platform::GetMonitors();
+    std::vector<RECT> clientMonitors;
+    for (const platform::MonitorInfo& m : monitors)
+        clientMonitors.push_back(RECT{m.rect.left - m_nScreenX, m.rect.top - m_nScreenY,
+                                      m.rect.right - m_nScreenX, m.rect.bottom - m_nScreenY});
+    m_monitors.Set(m_nScreenW, m_nScreenH, std::move(clientMonitors));
+    m_magnifier.Init(m_nScreenW, m_nScreenH, &m_monitors, UiFontFace, UiFont2.GetHeight());
+    m_metrics = SelectionMetrics::Current();
+
+    // 2. The first selection: the middle of the primary screen.
+    POINT primary = CEnvironmentMonitor::GetSystemResolution(false);
+    InitSelection(m_nScreenW, m_nScreenH, primary.x, primary.y);
+
+    // 3. The logo: a white silhouette at most 153 opaque.
+    const int logoSize = ScaleByDpi(32);
+    CImage logo;
+    LoadPngResource(logo, logoSize > 80 ? kLogoLarge : kLogoSmall, false);
+    ShrinkImage(m_imgLogo, logoSize, logoSize, logo, false);
+    SetPeakAlpha(m_imgLogo, kLogoPeakAlpha);
+    Colorize(m_imgLogo, 0xFFFFFF, true);
+
+    // 4, 5. Toolbar, tooltips, option panels.
+    CreateToolbar();
+    // 6.
+    Relayout();
+    // 7. The uniform pictures.
+    CreateSolid(m_imgDim, 10, 10, 0, kDimAlpha);
+    CreateSolid(m_imgBorder, 1, 1, kBorderColour, 255);
+    CreateSolid(m_imgToolbarBack, 1, ScaleKeepParity(45, g_dDpiScale), 0xFFFFFF, 255);
+    CreateSolid(m_imgLabelBack, 1, ScaleKeepParity(27, g_dDpiScale), 0, 255);
+
+    // 8, 9. The window over the virtual screen, the window rectangles and the frozen screen.
+    // The desktop's windows are read before the overlay maps, so it is never among them.
+    m_windowRects = CollectWindowRects(m_rcScreen);
     if (!CreateWnd(platform::WindowKind::Overlay, m_rcScreen, kOverlayTitle)) return false;
     // The overlay paints nothing until it has a frame, so without a compositor, mapping it
     // leaves the screen's pixels where they are: it is on screen at once, and grabbing
@@ -43,57 +94,69 @@ bool CRoScreenshotDlg::Create() {
     // A compositor would show the window's own empty contents, so there the grab comes
     // first.
     if (!platform::IsCompositorRunning()) ShowWindow(true);
-    GrabScreen();
+    // The screen is grabbed into the segment that then serves as the overlay's frame; the
+    // frozen pixels are kept at 24 bits beside it. One shared segment and one copy, no
+    // second segment to fault in before the first picture shows.
+    m_frame = GrabFrozenScreen(m_rcScreen, monitors);
+    if (m_frame && Make24BitCopy(*m_frame, m_imgScreen)) {
+        m_bFrameHoldsScreen = true;
+    } else {
+        m_imgScreen.Destroy();
+        m_frame = platform::CDib::Create(m_nScreenW, m_nScreenH, platform::DibMemory::Shared);
+    }
+    SetFrame(m_frame.get());
+
+    // A window that appears under a resting pointer gets no motion event: start from
+    // where the pointer is, as the first move would.
+    const POINT pointer = platform::GetCursorPos();
+    OnMouseMove(0, POINT{pointer.x - m_nScreenX, pointer.y - m_nScreenY});
     return true;
-}
-
-void CRoScreenshotDlg::GrabScreen() {
-    m_hScreenBitmap = GrabFrozenScreen(m_rcScreen, platform::GetMonitors());
-}
-
-void CRoScreenshotDlg::MakeMagnifierSource() {
-    if (m_hScreenBitmap && m_imgScreen.IsNull()) Make24BitCopy(*m_hScreenBitmap, m_imgScreen);
-}
-
-void CRoScreenshotDlg::ComposeFrame() {
-    // Without a frozen picture the window shows nothing of its own yet.
-    SetFrame(m_hScreenBitmap.get());
 }
 
 void CRoScreenshotDlg::EndCapture(bool quit) {
     KillTimer(kKeepInFrontTimer);
     KillTimer(kRedrawTimer);
     HideWindow();
-    SetCursor(platform::CursorId::Arrow);
-    SetFrame(nullptr);
-    m_imgScreen.Destroy();
-    m_hScreenBitmap.reset();
+    ChangeCursor(platform::CursorId::Arrow);
+    ReleaseGdi();
     if (quit) KaUI::MainMenu(MAINMENU_EXIT);
 }
 
-void CRoScreenshotDlg::OnKeyDown(UINT virtualKey) {
-    switch (virtualKey) {
-        case VK_ESCAPE:
-        case VK_TAB:
-        case VK_RETURN: EndCapture(true); break;
-        default: break;
-    }
+void CRoScreenshotDlg::ReleaseGdi() {
+    SetFrame(nullptr);
+    m_frame.reset();
+    m_imgScreen.Destroy();
+    m_bFrameHoldsScreen = false;
+    m_imgDim.Destroy();
+    m_imgBorder.Destroy();
+    m_imgToolbarBack.Destroy();
+    m_imgLabelBack.Destroy();
+    m_imgLabelText.Destroy();
+    m_strLabelRendered.clear();
+    m_imgLogo.Destroy();
+    m_magnifier.Release();
 }
-
-void CRoScreenshotDlg::OnRButtonDown(UINT, POINT) { EndCapture(true); }
 
 void CRoScreenshotDlg::OnActivate(bool active) {
     if (!active && !m_bSuspended && IsWindowVisible()) EndCapture(true);
 }
 
 void CRoScreenshotDlg::OnTimer(std::uintptr_t id) {
-    if (id == kRedrawTimer) {
-        if (m_bRedrawAll) {
-            m_bRedrawAll = false;
-            PushFrame();
-        }
-    } else if (id == kKeepInFrontTimer && !m_bSuspended) {
-        ShowWindow(true);
-        SetForegroundWindow();
+    switch (id) {
+        case kRedrawTimer:
+            OnRedrawTick();
+            break;
+        case kKeepInFrontTimer:
+            if (!m_bSuspended) {
+                ShowWindow(true);
+                SetForegroundWindow();
+            }
+            break;
+        case kTextEditTimer:
+            KillTimer(kTextEditTimer);
+            RefreshTextEdit();
+            break;
+        default:
+            break;
     }
 }

@@ -1,41 +1,120 @@
 // CRoScreenshotDlg: the capture overlay, a full-screen window over a frozen picture of
 // the whole virtual screen. The host makes one per capture request (CTesselDlg).
+//
+// The selection and its state machine are CSelectionState's; this window forwards its
+// events there and keeps what is drawn. Its code is split by concern:
+//   RoScreenshotDlg.cpp      creation, timers, ending, releasing the pictures
+//   RoScreenshotInput.cpp    mouse and key handlers
+//   RoScreenshotCompose.cpp  Relayout, composing the frame, the redraw tick
+//   RoScreenshotToolbar.cpp  the toolbar's and panels' hooks into the above
+//   RoScreenshotText.cpp     the text tool's hooks
+//   RoScreenshotFinish.cpp   the finishing actions (save ...)
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "annotation/CImage.h"
+#include "annotation/ShotToolList.h"
+#include "capture/FrameDamage.h"
+#include "capture/Magnifier.h"
+#include "capture/OverlayMonitors.h"
+#include "capture/SelectionLayout.h"
+#include "capture/SelectionState.h"
+#include "capture/WindowRects.h"
 #include "platform/Dib.h"
 #include "platform/Wnd.h"
 
-class CRoScreenshotDlg : public platform::CWnd {
+// Command id of "nothing under the pointer".
+constexpr int kHoverNone = 10086;
+
+class CRoScreenshotDlg : public platform::CWnd, protected CSelectionState {
 public:
-    CRoScreenshotDlg() = default;
+    CRoScreenshotDlg();
     // Ends the overlay: windows it made that are still on screen are kept, the rest go.
     ~CRoScreenshotDlg() override;
 
-    // Takes the screen geometry and the frozen picture and places the window over the
-    // virtual screen. False when no window could be made.
+    // The overlay's initialisation: screen geometry, pictures, the frozen screen and the
+    // window rectangles; places the window over the virtual screen. False when no window
+    // could be made.
     bool Create();
-    // Composes the first picture the overlay shows.
+    // Composes the whole picture and shows it.
     void ComposeFrame();
-    // The 24-bit copy of the frozen screen, made once the overlay is on screen since only
-    // the magnifier reads it.
-    void MakeMagnifierSource();
+    // Kept for the host's start-up order; the frozen screen is ready once Create returns.
+    void MakeMagnifierSource() {}
     // Hides the overlay and releases its pictures; with quit the program ends.
     void EndCapture(bool quit);
+    // Frees every picture the overlay holds.
+    void ReleaseGdi();
 
-    void OnKeyDown(UINT virtualKey) override;
+    void OnMouseMove(UINT flags, POINT pt) override;
+    void OnLButtonDown(UINT flags, POINT pt) override;
+    void OnLButtonUp(UINT flags, POINT pt) override;
+    void OnLButtonDblClk(UINT flags, POINT pt) override;
     void OnRButtonDown(UINT flags, POINT pt) override;
+    void OnMouseLeave() override;
+    void OnKeyDown(UINT virtualKey) override;
     void OnActivate(bool active) override;
     void OnTimer(std::uintptr_t id) override;
 
-    static constexpr std::uintptr_t kRedrawTimer = 6;     // every 20 ms
+    static constexpr std::uintptr_t kRedrawTimer = 6;       // every 20 ms
     static constexpr std::uintptr_t kKeepInFrontTimer = 7;  // every 500 ms
+    static constexpr std::uintptr_t kTextEditTimer = 8;     // one-shot text-edit refresh
 
-private:
-    void GrabScreen();
+    // For tests and benchmarks: the selection's state and the composed frame.
+    int GetState() const { return m_nState; }
+    RECT GetSelection() const { return m_rcSel; }
+    const platform::CDib* GetFrame() const { return m_frame.get(); }
 
+protected:
+    void Relayout() override;
+    void ChangeCursor(platform::CursorId cursor) override;
+
+    // The 20 ms tick: recompose and push what changed.
+    void OnRedrawTick();
+    // Recomposes the part area of the frame (client coordinates).
+    void ComposePart(const RECT& area);
+    // The values the picture is made of, for comparing two ticks.
+    OverlayScene CurrentScene() const;
+    // Renders the annotations' layers once per picture.
+    void RenderAnnotations();
+    void PushParts(std::vector<RECT>& parts);
+
+    // Toolbar, option panels and tooltips (RoScreenshotToolbar.cpp).
+    void CreateToolbar();
+    void LayoutToolbar();
+    void DrawToolbar(CImage& dc, POINT origin);
+    void DrawTooltip(CImage& dc, POINT origin);
+    void CollectToolbarDamage(std::vector<RECT>& dirty);
+    int ToolbarHoverAt(POINT p);
+    bool IsOnToolbarInside(POINT p) const;
+    bool IsOnChosenPanel(POINT p) const;
+    bool ToolbarPress(POINT p);
+    void PanelPress(POINT p);
+    bool ToolbarRelease(POINT p);
+    bool PanelRelease(POINT p);
+    void BeginToolAt(POINT p);
+
+    // The text tool (RoScreenshotText.cpp).
+    void MakeTextEditBrush();
+    void RefreshTextEdit();
+    void CommitTextTool();
+
+    // Finishing actions (RoScreenshotFinish.cpp).
+    void SaveSelection();
+
+    // Places the logo from the selection (the toolbar places it in SEL_FIXED).
+    void PlaceLogoBySelection();
+
+    int m_nHoverId = kHoverNone;
+    int m_bLeaveTracked = 0;
+    bool m_bRedrawAll = false;
+    // The frozen screen, 24 bits per pixel: what every picture of the overlay is composed
+    // from, the magnifier's source and what the finishing actions cut from. Empty when
+    // the screen could not be grabbed.
+    CImage m_imgScreen;
+    std::vector<WindowRectEntry> m_windowRects;
     // The virtual screen in root coordinates; client coordinates are these minus (x, y).
     int m_nScreenX = 0;
     int m_nScreenY = 0;
@@ -43,12 +122,44 @@ private:
     int m_nScreenH = 0;
     RECT m_rcScreen{};
     RECT m_rcClient{};
-    // The frozen screen: 32 bits, top-down, every alpha 255; null when it could not be made.
-    std::unique_ptr<platform::CDib> m_hScreenBitmap;
-    // The same pixels at 24 bits per pixel, the magnifier's source.
-    CImage m_imgScreen;
+    COverlayMonitors m_monitors;
+    SelectionMetrics m_metrics;
+    SelectionGeometry m_geometry;  // grips, frame bands, border lines of m_rcSel
+    CImage m_imgDim;               // 10 x 10 black at alpha 154: the dimming outside the selection
+    CImage m_imgBorder;            // 1 x 1 RGB(0, 174, 255): border lines, grips, frame
+    CImage m_imgToolbarBack;
+    RECT m_rcToolbar{};
+    bool m_bToolbarInside = false;
     // A finishing action owns the overlay: it is not brought back to the front and losing
     // activation does not end the capture.
     bool m_bSuspended = false;
-    bool m_bRedrawAll = false;
+    bool m_bPanelInside = false;
+    CImage m_imgLabelBack;  // 1 x ScaleKeepParity(27) black
+    RECT m_rcLabel{};
+    std::wstring m_strLabel;
+    Magnifier m_magnifier;
+    bool m_bMagnifierDirty = false;
+    CShotToolList m_toolList;
+    CImage m_imgLogo;
+    POINT m_ptLogo{};
+
+private:
+    void RenderLabelText();
+
+    // The cursor last asked for: moves that keep it send nothing to the server.
+    platform::CursorId m_cursor = platform::CursorId::Arrow;
+    bool m_bCursorSet = false;
+
+    // The one frame the overlay shows, for its whole life: the segment shared with the
+    // server that the screen was grabbed into.
+    std::unique_ptr<platform::CDib> m_frame;
+    // m_frame still holds the grabbed pixels, so the first composition need not copy them.
+    bool m_bFrameHoldsScreen = false;
+    // The picture last composed into m_frame.
+    OverlayScene m_composed;
+    bool m_bSceneChanged = false;
+    // m_strLabel as white pixels of the label's size, remade when the text changes.
+    CImage m_imgLabelText;
+    std::wstring m_strLabelRendered;
+    std::vector<RECT> m_dirty;  // reused by every tick
 };

@@ -1,4 +1,5 @@
-// Desktops that are not 24-bit: the overlay still freezes and shows the screen as it was.
+// Desktops that are not 24-bit: the overlay still freezes the screen and shows it in the
+// right colours.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,12 +33,19 @@ TEST_P(ScreenDepth, TheOverlayShowsTheFrozenPictureUnchanged) {
     Process run = desktop.Start({{"userID=1"}, {}, ""});
     ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None) << run.Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<std::uint32_t> shown = desktop.GrabScreen();
+    ASSERT_NE(shown, before) << "the overlay shows its dimmed picture";
+    // The red window is still pure red in the overlay's picture, dimmed or not: the
+    // frozen pixels were read in the screen's own format.
+    std::uint32_t redPixel = shown[std::size_t(120) * 640 + 150];
+    EXPECT_NE(redPixel, 0u);
+    EXPECT_EQ(redPixel & ~std::uint32_t(c.red), 0u) << std::hex << redPixel;
     // What lies below changes and a window passes over the overlay: what shows again is
-    // the overlay's own picture, the screen as it was.
+    // the overlay's own picture of the screen as it was.
     desktop.SetColour(red, c.green);
     Window passing = desktop.CreateColourWindow(50, 50, 500, 400, c.yellow);
     XUnmapWindow(desktop.Dpy(), passing);
-    EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 3000));
+    EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == shown; }, 3000));
     desktop.PressKey("Escape");
     EXPECT_TRUE(run.WaitExit(3000));
 }

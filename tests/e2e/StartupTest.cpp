@@ -30,8 +30,9 @@ std::string DescribeDifference(const std::vector<std::uint32_t>& expected,
         if (expected[i] != actual[i] && count++ == 0) first = i;
     if (count == 0) return "same pixels";
     char text[160];
-    std::snprintf(text, sizeof text, "%zu pixels differ, the first at (%zu, %zu): %06x instead of %06x",
-                  count, first % width, first / width, actual[first], expected[first]);
+    std::snprintf(text, sizeof text,
+                  "%zu pixels differ, the first at (%zu, %zu): %06x instead of %06x", count,
+                  first % width, first / width, actual[first], expected[first]);
     return text;
 }
 
@@ -41,12 +42,9 @@ TEST(Launch, StartsOnlyWithTheUserIdTokenAnywhereInTheCommandLine) {
         std::vector<std::string> args;
         bool starts;
     } cases[] = {
-        {{}, false},
-        {{"UserID=1"}, false},
-        {{"userid=1"}, false},
-        {{"user", "ID=1"}, false},  // joined with a space: "user ID=1"
-        {{"xuserID=1"}, true},
-        {{"--from", "launcher", "userID="}, true},
+        {{}, false},           {{"UserID=1"}, false},
+        {{"userid=1"}, false}, {{"user", "ID=1"}, false},  // joined with a space: "user ID=1"
+        {{"xuserID=1"}, true}, {{"--from", "launcher", "userID="}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -70,6 +68,8 @@ TEST(Overlay, CoversTheScreenWithTheFrozenPictureWhileTheHostStaysHidden) {
     TestDesktop desktop;
     Window red = desktop.CreateColourWindow(100, 80, 300, 200, 0xC02020);
     desktop.CreateColourWindow(500, 300, 200, 250, 0x2040E0);
+    // The pointer rests where the magnifier beside it leaves both windows in view.
+    desktop.MovePointer(40, 700);
     std::vector<std::uint32_t> before = desktop.GrabScreen();
     // Forget the mapping of the test's own windows; from here on every MapNotify counts.
     XSync(desktop.Dpy(), True);
@@ -94,9 +94,19 @@ TEST(Overlay, CoversTheScreenWithTheFrozenPictureWhileTheHostStaysHidden) {
     desktop.SetColour(red, 0x20C020);
     Window passing = desktop.CreateColourWindow(50, 50, 600, 400, 0xFFFF00);
     XUnmapWindow(desktop.Dpy(), passing);
-    std::vector<std::uint32_t> now;
-    EXPECT_TRUE(desktop.WaitFor([&] { return (now = desktop.GrabScreen()) == before; }, 3000))
-        << DescribeDifference(before, now, desktop.Width());
+    // Nothing is selected but the whole screen, so between its frame, the size label at
+    // the top-left, the magnifier and the logo at the bottom-right the frozen picture
+    // shows as it was.
+    auto middle = [&](const std::vector<std::uint32_t>& pixels) {
+        std::vector<std::uint32_t> part;
+        for (int y = 40; y < 530; ++y)
+            for (int x = 10; x < 1240; ++x) part.push_back(PixelAt(pixels, desktop.Width(), x, y));
+        return part;
+    };
+    std::vector<std::uint32_t> now, expected = middle(before);
+    EXPECT_TRUE(
+        desktop.WaitFor([&] { return (now = middle(desktop.GrabScreen())) == expected; }, 3000))
+        << DescribeDifference(expected, now, 1230);
 
     Window host = desktop.FindWindowTitled(kHostTitle);
     ASSERT_NE(host, None);
@@ -129,9 +139,8 @@ TEST(SingleInstance, ASecondStartAsksTheFirstForANewCaptureAndEnds) {
         return now != overlay && desktop.IsShown(now);
     }));
     // The new overlay froze the screen as it is now.
-    EXPECT_TRUE(desktop.WaitFor([&] {
-        return PixelAt(desktop.GrabScreen(), desktop.Width(), 250, 250) == 0x20C020;
-    }));
+    EXPECT_TRUE(desktop.WaitFor(
+        [&] { return PixelAt(desktop.GrabScreen(), desktop.Width(), 250, 250) == 0x20C020; }));
     EXPECT_TRUE(first.Running());
 
     // Two exit requests in a row end the program once, normally.

@@ -179,6 +179,11 @@ TestDesktop::TestDesktop(int width, int height, bool windowManager, int depth)
             if (data) XFree(data);
             return ready;
         });
+        // openbox announces itself before it manages windows: a client mapped in that
+        // moment can stay unmanaged and unmapped. Wait until a probe window is managed.
+        Window probe = CreateManagedColourWindow(0, 0, 10, 10, 0);
+        XDestroyWindow(m_display, probe);
+        XSync(m_display, False);
     }
 }
 

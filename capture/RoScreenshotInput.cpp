@@ -1,0 +1,129 @@
+// The overlay's mouse and key handlers. They change members and flags only; the redraw
+// tick (RoScreenshotCompose.cpp) turns the changes into pixels.
+#include "capture/RoScreenshotDlg.h"
+
+using platform::CursorId;
+
+void CRoScreenshotDlg::ChangeCursor(CursorId cursor) {
+    if (m_bCursorSet && cursor == m_cursor) return;
+    m_cursor = cursor;
+    m_bCursorSet = true;
+    SetCursor(cursor);
+}
+
+void CRoScreenshotDlg::OnMouseMove(UINT, POINT pt) {
+    // X reports leaving the window unasked; the flag only mirrors the request.
+    if (m_bLeaveTracked == 0) m_bLeaveTracked = 1;
+    const int x = pt.x, y = pt.y;
+    switch (m_nState) {
+        case SEL_AUTO:
+            FollowWindowAt(m_windowRects, pt);
+            break;
+        case SEL_DRAGGING:
+            if (SetSelFromDrag(x, y)) m_bSceneChanged = true;
+            break;
+        default: {
+            const bool idle = m_toolList.IsIdle();
+            if (idle && IsDraggingSelection()) {
+                DragSelection(x, y);
+                return;
+            }
+            CursorId cursor = CursorId::Arrow;
+            const bool inside = PtInRect(m_rcSel, pt);
+            if (idle) {
+                int grip = GripUnderPointer(pt);
+                if (grip != GRIP_NONE)
+                    cursor = GripCursor(grip);
+                else if (inside && !IsOnToolbarInside(pt))
+                    cursor = CursorId::SizeAll;
+            } else if (inside) {
+                cursor = IsOnToolbarInside(pt) || IsOnChosenPanel(pt) ? CursorId::Arrow
+                                                                      : CursorId::Cross;
+            }
+            ChangeCursor(cursor);
+            if (m_toolList.m_pCurrent) m_toolList.DragTo(x, y);
+            m_nHoverId = ToolbarHoverAt(pt);
+            return;
+        }
+    }
+    if (pt != m_magnifier.m_ptMouse) {
+        m_magnifier.m_ptMouse = pt;
+        m_magnifier.m_bMouseMoved = true;
+        m_bMagnifierDirty = true;
+    }
+}
+
+void CRoScreenshotDlg::OnLButtonDown(UINT, POINT pt) {
+    if (m_nState == SEL_AUTO) {
+        BeginSelectionDrag(pt);
+        m_bSceneChanged = true;
+        return;
+    }
+    if (m_nState != SEL_FIXED) return;
+    if (!ToolbarPress(pt)) {
+        PanelPress(pt);
+        if (m_toolList.m_nKind == TOOL_NONE) {
+            if (BeginGripDrag(pt)) return;
+            if (PtInRect(m_rcSel, pt) && !IsOnToolbarInside(pt)) {
+                BeginMove(pt);
+                return;
+            }
+        } else if (PtInRect(m_rcSel, pt)) {
+            BeginToolAt(pt);
+            return;
+        }
+    }
+    // A press elsewhere ends the text being typed before anything else changes.
+    if (m_toolList.m_nKind == TOOL_TEXT && m_toolList.m_pCurrent) CommitTextTool();
+}
+
+void CRoScreenshotDlg::OnLButtonUp(UINT, POINT pt) {
+    if (m_nState == SEL_DRAGGING) {
+        EndSelectionDrag();
+        return;
+    }
+    if (m_toolList.m_pCurrent && m_toolList.m_nKind != TOOL_TEXT) {
+        m_toolList.FinishTool(pt.x, pt.y);
+        m_bSceneChanged = true;
+    }
+    if (ToolbarRelease(pt)) return;
+    if (PanelRelease(pt)) return;
+    ClearDragFlags();
+}
+
+void CRoScreenshotDlg::OnLButtonDblClk(UINT, POINT pt) {
+    if (PtInRect(m_rcSel, pt)) SaveSelection();
+}
+
+void CRoScreenshotDlg::OnRButtonDown(UINT, POINT) {
+    EndCapture(true);
+}
+
+void CRoScreenshotDlg::OnMouseLeave() {
+    m_bLeaveTracked = 0;
+    m_nHoverId = kHoverNone;
+}
+
+void CRoScreenshotDlg::OnKeyDown(UINT virtualKey) {
+    const bool text = m_toolList.m_nKind == TOOL_TEXT;
+    switch (virtualKey) {
+        case VK_ESCAPE:
+        case VK_TAB:
+            EndCapture(true);
+            break;
+        case VK_RETURN:
+            if (text)
+                SetTimer(kTextEditTimer, 1);
+            else
+                EndCapture(true);
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            break;
+        default:
+            if (text && !m_toolList.IsIdle()) SetTimer(kTextEditTimer, 1);
+            break;
+    }
+}
