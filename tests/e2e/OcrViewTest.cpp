@@ -115,6 +115,8 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     ASSERT_TRUE(desktop.WaitFor(
         [&] { return LineInk(0) > 100 && LineInk(1) > 100 && LineInk(2) > 100; }, 2000));
     EXPECT_NE(desktop.WaitForClientTitled("Lumora – Screenshot Tool", 1000), None);
+    // The picture's white ground, darkened by black at 154/255: 255 * 101 / 255.
+    EXPECT_EQ(desktop.GrabScreen()[std::size_t(kY + 190) * desktop.Width() + kX + 400], 0x656565u);
     // Nothing bright between the lines: the text is where it was found.
     EXPECT_LT(CountBright(desktop, kX + 10, kY + 48, kX + kWidth - 10, kY + 58), 20);
 
