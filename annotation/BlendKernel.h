@@ -49,6 +49,23 @@ inline void RunRowScalar(BYTE* dst, const BYTE* src, int count) {
     }
 }
 
+// Colour bytes from bgr (blue, green, red), alpha kept; with kPremultiplied each colour
+// byte is c * a / 255 (integer division), a the pixel's alpha.
+template <bool kPremultiplied>
+inline void ColourRowScalar(BYTE* row, int count, const BYTE bgr[3]) {
+    for (int i = 0; i < count; ++i) {
+        BYTE* p = row + 4 * i;
+        for (int k = 0; k < 3; ++k)
+            p[k] = kPremultiplied ? BYTE(unsigned(bgr[k]) * p[3] / 255u) : bgr[k];
+    }
+}
+
+// Each destination alpha becomes the larger of it and the source alpha; colour bytes stay.
+inline void MaxAlphaRowScalar(BYTE* dst, const BYTE* src, int count) {
+    for (int i = 0; i < count; ++i)
+        if (src[4 * i + 3] > dst[4 * i + 3]) dst[4 * i + 3] = src[4 * i + 3];
+}
+
 #if TESSEL_X86
 // The kernels are written once for 128-bit (SSE2) and 256-bit (AVX2) registers: V supplies
 // the register type and its operations, which act alike within each 128-bit lane.
@@ -60,6 +77,7 @@ struct Sse2 {
     static R Zero() { return _mm_setzero_si128(); }
     static R Set32(int v) { return _mm_set1_epi32(v); }
     static R Set16(short v) { return _mm_set1_epi16(v); }
+    static R Set64(long long v) { return _mm_set1_epi64x(v); }
     static R And(R a, R b) { return _mm_and_si128(a, b); }
     static R Or(R a, R b) { return _mm_or_si128(a, b); }
     static R AndNot(R a, R b) { return _mm_andnot_si128(a, b); }
@@ -75,6 +93,7 @@ struct Sse2 {
     static R Add16(R a, R b) { return _mm_add_epi16(a, b); }
     static R PackU16(R a, R b) { return _mm_packus_epi16(a, b); }
     static R AddSatU8(R a, R b) { return _mm_adds_epu8(a, b); }
+    static R MaxU8(R a, R b) { return _mm_max_epu8(a, b); }
 };
 
 // Source-over of one register of pixels, formula only. Unpacking and packing work within
@@ -124,6 +143,49 @@ inline void RunRow(BYTE* dst, const BYTE* src, int count) {
     RunRowScalar<kComposite>(dst + 4 * i, src + 4 * i, count - i);
 }
 
+// ColourRowScalar a register at a time. The premultiplied form multiplies each pixel's
+// alpha, spread over its four 16-bit lanes, by (b, g, r, 0) and divides by 255 as the blend
+// does; the alpha byte is put back from the source.
+template <class V, bool kPremultiplied>
+inline void ColourRowMany(BYTE* row, int count, const BYTE bgr[3]) {
+    using R = typename V::R;
+    const R alphaBytes = V::Set32(int(0xFF000000u));
+    const R colour = V::Set32(int(bgr[0] | (bgr[1] << 8) | (bgr[2] << 16)));
+    const R factors =
+        V::Set64((long long)(bgr[0]) | ((long long)(bgr[1]) << 16) | ((long long)(bgr[2]) << 32));
+    const R zero = V::Zero(), one = V::Set16(1), divide = V::Set16(257);
+    int i = 0;
+    for (; i + V::kPixels <= count; i += V::kPixels) {
+        const R p = V::Load(row + 4 * i);
+        const R alpha = V::And(p, alphaBytes);
+        if (!kPremultiplied) {
+            V::Store(row + 4 * i, V::Or(alpha, colour));
+            continue;
+        }
+        R lo = V::Mul16(V::SpreadAlpha16(V::UnpackLo8(p, zero)), factors);
+        R hi = V::Mul16(V::SpreadAlpha16(V::UnpackHi8(p, zero)), factors);
+        lo = V::MulHiU16(V::Add16(lo, one), divide);
+        hi = V::MulHiU16(V::Add16(hi, one), divide);
+        V::Store(row + 4 * i, V::Or(alpha, V::PackU16(lo, hi)));
+    }
+    ColourRowScalar<kPremultiplied>(row + 4 * i, count - i, bgr);
+}
+
+// MaxAlphaRowScalar a register at a time; an all-zero source block changes nothing.
+template <class V>
+inline void MaxAlphaRowMany(BYTE* dst, const BYTE* src, int count) {
+    using R = typename V::R;
+    const R alphaBytes = V::Set32(int(0xFF000000u)), zero = V::Zero();
+    int i = 0;
+    for (; i + V::kPixels <= count; i += V::kPixels) {
+        const R s = V::And(V::Load(src + 4 * i), alphaBytes);
+        if (V::AllSet(V::Eq8(s, zero))) continue;
+        const R d = V::Load(dst + 4 * i);
+        V::Store(dst + 4 * i, V::Or(V::AndNot(alphaBytes, d), V::MaxU8(V::And(d, alphaBytes), s)));
+    }
+    MaxAlphaRowScalar(dst + 4 * i, src + 4 * i, count - i);
+}
+
 #endif  // TESSEL_X86
 
 }  // namespace
@@ -132,3 +194,5 @@ inline void RunRow(BYTE* dst, const BYTE* src, int count) {
 // defined; callers check the processor first.
 void BlendRowOverAvx2(BYTE* dst, const BYTE* src, int count);
 void CompositeRowOverAvx2(BYTE* dst, const BYTE* src, int count);
+void ColourRowAvx2(BYTE* row, int count, const BYTE bgr[3], bool premultiplied);
+void MaxAlphaRowAvx2(BYTE* dst, const BYTE* src, int count);

@@ -22,6 +22,15 @@ void Run(BYTE* dst, const BYTE* src, int count) {
 #endif
 }
 
+template <bool kPremultiplied>
+void RunColour(BYTE* row, int count, const BYTE bgr[3]) {
+#if TESSEL_X86
+    ColourRowMany<Sse2, kPremultiplied>(row, count, bgr);
+#else
+    ColourRowScalar<kPremultiplied>(row, count, bgr);
+#endif
+}
+
 }  // namespace
 
 void BlendRowOver(BYTE* dst, const BYTE* src, int count) {
@@ -30,4 +39,30 @@ void BlendRowOver(BYTE* dst, const BYTE* src, int count) {
 
 void CompositeRowOver(BYTE* dst, const BYTE* src, int count) {
     Run<true>(dst, src, count);
+}
+
+void ColourRow(BYTE* row, int count, const BYTE bgr[3], bool premultiplied) {
+#if defined(TESSEL_AVX2_KERNEL)
+    static const bool s_bAvx2 = __builtin_cpu_supports("avx2");
+    if (s_bAvx2) {
+        ColourRowAvx2(row, count, bgr, premultiplied);
+        return;
+    }
+#endif
+    (premultiplied ? RunColour<true> : RunColour<false>)(row, count, bgr);
+}
+
+void MaxAlphaRow(BYTE* dst, const BYTE* src, int count) {
+#if defined(TESSEL_AVX2_KERNEL)
+    static const bool s_bAvx2 = __builtin_cpu_supports("avx2");
+    if (s_bAvx2) {
+        MaxAlphaRowAvx2(dst, src, count);
+        return;
+    }
+#endif
+#if TESSEL_X86
+    MaxAlphaRowMany<Sse2>(dst, src, count);
+#else
+    MaxAlphaRowScalar(dst, src, count);
+#endif
 }

@@ -1,4 +1,5 @@
-// Row kernels of the premultiplied source-over used by CImage::Draw and CompositeOver.
+// Row kernels: the premultiplied source-over used by CImage::Draw and CompositeOver, and
+// the recolouring of Colorize and the alpha maximum of MergeMaxAlpha.
 // Internal to the annotation library. Pixels are 32-bit BGRA; src and dst may be unaligned
 // and must not overlap.
 #pragma once
@@ -13,3 +14,10 @@ void BlendRowOver(BYTE* dst, const BYTE* src, int count);
 // of 0 leaves the destination pixel as it was, a destination alpha of 0 takes the source
 // pixel. Equal to BlendRowOver wherever both images are properly premultiplied.
 void CompositeRowOver(BYTE* dst, const BYTE* src, int count);
+
+// Colour bytes of count pixels set from bgr (blue, green, red), alpha kept; with
+// premultiplied each becomes c * a / 255 (integer division), a the pixel's alpha.
+void ColourRow(BYTE* row, int count, const BYTE bgr[3], bool premultiplied);
+
+// Each destination alpha becomes max(destination alpha, source alpha); colour bytes stay.
+void MaxAlphaRow(BYTE* dst, const BYTE* src, int count);

@@ -1,6 +1,6 @@
 // The source-over kernels built for AVX2, eight pixels per register. This file alone is
 // compiled with -mavx2; BlendRow.cpp calls it only on processors that have AVX2. Keep it
-// free of anything with external linkage but its two functions: inline code shared with
+// free of anything with external linkage but its four functions: inline code shared with
 // other files would be built for AVX2 here, and the linker might keep this copy for all.
 #include "annotation/BlendKernel.h"
 
@@ -14,6 +14,7 @@ struct Avx2 {
     static R Zero() { return _mm256_setzero_si256(); }
     static R Set32(int v) { return _mm256_set1_epi32(v); }
     static R Set16(short v) { return _mm256_set1_epi16(v); }
+    static R Set64(long long v) { return _mm256_set1_epi64x(v); }
     static R And(R a, R b) { return _mm256_and_si256(a, b); }
     static R Or(R a, R b) { return _mm256_or_si256(a, b); }
     static R AndNot(R a, R b) { return _mm256_andnot_si256(a, b); }
@@ -31,6 +32,7 @@ struct Avx2 {
     static R Add16(R a, R b) { return _mm256_add_epi16(a, b); }
     static R PackU16(R a, R b) { return _mm256_packus_epi16(a, b); }
     static R AddSatU8(R a, R b) { return _mm256_adds_epu8(a, b); }
+    static R MaxU8(R a, R b) { return _mm256_max_epu8(a, b); }
 };
 
 }  // namespace
@@ -41,4 +43,15 @@ void BlendRowOverAvx2(BYTE* dst, const BYTE* src, int count) {
 
 void CompositeRowOverAvx2(BYTE* dst, const BYTE* src, int count) {
     RunRow<Avx2, true>(dst, src, count);
+}
+
+void ColourRowAvx2(BYTE* row, int count, const BYTE bgr[3], bool premultiplied) {
+    if (premultiplied)
+        ColourRowMany<Avx2, true>(row, count, bgr);
+    else
+        ColourRowMany<Avx2, false>(row, count, bgr);
+}
+
+void MaxAlphaRowAvx2(BYTE* dst, const BYTE* src, int count) {
+    MaxAlphaRowMany<Avx2>(dst, src, count);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "annotation/BlendRow.h"
 #include "annotation/PixelAccess.h"
 
 namespace {
@@ -18,11 +19,9 @@ inline BYTE Premultiply(unsigned channel, unsigned alpha) {
 void Colorize(CImage& image, COLORREF colour, bool premultiplied) {
     if (!IsPixelImage(image)) return;
     const BYTE bgr[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
-    // The colour bytes for each alpha, worked out once.
-    BYTE byAlpha[256][3];
-    for (unsigned a = 0; a < 256; ++a)
-        for (int k = 0; k < 3; ++k) byAlpha[a][k] = premultiplied ? Premultiply(bgr[k], a) : bgr[k];
-    ForEachPixel(image, [&](BYTE* p, int, int) { std::memcpy(p, byAlpha[p[3]], 3); });
+    const int width = image.GetWidth(), height = image.GetHeight();
+    for (int y = 0; y < height; ++y)
+        ColourRow(image.GetPixelAddress(0, y), width, bgr, premultiplied);
 }
 
 void SetPeakAlpha(CImage& image, BYTE peak) {
@@ -91,14 +90,28 @@ void RadialGradient(CImage& image, COLORREF inner, COLORREF outer, double centre
                           double(GetRValue(inner))};
     const double out[3] = {double(GetBValue(outer)), double(GetGValue(outer)),
                            double(GetRValue(outer))};
-    ForEachPixel(image, [&](BYTE* p, int x, int y) {
-        if (p[3] == 0) {
-            p[0] = p[1] = p[2] = 0;
-            return;
+    const int width = image.GetWidth(), height = image.GetHeight();
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = image.GetPixelAddress(0, y);
+        for (int x = 0; x < width; ++x) {
+            BYTE* p = row + 4 * x;
+            // Masks are mostly empty: a run of all-zero pixels is already what it becomes.
+            if (x + 2 <= width) {
+                std::uint64_t pair;
+                std::memcpy(&pair, p, 8);
+                if (pair == 0) {
+                    ++x;
+                    continue;
+                }
+            }
+            if (p[3] == 0) {
+                p[0] = p[1] = p[2] = 0;
+                continue;
+            }
+            const double t = std::min(1.0, Distance(x - centreX, y - centreY) / reach);
+            const double f = InnerWeight(mode, t);
+            for (int k = 0; k < 3; ++k)
+                p[k] = BYTE(std::min(255.0, (in[k] * f + out[k] * (1.0 - f)) * p[3] / 255.0));
         }
-        const double t = std::min(1.0, Distance(x - centreX, y - centreY) / reach);
-        const double f = InnerWeight(mode, t);
-        for (int k = 0; k < 3; ++k)
-            p[k] = BYTE(std::min(255.0, (in[k] * f + out[k] * (1.0 - f)) * p[3] / 255.0));
-    });
+    }
 }

@@ -64,9 +64,7 @@ void MergeMaxAlpha(CImage& dest, const CImage& source, int x, int y) {
     y = std::max(0, y);
     RECT area;
     if (!Overlap(dest, source, x, y, area)) return;
-    for (int v = area.top; v < area.bottom; ++v) {
-        BYTE* d = dest.GetPixelAddress(area.left, v) + 3;
-        const BYTE* s = source.GetPixelAddress(area.left - x, v - y) + 3;
-        for (int i = 0; i < area.right - area.left; ++i) d[4 * i] = std::max(d[4 * i], s[4 * i]);
-    }
+    for (int v = area.top; v < area.bottom; ++v)
+        MaxAlphaRow(dest.GetPixelAddress(area.left, v),
+                    source.GetPixelAddress(area.left - x, v - y), area.right - area.left);
 }

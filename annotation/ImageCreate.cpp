@@ -1,6 +1,7 @@
 #include "annotation/ImageCreate.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,13 @@ namespace {
 
 inline void SetPixel(CImage& image, int x, int y, const BYTE bgra[4]) {
     std::memcpy(image.GetPixelAddress(x, y), bgra, 4);
+}
+
+// count pixels from p on, all set to bgra.
+inline void FillPixels(BYTE* p, int count, const BYTE bgra[4]) {
+    std::uint32_t value;
+    std::memcpy(&value, bgra, 4);
+    for (int i = 0; i < count; ++i) std::memcpy(p + 4 * i, &value, 4);
 }
 
 // Recreates the image and returns the opaque pixel of colour, or false when creation failed.
@@ -50,11 +58,18 @@ void CreateBorder(CImage& image, int width, int height, int thickness, COLORREF 
     BYTE pixel[4];
     if (!CreateOpaque(image, width, height, colour, pixel)) return;
     const bool open = 2 * thickness < width && 2 * thickness < height;
-    ForEachPixel(image, [&](BYTE* p, int x, int y) {
-        const bool edge =
-            std::min(x, width - 1 - x) < thickness || std::min(y, height - 1 - y) < thickness;
-        if (!open || edge) std::memcpy(p, pixel, 4);
-    });
+    // The new image is all zero, so only the frame's own pixels are written: whole rows at
+    // the top and bottom, the two sides in between.
+    const int side = open ? std::max(thickness, 0) : width;
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = image.GetPixelAddress(0, y);
+        if (!open || y < thickness || y >= height - thickness) {
+            FillPixels(row, width, pixel);
+        } else {
+            FillPixels(row, side, pixel);
+            FillPixels(row + 4 * (width - side), side, pixel);
+        }
+    }
 }
 
 void CloneImage(CImage& dest, const CImage& source) {

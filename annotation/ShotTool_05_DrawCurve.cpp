@@ -38,6 +38,7 @@ bool CShotTool_05_DrawCurve::SetEndPoint(int x, int y) {
     if (stroke.IsNull()) return false;
     Colorize(stroke, m_crFirst, true);
     CompositeOver(*m_pLayer, stroke, left - c.left, top - c.top, true);
+    m_rcStrokes = UnionRect(m_rcStrokes, RECT{left, top, right, bottom});
     m_bDirty = true;
     return true;
 }
@@ -46,4 +47,10 @@ bool CShotTool_05_DrawCurve::NeedsRender() {
     const bool dirty = m_bDirty;
     m_bDirty = false;
     return dirty;
+}
+
+RECT CShotTool_05_DrawCurve::TakeStrokeArea() {
+    const RECT area = m_rcStrokes;
+    m_rcStrokes = RECT{};
+    return area;
 }

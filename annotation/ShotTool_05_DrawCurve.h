@@ -17,6 +17,10 @@ public:
     // Whether a stroke was drawn since the last call.
     bool NeedsRender() override;
     void Render(bool /*live*/) override {}
+    // The overlay area (right and bottom excluded) the strokes drawn since the last call
+    // cover; empty when none was drawn.
+    RECT TakeStrokeArea();
 
     bool m_bDirty = false;
+    RECT m_rcStrokes{};  // strokes drawn since TakeStrokeArea
 };

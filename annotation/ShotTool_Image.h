@@ -31,6 +31,28 @@ public:
     double m_dPenWidth = 1.0;  // pixels; the arrow's size factor
 
 protected:
+    // Where a layer's colours come from: its radial gradient's centre (layer pixels) and
+    // mode, used when the two colours differ.
+    struct LayerGradient {
+        double centreX = 0.0;
+        double centreY = 0.0;
+        int mode = 0;
+    };
+    // The render of the tools drawn from one mask (rectangle, ellipse, line). Nothing when
+    // the end point has not moved since the last render; otherwise the old layer goes and
+    // build(layer, gradient) makes the new mask and places it, returning false when there is
+    // nothing to show; the mask is then coloured and becomes the layer.
+    template <class Build>
+    void RenderMaskLayer(Build build) {
+        if (!NeedsRender()) return;
+        m_ptRendered = m_ptEnd;
+        m_pLayer.reset();
+        auto layer = std::make_unique<CImage>();
+        LayerGradient gradient;
+        if (!build(*layer, gradient) || layer->IsNull()) return;
+        m_pLayer = std::move(layer);
+        ColourLayer(gradient.centreX, gradient.centreY, gradient.mode);
+    }
     // Places the layer on the box whose corners are the start and end pixels.
     void PlaceLayerOnDrag();
     // Plain colour when both colours are equal, else the radial gradient around (cx, cy).

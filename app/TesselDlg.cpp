@@ -1,5 +1,6 @@
 #include "app/TesselDlg.h"
 
+#include "capture/ToolPanels.h"
 #include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
@@ -146,6 +147,7 @@ void CTesselDlg::FinishExit() {
     KillTimer(kExitTimer);
     KillTimer(kCaptureTimer);
     m_pShotDlg.reset();
+    DestroyToolPanels();
     delete g_pOcrWnd;
     g_pOcrWnd = nullptr;
     for (platform::CWnd* window : g_keptWindows) delete window;

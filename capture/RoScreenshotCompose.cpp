@@ -166,17 +166,22 @@ void CRoScreenshotDlg::OnRedrawTick() {
     if (!m_frame) return;
     const bool magnifierDirty = m_bMagnifierDirty;
     m_bMagnifierDirty = false;
-    bool annotationsDirty = false;
-    if (m_toolList.m_pCurrent && m_toolList.m_pCurrent->NeedsRender()) annotationsDirty = true;
+    // What the annotations changed: the one being drawn where it was and where it is
+    // now (rendered here, before anything is composed), a filed one where it lies.
+    const bool currentRendered = m_toolList.m_pCurrent && m_toolList.m_pCurrent->NeedsRender();
+    m_dirty.clear();
+    if (currentRendered) RenderAnnotations();
+    m_liveDamage.Collect(m_toolList.m_pCurrent.get(), currentRendered, m_dirty);
     if (m_toolList.m_bModified) {
         m_toolList.m_bModified = false;
-        annotationsDirty = true;
+        if (!m_toolList.m_tools.empty()) {
+            m_toolList.m_tools.back()->Render(false);
+            const RECT filed = LayerArea(*m_toolList.m_tools.back());
+            if (!IsRectEmpty(filed)) m_dirty.push_back(filed);
+        }
     }
-    m_dirty.clear();
     CollectToolbarDamage(m_dirty);
-    if (m_dirty.empty() && !m_bRedrawAll && !magnifierDirty && !m_bSceneChanged &&
-        !annotationsDirty)
-        return;
+    if (m_dirty.empty() && !m_bRedrawAll && !magnifierDirty && !m_bSceneChanged) return;
 
     if (m_bRedrawAll) {
         ComposeFrame();
@@ -191,8 +196,6 @@ void CRoScreenshotDlg::OnRedrawTick() {
     const OverlayScene scene = CurrentScene();
     const int reach = m_metrics.a + m_metrics.b + 1;
     AddSceneDamage(m_composed, scene, reach, m_dirty);
-    // Annotations lie inside the selection.
-    if (annotationsDirty) m_dirty.push_back(DecoratedSelection(m_rcSel, reach));
     m_composed = scene;
     m_bSceneChanged = false;
     if (TotalArea(m_dirty) > kFullFrameShare * m_nScreenW * m_nScreenH) {

@@ -81,7 +81,6 @@ bool CRoScreenshotDlg::Create() {
     // 7. The uniform pictures.
     CreateSolid(m_imgDim, 10, 10, 0, kDimAlpha);
     CreateSolid(m_imgBorder, 1, 1, kBorderColour, 255);
-    CreateSolid(m_imgToolbarBack, 1, ScaleKeepParity(45, g_dDpiScale), 0xFFFFFF, 255);
     CreateSolid(m_imgLabelBack, 1, ScaleKeepParity(27, g_dDpiScale), 0, 255);
 
     // 8, 9. The window over the virtual screen, the window rectangles and the frozen screen.
@@ -129,7 +128,7 @@ void CRoScreenshotDlg::ReleaseGdi() {
     m_bFrameHoldsScreen = false;
     m_imgDim.Destroy();
     m_imgBorder.Destroy();
-    m_imgToolbarBack.Destroy();
+    m_toolbar.m_imgToolbarBack.Destroy();
     m_imgLabelBack.Destroy();
     m_imgLabelText.Destroy();
     m_strLabelRendered.clear();

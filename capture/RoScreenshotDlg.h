@@ -18,10 +18,12 @@
 #include "annotation/CImage.h"
 #include "annotation/ShotToolList.h"
 #include "capture/FrameDamage.h"
+#include "capture/LiveToolDamage.h"
 #include "capture/Magnifier.h"
 #include "capture/OverlayMonitors.h"
 #include "capture/SelectionLayout.h"
 #include "capture/SelectionState.h"
+#include "capture/ShotToolbar.h"
 #include "capture/WindowRects.h"
 #include "platform/Dib.h"
 #include "platform/Wnd.h"
@@ -95,6 +97,10 @@ protected:
     bool ToolbarRelease(POINT p);
     bool PanelRelease(POINT p);
     void BeginToolAt(POINT p);
+    // Runs the command of a toolbar button released over itself.
+    void RunToolbarCommand(int command);
+    // The toolbar with the chosen kind's open panel and the tooltip shown.
+    RECT ToolbarExtent() const;
 
     // The text tool (RoScreenshotText.cpp).
     void MakeTextEditBrush();
@@ -103,6 +109,12 @@ protected:
 
     // Finishing actions (RoScreenshotFinish.cpp).
     void SaveSelection();
+    // "Completion": the finished picture to the clipboard, then the end.
+    void CopyAndFinish();
+    // "Screenshot preview": the finished picture pinned on the desktop.
+    void PinPreview();
+    // "Print recognition" (mode 0) and "Translation" (mode 7).
+    void StartRecognition(int mode);
 
 public:
     // "Print recognition" (g_nOcrModeRecognise) and "Translation" (g_nOcrModeTranslate):
@@ -136,13 +148,14 @@ protected:
     SelectionGeometry m_geometry;  // grips, frame bands, border lines of m_rcSel
     CImage m_imgDim;               // 10 x 10 black at alpha 154: the dimming outside the selection
     CImage m_imgBorder;            // 1 x 1 RGB(0, 174, 255): border lines, grips, frame
-    CImage m_imgToolbarBack;
-    RECT m_rcToolbar{};
-    bool m_bToolbarInside = false;
+    // The thirteen buttons, their tooltips and where the toolbar and its panels lie.
+    ShotToolbar m_toolbar;
+    RECT m_rcToolbarShown{};            // the toolbar's extent as last composed
+    std::vector<RECT> m_commandDamage;  // what a command changed, for the next tick
+    LiveToolDamage m_liveDamage;        // what the annotation being drawn changed
     // A finishing action owns the overlay: it is not brought back to the front and losing
     // activation does not end the capture.
     bool m_bSuspended = false;
-    bool m_bPanelInside = false;
     CImage m_imgLabelBack;  // 1 x ScaleKeepParity(27) black
     RECT m_rcLabel{};
     std::wstring m_strLabel;

@@ -1,22 +1,17 @@
-// The toolbar's, option panels' and tooltips' hooks into the overlay. Each is called at
-// its place in the overlay's own steps; until the toolbar exists they do nothing, and the
-// overlay behaves as one without buttons.
+// The toolbar's, option panels' and tooltips' hooks into the overlay (ShotToolbar and the
+// panels of ToolPanels.h do the work), the toolbar's commands, and the start of a new
+// annotation from the chosen panel.
 //
-// For the toolbar's developer, where each hook is called from:
+// Where each hook is called from:
 //   CreateToolbar         Create(), after the logo: buttons, icons, tooltips, panels and
 //                         their settings
-//   LayoutToolbar         Relayout() in SEL_FIXED, after the grips and before the size
-//                         label: toolbar, button, panel and tooltip positions; it also
-//                         places the logo (m_ptLogo) in that state
+//   LayoutToolbar         Relayout() in SEL_FIXED: toolbar, button, panel and tooltip
+//                         positions, and the logo (m_ptLogo) in that state
 //   DrawToolbar           composition in SEL_FIXED, after the label and before the border
 //                         lines: toolbar, buttons and the chosen kind's panel
 //   DrawTooltip           composition in SEL_FIXED, after the border lines
-//                         Both draw into dc, whose top-left pixel is the overlay point
-//                         origin: draw at (x - origin.x, y - origin.y). dc may be only a
-//                         part of the frame; drawing is clipped to it.
-//   CollectToolbarDamage  each redraw tick: hover bookkeeping; append the rectangles of
-//                         buttons, tooltips and panel items whose look changed, and of the
-//                         toolbar's old and new place after a layout change
+//   CollectToolbarDamage  each redraw tick: hover bookkeeping, the toolbar's old and new
+//                         place after a layout change, and what a command changed
 //   ToolbarHoverAt        mouse moves in SEL_FIXED: the command id under p, or kHoverNone
 //   IsOnToolbarInside     p is on the toolbar while it lies inside the selection
 //   IsOnChosenPanel       p is on the chosen kind's panel placed on the selection's side
@@ -24,50 +19,132 @@
 //   PanelPress            then the panels' press tests
 //   ToolbarRelease        left button up: true when a pressed button's command ran
 //   PanelRelease          then the open panel: true when it used the release
-//   BeginToolAt           left button down inside the selection with a kind chosen:
-//                         creates the tool with the chosen swatch and width level
-// A change these hooks cannot describe by rectangles (undo, say) sets m_bRedrawAll: the
-// next tick then recomposes and pushes the whole frame.
+//   BeginToolAt           left button down inside the selection with a kind chosen
+#include "capture/LiveToolDamage.h"
 #include "capture/RoScreenshotDlg.h"
+#include "capture/ToolPanels.h"
+#include "capture/ToolbarCommands.h"
+#include "kacommon/DpiScale.h"
 
-void CRoScreenshotDlg::CreateToolbar() {}
+void CRoScreenshotDlg::CreateToolbar() {
+    m_toolbar.Init(this);
+    PrepareToolPanels(this);
+    // New annotations' widths and the line's snapping grow with the display.
+    m_toolList.m_dDpiScale = g_dDpiScale;
+}
 
 void CRoScreenshotDlg::LayoutToolbar() {
-    PlaceLogoBySelection();
+    m_toolbar.Layout(m_rcSel, m_nScreenH, m_imgLogo.GetWidth());
+    m_ptLogo = m_toolbar.m_ptLogo;
 }
 
-void CRoScreenshotDlg::DrawToolbar(CImage&, POINT) {}
-
-void CRoScreenshotDlg::DrawTooltip(CImage&, POINT) {}
-
-void CRoScreenshotDlg::CollectToolbarDamage(std::vector<RECT>&) {}
-
-int CRoScreenshotDlg::ToolbarHoverAt(POINT) {
-    return kHoverNone;
+void CRoScreenshotDlg::DrawToolbar(CImage& dc, POINT origin) {
+    m_toolbar.Draw(dc, m_toolList.m_nKind, origin);
 }
 
-bool CRoScreenshotDlg::IsOnToolbarInside(POINT) const {
-    return false;
+void CRoScreenshotDlg::DrawTooltip(CImage& dc, POINT origin) {
+    m_toolbar.DrawTooltip(dc, m_nHoverId, m_toolList.m_nKind, origin);
 }
 
-bool CRoScreenshotDlg::IsOnChosenPanel(POINT) const {
-    return false;
+RECT CRoScreenshotDlg::ToolbarExtent() const {
+    RECT extent = m_toolbar.m_rcToolbar;
+    if (const ToolOptionPanel* panel = ToolPanelOfKind(m_toolList.m_nKind))
+        if (panel->IsVisible()) extent = UnionRect(extent, panel->GetRect());
+    const int button = ShotToolbar::ButtonOfCommand(m_nHoverId);
+    if (button >= 0) extent = UnionRect(extent, m_toolbar.TipOfButton(button).rect);
+    return extent;
 }
 
-bool CRoScreenshotDlg::ToolbarPress(POINT) {
-    return false;
+void CRoScreenshotDlg::CollectToolbarDamage(std::vector<RECT>& dirty) {
+    if (m_nState != SEL_FIXED) return;
+    m_toolbar.CollectDirty(m_nHoverId, dirty);
+    // After the selection moved, the toolbar and its panel left their old place.
+    const RECT extent = ToolbarExtent();
+    if (!(extent == m_rcToolbarShown)) {
+        dirty.push_back(m_rcToolbarShown);
+        dirty.push_back(extent);
+        m_rcToolbarShown = extent;
+    }
+    dirty.insert(dirty.end(), m_commandDamage.begin(), m_commandDamage.end());
+    m_commandDamage.clear();
 }
 
-void CRoScreenshotDlg::PanelPress(POINT) {}
-
-bool CRoScreenshotDlg::ToolbarRelease(POINT) {
-    return false;
+int CRoScreenshotDlg::ToolbarHoverAt(POINT p) {
+    return m_toolbar.HoverId(p.x, p.y, m_toolList.m_nKind);
 }
 
-bool CRoScreenshotDlg::PanelRelease(POINT) {
-    return false;
+bool CRoScreenshotDlg::IsOnToolbarInside(POINT p) const {
+    return m_nState == SEL_FIXED && m_toolbar.IsOverToolbarInside(p);
+}
+
+bool CRoScreenshotDlg::IsOnChosenPanel(POINT p) const {
+    return m_nState == SEL_FIXED && m_toolbar.IsOverPanelInside(p, m_toolList.m_nKind);
+}
+
+bool CRoScreenshotDlg::ToolbarPress(POINT p) {
+    return m_toolbar.PressButtons(p.x, p.y);
+}
+
+void CRoScreenshotDlg::PanelPress(POINT p) {
+    m_toolbar.PressPanels(p.x, p.y, m_toolList.m_nKind);
+}
+
+bool CRoScreenshotDlg::ToolbarRelease(POINT p) {
+    const int command = m_toolbar.ReleaseButton(p.x, p.y);
+    if (command == CMD_NONE) return false;
+    RunToolbarCommand(command);
+    return true;
+}
+
+bool CRoScreenshotDlg::PanelRelease(POINT p) {
+    return m_toolbar.ReleasePanel(p.x, p.y, m_toolList.m_nKind);
+}
+
+void CRoScreenshotDlg::RunToolbarCommand(int command) {
+    switch (command) {
+        case CMD_COMPLETION:
+            CopyAndFinish();
+            break;
+        case CMD_EXIT:
+            EndCapture(true);
+            break;
+        case CMD_SAVE:
+            SaveSelection();
+            break;
+        case CMD_PREVIEW:
+            PinPreview();
+            break;
+        case CMD_RECOGNITION:
+            StartRecognition(0);
+            break;
+        case CMD_TRANSLATION:
+            StartRecognition(7);
+            break;
+        case CMD_UNDO:
+            // Only where the annotation lay is repainted.
+            if (!m_toolList.m_tools.empty()) {
+                const RECT area = LayerArea(*m_toolList.m_tools.back());
+                if (m_toolList.Undo() && !IsRectEmpty(area)) m_commandDamage.push_back(area);
+            }
+            break;
+        default: {
+            const int kind = ToolKindOfCommand(command);
+            if (kind >= 0) m_toolList.m_nKind = m_toolbar.SelectTool(m_toolList.m_nKind, kind);
+            break;
+        }
+    }
 }
 
 void CRoScreenshotDlg::BeginToolAt(POINT p) {
-    m_toolList.BeginTool(p, m_rcSel, 0, 0);
+    // A press on the toolbar or on the open panel lying over the selection chose a button
+    // or a colour; it does not also start a drawing under them.
+    if (IsOnToolbarInside(p)) return;
+    ToolOptionPanel* panel = ToolPanelOfKind(m_toolList.m_nKind);
+    if (!panel || (panel->IsVisible() && PtInRect(panel->GetRect(), p))) return;
+    m_toolList.CreateTool(p, m_rcSel);
+    CShotTool_Basic* tool = m_toolList.m_pCurrent.get();
+    if (!tool || m_toolList.m_nKind == TOOL_TEXT) return;  // typing comes with the text tool
+    tool->m_crFirst = panel->GetFirstColour();
+    tool->m_crSecond = panel->GetSecondColour();
+    tool->SetPenWidth(panel->GetWidth());
 }

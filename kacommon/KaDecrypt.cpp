@@ -1,8 +1,14 @@
 #include "kacommon/KaDecrypt.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "kacommon/KaAtoi.h"
 
@@ -12,14 +18,57 @@ constexpr int kLineFeed = 0x0A;
 constexpr int kCarriageReturn = 0x0D;
 constexpr int kEndOfFileMark = 0x1A;  // Ctrl+Z: a text-mode file ends here
 
-struct FileCloser {
-    void operator()(FILE* pFile) const { std::fclose(pFile); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
-FilePtr OpenBinary(const char* pszPath, const char* pszMode) {
-    return FilePtr(std::fopen(pszPath, pszMode));
+// The stored bytes of a settings file, read whole. Only a regular file of at most
+// kMaxFileBytes is read: a FIFO put in its place would block the program for ever, and a
+// link to a device such as /dev/zero would never end. Empty optional: not readable.
+std::optional<std::string> ReadSmallRegularFile(const char* pszPath) {
+    // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
+    const int fd = ::open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string strBytes;
+    struct stat info {};
+    bool bOk = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+               info.st_size <= KaDecrypt::kMaxFileBytes;
+    while (bOk) {
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            bOk = n == 0;
+            break;
+        }
+        strBytes.append(buffer, std::size_t(n));
+        // The file may have grown since it was measured.
+        if (strBytes.size() > std::size_t(KaDecrypt::kMaxFileBytes)) bOk = false;
+    }
+    ::close(fd);
+    if (!bOk) return std::nullopt;
+    return strBytes;
 }
+
+// Reads stored bytes from what is on disk, doing text-mode reading by hand: CR LF yields
+// LF, a CR followed by anything else is itself, and 0x1A ends the file (every later read
+// also ends).
+class StoredBytes {
+public:
+    explicit StoredBytes(const std::string& strDisk) : m_strDisk(strDisk) {}
+    // The next stored byte, or EOF.
+    int Next() {
+        if (m_nPos >= m_strDisk.size()) return EOF;
+        const int c = static_cast<unsigned char>(m_strDisk[m_nPos]);
+        if (c == kEndOfFileMark) return EOF;
+        ++m_nPos;
+        if (c == kCarriageReturn && m_nPos < m_strDisk.size() && m_strDisk[m_nPos] == kLineFeed) {
+            ++m_nPos;
+            return kLineFeed;
+        }
+        return c;
+    }
+
+private:
+    const std::string& m_strDisk;
+    std::size_t m_nPos = 0;
+};
 
 // One byte of the scramble; the same function scrambles and unscrambles. XOR with the key
 // byte, except where that would give 0x00, 0x1A or 0xFF: then the byte stays as it is, so
@@ -29,26 +78,35 @@ unsigned char Scramble(unsigned char byte, unsigned char keyByte) {
     return (x == 0x00 || x == kEndOfFileMark || x == 0xFF) ? byte : x;
 }
 
-// Text-mode reading done by hand: CR LF on disk yields LF, a CR followed by anything else
-// is itself, and 0x1A ends the file (it is pushed back, so every later read also ends).
-// Returns the next stored byte or EOF.
-int GetStoredByte(FILE* pFile) {
-    const int c = std::fgetc(pFile);
-    if (c == kEndOfFileMark) {
-        std::ungetc(c, pFile);
-        return EOF;
-    }
-    if (c != kCarriageReturn) return c;
-    const int next = std::fgetc(pFile);
-    if (next == kLineFeed) return kLineFeed;
-    if (next != EOF) std::ungetc(next, pFile);
-    return kCarriageReturn;
+// Text-mode writing done by hand: a stored LF goes to disk as CR LF.
+void PutStoredByte(unsigned char byte, std::string& strDisk) {
+    if (byte == kLineFeed) strDisk += char(kCarriageReturn);
+    strDisk += char(byte);
 }
 
-// Text-mode writing done by hand: a stored LF goes to disk as CR LF.
-void PutStoredByte(unsigned char byte, FILE* pFile) {
-    if (byte == kLineFeed) std::fputc(kCarriageReturn, pFile);
-    std::fputc(byte, pFile);
+bool WriteAll(int fd, const std::string& strBytes) {
+    std::size_t nDone = 0;
+    while (nDone < strBytes.size()) {
+        const ssize_t n = ::write(fd, strBytes.data() + nDone, strBytes.size() - nDone);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        nDone += std::size_t(n);
+    }
+    return true;
+}
+
+// Replaces the file at strPath by one holding strBytes, never leaving a half-written file:
+// the bytes go to a new file beside it, reach the disk, and only then take its name. A new
+// file is its owner's alone (mode 0600).
+bool ReplaceFile(const std::string& strPath, const std::string& strBytes) {
+    std::string strTemp = strPath + ".XXXXXX";
+    const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool bWritten = WriteAll(fd, strBytes) && ::fsync(fd) == 0;
+    const bool bClosed = ::close(fd) == 0;
+    if (bWritten && bClosed && ::rename(strTemp.c_str(), strPath.c_str()) == 0) return true;
+    ::unlink(strTemp.c_str());
+    return false;
 }
 
 bool IsUsableKey(const char* pszKey) {
@@ -62,8 +120,9 @@ bool IsUsableKey(const char* pszKey) {
 template <typename OnPair>
 bool ReadPairs(const char* pszPath, const char* pszKey, char cSeparator, OnPair onPair) {
     if (pszPath == nullptr || !IsUsableKey(pszKey)) return false;
-    FilePtr file = OpenBinary(pszPath, "rb");
-    if (!file) return false;
+    const std::optional<std::string> disk = ReadSmallRegularFile(pszPath);
+    if (!disk) return false;
+    StoredBytes file(*disk);
 
     const size_t nKeyLength = std::strlen(pszKey);
     size_t nKeyPos = 0;
@@ -71,7 +130,7 @@ bool ReadPairs(const char* pszPath, const char* pszKey, char cSeparator, OnPair 
     std::string strValue;
     bool bInValue = false;
     for (;;) {
-        const int c = GetStoredByte(file.get());
+        const int c = file.Next();
         if (c == EOF || c == 0xFF) {
             if (!strKey.empty() && !strValue.empty()) onPair(strKey, strValue);
             break;
@@ -125,13 +184,11 @@ void EncryptFile_2_map_int(const char* pszPath, const char* pszKey, char cSepara
 bool Vector_2_EncryptFile(const std::vector<std::string>& lines, const char* pszKey,
                           const char* pszPath) {
     if (pszPath == nullptr || !IsUsableKey(pszKey)) return false;
-    FilePtr file = OpenBinary(pszPath, "wb");
-    if (!file) return false;
-
+    std::string strDisk;
     const size_t nKeyLength = std::strlen(pszKey);
     size_t nKeyPos = 0;
     auto put = [&](unsigned char byte) {
-        PutStoredByte(Scramble(byte, static_cast<unsigned char>(pszKey[nKeyPos])), file.get());
+        PutStoredByte(Scramble(byte, static_cast<unsigned char>(pszKey[nKeyPos])), strDisk);
         nKeyPos = (nKeyPos + 1) % nKeyLength;
     };
     for (const std::string& strLine : lines) {
@@ -140,7 +197,7 @@ bool Vector_2_EncryptFile(const std::vector<std::string>& lines, const char* psz
         }
         put(kLineFeed);
     }
-    return true;
+    return ReplaceFile(pszPath, strDisk);
 }
 
 }  // namespace KaDecrypt

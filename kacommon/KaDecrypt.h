@@ -9,8 +9,12 @@
 
 namespace KaDecrypt {
 
+// The largest settings file read, in bytes; the program's own are a few hundred.
+inline constexpr long kMaxFileBytes = 1 << 20;
+
 // Adds every key/value pair of the file to mapOut (an existing key keeps its value).
-// False when pszPath or pszKey is null, the key is empty or the file does not open.
+// False when pszPath or pszKey is null, the key is empty, or the file does not open or is
+// not a regular file of at most kMaxFileBytes (a FIFO, a device, a directory).
 bool EncryptFile_2_map_string(const char* pszPath, const char* pszKey, char cSeparator,
                               std::map<std::string, std::string>& mapOut);
 
@@ -19,8 +23,9 @@ void EncryptFile_2_map_int(const char* pszPath, const char* pszKey, char cSepara
                            std::map<std::string, int>& mapOut);
 
 // Writes each line (up to its first NUL) followed by a line feed, scrambled; an existing
-// file is replaced. False when pszPath or pszKey is null, the key is empty or the file
-// does not open for writing.
+// file is replaced whole, through a new file beside it that takes the name once written,
+// so a crash leaves the old file or the new one, never a part. False when pszPath or
+// pszKey is null, the key is empty or the file cannot be written there.
 bool Vector_2_EncryptFile(const std::vector<std::string>& lines, const char* pszKey,
                           const char* pszPath);
 

@@ -1,8 +1,10 @@
 // The cost of one redraw tick of the capture overlay on the current X display, whose size
 // is the frame's: the tick after a magnifier move, after a step of dragging out a
 // selection and after a step of moving a fixed one, each recomposing and pushing what
-// changed; beside them a full composition with its push of the whole frame, and a memcpy
-// of one frame, in the same run. Ratios to both follow the usual output.
+// changed; the tick while an arrow or a freehand curve is dragged inside a fixed selection,
+// the tool's live render included; beside them a full composition with its push of the
+// whole frame, and a memcpy of one frame, in the same run. Ratios to both follow the usual
+// output.
 //   DISPLAY=:N tessel_overlay_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
@@ -30,7 +32,16 @@ public:
     void Reset() {
         m_nState = SEL_AUTO;
         ClearDragFlags();
+        while (m_toolList.Undo()) {
+        }
+        if (m_toolList.m_nKind != TOOL_NONE)
+            m_toolList.m_nKind = m_toolbar.SelectTool(m_toolList.m_nKind, m_toolList.m_nKind);
         ComposeFrame();
+    }
+    // The centre of toolbar button index.
+    POINT ButtonCentre(int index) const {
+        const RECT& r = m_toolbar.m_buttons[std::size_t(index)].rect;
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 };
 
@@ -82,6 +93,43 @@ void SelectionMove(benchmark::State& state) {
     platform::PumpEvents(0);
 }
 
+// A fixed selection of most of the screen, the tool of toolbar button index chosen, and a
+// drag with it: the pointer walks a wide circle, a new point each tick.
+void ToolDrag(benchmark::State& state, int button) {
+    g_overlay->Reset();
+    const POINT from{g_width / 16, g_height / 16}, to{g_width * 15 / 16, g_height * 15 / 16};
+    g_overlay->OnLButtonDown(MK_LBUTTON, from);
+    g_overlay->OnMouseMove(MK_LBUTTON, to);
+    g_overlay->OnLButtonUp(0, to);
+    const POINT buttonAt{g_overlay->ButtonCentre(button)};
+    g_overlay->OnMouseMove(0, buttonAt);
+    g_overlay->OnLButtonDown(MK_LBUTTON, buttonAt);
+    g_overlay->OnLButtonUp(0, buttonAt);
+    g_overlay->OnRedrawTick();
+    const POINT start{g_width / 4, g_height / 4}, centre{g_width / 2, g_height / 2};
+    g_overlay->OnMouseMove(0, start);
+    g_overlay->OnLButtonDown(MK_LBUTTON, start);
+    g_overlay->OnRedrawTick();
+    std::int64_t step = 0;
+    const int radius = g_height / 4;
+    for (auto _ : state) {
+        const double angle = double(step++ % 720) * 6.2831853 / 720;
+        g_overlay->OnMouseMove(MK_LBUTTON, POINT{centre.x + int(radius * std::cos(angle)),
+                                                 centre.y + int(radius * std::sin(angle))});
+        g_overlay->OnRedrawTick();
+    }
+    g_overlay->OnLButtonUp(0, centre);
+    platform::PumpEvents(0);
+}
+
+void ArrowDrag(benchmark::State& state) {
+    ToolDrag(state, 2);
+}
+
+void CurveDrag(benchmark::State& state) {
+    ToolDrag(state, 4);
+}
+
 void FullRecompose(benchmark::State& state) {
     g_overlay->Reset();
     for (auto _ : state) g_overlay->ComposeFrame();
@@ -111,8 +159,8 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\n%dx%d  %-16s %10s %14s %12s\n", g_width, g_height, "tick", "ms",
                     "/full frame", "/memcpy");
-        for (const char* name :
-             {"MagnifierMove", "SelectionDrag", "SelectionMove", "FullRecompose"}) {
+        for (const char* name : {"MagnifierMove", "SelectionDrag", "SelectionMove", "ArrowDrag",
+                                 "CurveDrag", "FullRecompose"}) {
             double ms = m_ms[name];
             std::printf("%9s  %-16s %10.3f %14.3f %12.2f\n", "", name, ms,
                         ms / m_ms["FullRecompose"], ms / m_ms["FrameMemcpy"]);
@@ -128,6 +176,8 @@ private:
 BENCHMARK(MagnifierMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectionDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectionMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArrowDrag)->Unit(benchmark::kMillisecond);
+BENCHMARK(CurveDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullRecompose)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameMemcpy)->Unit(benchmark::kMillisecond);
 

@@ -57,3 +57,60 @@ TEST(BlendKernels, BlendAgreesWithOnePixelAtATime) {
 TEST(BlendKernels, CompositeAgreesWithOnePixelAtATime) {
     ExpectKernelsAgree<true>();
 }
+
+TEST(ColourKernels, AgreeWithOnePixelAtATimeOverEveryAlpha) {
+    std::mt19937 random(11);
+    for (int count : {1, 3, 4, 7, 8, 9, 16, 31, 256, 259}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<BYTE> row = RandomRow(random, count);
+            // Every alpha appears in the longer rows.
+            for (int i = 0; i < count; ++i) row[4 * std::size_t(i) + 3] = BYTE(i * 7 + round);
+            const BYTE bgr[3] = {BYTE(random()), BYTE(random()), BYTE(round == 0 ? 255 : random())};
+            for (bool premultiplied : {false, true}) {
+                std::vector<BYTE> want = row;
+                if (premultiplied)
+                    ColourRowScalar<true>(want.data(), count, bgr);
+                else
+                    ColourRowScalar<false>(want.data(), count, bgr);
+#if TESSEL_X86
+                std::vector<BYTE> sse2 = row;
+                if (premultiplied)
+                    ColourRowMany<Sse2, true>(sse2.data(), count, bgr);
+                else
+                    ColourRowMany<Sse2, false>(sse2.data(), count, bgr);
+                ASSERT_EQ(sse2, want) << "SSE2, " << count << " pixels";
+#endif
+#if defined(TESSEL_AVX2_KERNEL)
+                if (__builtin_cpu_supports("avx2")) {
+                    std::vector<BYTE> avx2 = row;
+                    ColourRowAvx2(avx2.data(), count, bgr, premultiplied);
+                    ASSERT_EQ(avx2, want) << "AVX2, " << count << " pixels";
+                }
+#endif
+            }
+        }
+    }
+}
+
+TEST(MaxAlphaKernels, AgreeWithOnePixelAtATime) {
+    std::mt19937 random(13);
+    for (int count : {1, 3, 4, 7, 8, 9, 16, 31, 100}) {
+        for (int round = 0; round < 50; ++round) {
+            const std::vector<BYTE> src = RandomRow(random, count), dst = RandomRow(random, count);
+            std::vector<BYTE> want = dst;
+            MaxAlphaRowScalar(want.data(), src.data(), count);
+#if TESSEL_X86
+            std::vector<BYTE> sse2 = dst;
+            MaxAlphaRowMany<Sse2>(sse2.data(), src.data(), count);
+            ASSERT_EQ(sse2, want) << "SSE2, " << count << " pixels";
+#endif
+#if defined(TESSEL_AVX2_KERNEL)
+            if (__builtin_cpu_supports("avx2")) {
+                std::vector<BYTE> avx2 = dst;
+                MaxAlphaRowAvx2(avx2.data(), src.data(), count);
+                ASSERT_EQ(avx2, want) << "AVX2, " << count << " pixels";
+            }
+#endif
+        }
+    }
+}

@@ -39,10 +39,24 @@ TEST(ArrowShape, HorizontalArrowCorners) {
     EXPECT_NEAR(shape.x[2], 182.88, 0.005);
     EXPECT_NEAR(shape.y[2], 91.76, 0.005);
     EXPECT_NEAR(shape.y[4], 108.24, 0.005);
-    // Outline through the centres of the pixels holding them, fill through their corners.
-    EXPECT_EQ(std::trunc(shape.x[2]) + 0.5, 182.5);
-    EXPECT_EQ(int(shape.y[2]), 91);
-    EXPECT_EQ(int(shape.y[4]), 108);
+}
+
+// The outline runs through the centres of the pixels holding the corners: the barbs at
+// (182.88, 91.76) and (182.88, 108.24) are drawn through (182.5, 91.5) and (182.5, 108.5),
+// so the one-pixel outline covers rows 91 to 108 and no more (rounding the corners instead
+// would move the barbs a row outwards).
+TEST(ArrowTool, LiveOutlineGoesThroughThePixelsHoldingTheCorners) {
+    auto arrow = Arrow({100, 100}, {200, 100});
+    arrow->Render(true);
+    ASSERT_FALSE(arrow->IsEmpty());
+    EXPECT_EQ(arrow->m_ptLayer, (POINT{100, 91}));
+    EXPECT_GT(LayerAlpha(*arrow, 182, 91), 128);   // the upper barb's own pixel
+    EXPECT_GT(LayerAlpha(*arrow, 182, 108), 128);  // the lower barb's
+    int lowest = 0;
+    for (int y = 91; y < 91 + arrow->m_szLayer.cy; ++y)
+        for (int x = 100; x < 100 + arrow->m_szLayer.cx; ++x)
+            if (LayerAlpha(*arrow, x, y) != 0) lowest = y;
+    EXPECT_EQ(lowest, 108);
 }
 
 TEST(ArrowShape, TooShortForAHead) {

@@ -4,6 +4,7 @@
 // pictures instead (to be looked at before they are committed).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -55,13 +56,32 @@ const CImage* DrawLayer(CShotToolList& list, const GoldenCase& c, const Colourin
     return tool.m_pLayer.get();
 }
 
-bool SameBytes(const CImage& a, const CImage& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
-    for (int y = 0; y < a.GetHeight(); ++y)
-        if (std::memcmp(a.GetPixelAddress(0, y), b.GetPixelAddress(0, y),
-                        std::size_t(a.GetWidth()) * 4) != 0)
-            return false;
-    return true;
+// Empty when the images hold the same bytes; otherwise how they differ: the sizes, or how
+// many pixels differ and the first of them (row by row from the top) with both values.
+std::string DescribeDifference(const CImage& actual, const CImage& expected) {
+    char text[200];
+    if (actual.GetWidth() != expected.GetWidth() || actual.GetHeight() != expected.GetHeight()) {
+        std::snprintf(text, sizeof text, "size %d x %d instead of %d x %d", actual.GetWidth(),
+                      actual.GetHeight(), expected.GetWidth(), expected.GetHeight());
+        return text;
+    }
+    long count = 0;
+    int firstX = 0, firstY = 0;
+    for (int y = 0; y < actual.GetHeight(); ++y)
+        for (int x = 0; x < actual.GetWidth(); ++x)
+            if (std::memcmp(actual.GetPixelAddress(x, y), expected.GetPixelAddress(x, y), 4) != 0 &&
+                count++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+    if (count == 0) return {};
+    const BYTE* a = actual.GetPixelAddress(firstX, firstY);
+    const BYTE* e = expected.GetPixelAddress(firstX, firstY);
+    std::snprintf(text, sizeof text,
+                  "%ld pixels differ, the first at (%d, %d): BGRA %02x %02x %02x %02x instead of "
+                  "%02x %02x %02x %02x",
+                  count, firstX, firstY, a[0], a[1], a[2], a[3], e[0], e[1], e[2], e[3]);
+    return text;
 }
 
 TEST(ShotToolGolden, LayersMatchThePictures) {
@@ -79,7 +99,7 @@ TEST(ShotToolGolden, LayersMatchThePictures) {
             }
             CImage golden;
             ASSERT_TRUE(ReadGoldenPng(path, golden)) << path;
-            EXPECT_TRUE(SameBytes(*layer, golden)) << path;
+            EXPECT_EQ(DescribeDifference(*layer, golden), "") << path;
         }
 }
 

@@ -217,7 +217,7 @@ TEST_F(OverlayTest, ADragFixesItsRectangleAndAGripResizesIt) {
                    RowShows(s, *frozen, 330, 303, 597, false, why) &&
                    RowShows(s, *frozen, 330, 603, 1280, true, why) &&
                    RowShows(s, *frozen, 346, 303, 597, false, why) &&
-                   RowShows(s, *frozen, 360, 0, 560, true, why);
+                   RowShows(s, *frozen, 395, 0, 560, true, why);  // below the toolbar
         },
         &why))
         << why;

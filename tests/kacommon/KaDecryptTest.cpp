@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
+#include <filesystem>
 #include <initializer_list>
+#include <iterator>
 
 #include "kacommon/KaDecrypt.h"
 #include "tests/kacommon/TempDir.h"
@@ -206,6 +209,66 @@ TEST(KaDecrypt, RefusesNullPathNullOrEmptyKeyAndMissingFile) {
     EXPECT_FALSE(std::filesystem::exists(strMissing));
     EXPECT_FALSE(
         KaDecrypt::Vector_2_EncryptFile({"a=1"}, kKey, dir.File("no/such/dir.ini").c_str()));
+}
+
+// What could stand where a settings file is expected. None of it may block, grow without
+// end or be taken for settings: each reads as a missing file.
+TEST(KaDecrypt, ReadsOnlyRegularFilesOfBoundedSize) {
+    CTempDir dir;
+    const std::string strFifo = dir.File("fifo.ini");
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    const std::string strZero = dir.File("zero.ini");
+    std::filesystem::create_symlink("/dev/zero", strZero);
+    const std::string strFolder = dir.File("folder.ini");
+    std::filesystem::create_directory(strFolder);
+    // A valid file, only too large: its first line would read as a=1.
+    const std::string strLarge = dir.File("large.ini");
+    ASSERT_TRUE(KaDecrypt::Vector_2_EncryptFile({"a=1"}, kKey, strLarge.c_str()));
+    WriteBytes(strLarge, ReadBytes(strLarge) + std::string(KaDecrypt::kMaxFileBytes, 'x'));
+
+    for (const std::string& strPath : {strFifo, strZero, strFolder, strLarge}) {
+        SCOPED_TRACE(strPath);
+        StringMap strings;
+        EXPECT_FALSE(KaDecrypt::EncryptFile_2_map_string(strPath.c_str(), kKey, '=', strings));
+        EXPECT_TRUE(strings.empty());
+        IntMap ints;
+        KaDecrypt::EncryptFile_2_map_int(strPath.c_str(), kKey, '=', ints);
+        EXPECT_TRUE(ints.empty());
+    }
+}
+
+TEST(KaDecrypt, LinkToARegularFileIsFollowedAndAFileOfTheBoundIsRead) {
+    CTempDir dir;
+    const std::string strPath = dir.File("settings.ini");
+    ASSERT_TRUE(KaDecrypt::Vector_2_EncryptFile({"a=1"}, kKey, strPath.c_str()));
+    const std::string strDisk = ReadBytes(strPath);
+    // Padded to exactly the bound with stored 0xFF bytes, where reading stops.
+    WriteBytes(strPath, strDisk + std::string(KaDecrypt::kMaxFileBytes - strDisk.size(), '\xFF'));
+    const std::string strLink = dir.File("link.ini");
+    std::filesystem::create_symlink(strPath, strLink);
+    EXPECT_EQ(ReadStrings(strLink), (StringMap{{"a", "1"}}));
+}
+
+TEST(KaDecrypt, WriterLeavesNoTemporaryFileAndKeepsTheOldFileWhenItCannotReplaceIt) {
+    CTempDir dir;
+    const std::string strPath = dir.File("settings.ini");
+    ASSERT_TRUE(KaDecrypt::Vector_2_EncryptFile({"a=1"}, kKey, strPath.c_str()));
+    ASSERT_TRUE(KaDecrypt::Vector_2_EncryptFile({"b=2"}, kKey, strPath.c_str()));
+    EXPECT_EQ(ReadStrings(strPath), (StringMap{{"b", "2"}}));
+    const auto nFiles = std::distance(std::filesystem::directory_iterator(dir.File("")),
+                                      std::filesystem::directory_iterator());
+    EXPECT_EQ(nFiles, 1);
+    EXPECT_EQ(std::filesystem::status(strPath).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // A folder in the file's place cannot be replaced by a file: nothing changes.
+    const std::string strFolder = dir.File("folder.ini");
+    std::filesystem::create_directory(strFolder);
+    EXPECT_FALSE(KaDecrypt::Vector_2_EncryptFile({"a=1"}, kKey, strFolder.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(strFolder));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("")),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 }  // namespace

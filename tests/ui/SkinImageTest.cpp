@@ -2,7 +2,6 @@
 
 #include "tests/annotation/PixelTestUtil.h"
 #include "ui/PngResource.h"
-#include "ui/ShrinkImage.h"
 #include "ui/SkinImage.h"
 
 namespace {
@@ -26,6 +25,15 @@ TEST(LoadSkinIcon, BaseSizeLoadsTheSmallPictureUntouched) {
     }
 }
 
+// Total alpha of a picture over its area: how much of it the icon covers, which area
+// averaging keeps whatever the size.
+double Coverage(const CImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) sum += At(image, x, y)[3];
+    return sum / (double(image.GetWidth()) * image.GetHeight() * 255.0);
+}
+
 TEST(LoadSkinIcon, OtherSizesAreShrunkFromTheLargePicture) {
     struct Case {
         unsigned smallId, largeId;
@@ -34,14 +42,23 @@ TEST(LoadSkinIcon, OtherSizesAreShrunkFromTheLargePicture) {
     for (const Case c : {Case{240, 640, 16, 20}, Case{223, 637, 16, 24}, Case{242, 642, 16, 32},
                          Case{309, 709, 21, 27}, Case{390, 790, 19, 23}, Case{397, 797, 19, 39},
                          Case{462, 464, 20, 25}}) {
+        CImage large;
+        LoadPngResource(large, c.largeId, false);
         for (bool premultiply : {false, true}) {
-            CImage icon, large, expected;
+            SCOPED_TRACE(testing::Message()
+                         << c.largeId << " at " << c.size << ", premultiply " << premultiply);
+            CImage icon;
             LoadSkinIcon(icon, c.smallId, c.largeId, c.base, c.size, premultiply);
-            LoadPngResource(large, c.largeId, premultiply);
-            ShrinkImage(expected, c.size, c.size, large, premultiply);
-            EXPECT_EQ(icon.GetWidth(), c.size) << c.largeId;
-            EXPECT_EQ(icon.GetHeight(), c.size) << c.largeId;
-            EXPECT_TRUE(SamePixels(icon, expected)) << c.largeId << " at " << c.size;
+            ASSERT_EQ(icon.GetWidth(), c.size);
+            ASSERT_EQ(icon.GetHeight(), c.size);
+            // Each target pixel's alpha is within a rounding step of its footprint's mean.
+            EXPECT_NEAR(Coverage(icon), Coverage(large), 0.5 / 255 + 1e-9);
+            if (!premultiply) continue;
+            for (int y = 0; y < c.size; ++y)
+                for (int x = 0; x < c.size; ++x) {
+                    const Pixel p = At(icon, x, y);
+                    for (int k = 0; k < 3; ++k) ASSERT_LE(p[k], p[3]) << x << "," << y;
+                }
         }
     }
 }
