@@ -113,18 +113,12 @@ protected:
     void CopyAndFinish();
     // "Screenshot preview": the finished picture pinned on the desktop.
     void PinPreview();
-    // "Print recognition" (mode 0) and "Translation" (mode 7).
+    // "Print recognition" (mode 0) and "Translation" (mode 7): the finished picture goes
+    // to the text recognition window and the overlay hides without ending the program; a
+    // refused recognition shows its warning, and the program ends once that has been seen
+    // (RoScreenshotRecognition.cpp).
     void StartRecognition(int mode);
 
-public:
-    // "Print recognition" (g_nOcrModeRecognise) and "Translation" (g_nOcrModeTranslate):
-    // the selection's finished picture goes to the text recognition window, and the
-    // overlay hides without ending the program. A refused recognition (no network for the
-    // online service, a selection under 20 or over 4096 pixels) shows its warning, and the
-    // program ends once that has been seen (RoScreenshotRecognition.cpp).
-    void StartRecognition(int nMode);
-
-protected:
     // Places the logo from the selection (the toolbar places it in SEL_FIXED).
     void PlaceLogoBySelection();
 

@@ -3,7 +3,7 @@
 //                  dialog and the PNG file
 //   CopyAndFinish  "Completion": the clipboard
 //   PinPreview     "Screenshot preview": a pinned preview window
-//   StartRecognition  "Print recognition" and "Translation"
+//   StartRecognition  "Print recognition" and "Translation" (RoScreenshotRecognition.cpp)
 #include "capture/RoScreenshotDlg.h"
 
 void CRoScreenshotDlg::SaveSelection() {}
@@ -11,5 +11,3 @@ void CRoScreenshotDlg::SaveSelection() {}
 void CRoScreenshotDlg::CopyAndFinish() {}
 
 void CRoScreenshotDlg::PinPreview() {}
-
-void CRoScreenshotDlg::StartRecognition(int /*mode*/) {}
