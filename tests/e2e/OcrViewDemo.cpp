@@ -3,12 +3,13 @@
 // xdg-open, the end of the program when the window closes, and the clipboard handed over
 // at the end.
 //
-//     tessel_ocr_view_demo X Y [--translate]
+//     tessel_ocr_view_demo X Y [--translate | --picture]
 //
 // The window opens at (X, Y) on a picture of three lines of text (English, Chinese,
 // English), drawn with the program's own text functions, as if that region had been
 // selected on the screen. The recognition settings are the program's (services.ini and
-// the TESSEL_* variables).
+// the TESSEL_* variables). With --picture the picture itself is shown instead, in a plain
+// window titled "text picture", for the program to capture.
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,7 @@
 #include "recognition/OcrViewDlg.h"
 #include "recognition/ServiceSettings.h"
 #include "tests/recognition/TextPicture.h"
+#include "ui/LayeredFrame.h"
 #include "ui/KaUI.h"
 #include "ui/UiFonts.h"
 #include "ui/WarningDlg.h"
@@ -27,6 +29,18 @@
 #include "ui/YesOrNotDlg.h"
 
 namespace {
+
+// The picture on its own, as any program's window would show text.
+class CPictureWindow : public platform::CWnd {
+public:
+    void Show(const CImage& picture) {
+        LayeredFrame frame;
+        if (!BeginLayeredFrame(*this, frame)) return;
+        picture.Draw(frame.image, 0, 0);
+        UpdateLayeredFrame(frame);
+        ShowWindow(false);
+    }
+};
 
 class CDemoHost : public platform::CWnd {
 public:
@@ -58,6 +72,7 @@ int main(int argc, char** argv) {
     if (argc < 3 || !platform::InitPlatform()) return 1;
     const int x = std::atoi(argv[1]), y = std::atoi(argv[2]);
     const bool bTranslate = argc > 3 && std::strcmp(argv[3], "--translate") == 0;
+    const bool bPictureOnly = argc > 3 && std::strcmp(argv[3], "--picture") == 0;
     const ServiceSettings settings = LoadServiceSettings();
     g_pServiceSettings = &settings;
     CEnvironmentMonitor::GetSystemResolution(true);
@@ -77,6 +92,14 @@ int main(int argc, char** argv) {
         420, 200, 0xFFFFFF, 0x000000,
         {{L"Hello World from Lumora", 26}, {L"你好世界，文字识别", 26}, {L"Copy these lines", 26}},
         drawn);
+    if (bPictureOnly) {
+        CPictureWindow window;
+        const RECT rc{x, y, x + picture.GetWidth(), y + picture.GetHeight()};
+        if (!window.CreateWnd(platform::WindowKind::Layered, rc, L"text picture")) return 1;
+        window.Show(picture);
+        host.m_loop.Run();  // until the test ends it
+        return 0;
+    }
     auto* pDlg = new COcrViewDlg;
     pDlg->m_nMode = bTranslate ? 7 : 0;
     pDlg->SetImage(picture, x, y);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "recognition/NetCheck.h"
 #include "tests/e2e/ClipboardProbe.h"
 #include "tests/e2e/TestDesktop.h"
 #include "tests/recognition/FakeServices.h"
@@ -300,6 +301,77 @@ TEST_F(OcrViewTest, TextFileThatCannotBeWrittenShowsAWarning) {
     EXPECT_TRUE(demo.Running());
     struct stat st;
     EXPECT_NE(stat((desktop.TempDir() + "/missing").c_str(), &st), 0);
+}
+
+// The program itself: the same picture shown by another window is selected in the overlay
+// and handed over with the toolbar's "Print recognition" or "Translation".
+constexpr char kOverlayTitle[] = "截图-Tessel";
+
+// The toolbar lies beside the selection at scale 1: 409 pixels wide, right-aligned with
+// it, 3 pixels below; button k (7 "Print recognition", 8 "Translation") has its centre
+// here.
+POINT ToolbarButton(int k) {
+    const int nLeft = kX + kWidth - 1 - 409, nTop = kY + kHeight - 1 + 3;
+    return {nLeft + 6 + 31 * k + 12, nTop + 5 + 12};
+}
+
+// Shows the picture, starts the program, selects exactly the picture and presses toolbar
+// button k; the program's run is returned.
+e2e::Process SelectAndPress(TestDesktop& desktop, int k, e2e::Process& picture) {
+    picture = desktop.StartCommand({kDemo, std::to_string(kX), std::to_string(kY), "--picture"});
+    EXPECT_NE(desktop.WaitForClientTitled("text picture"), None);
+    Sleep(300);
+    desktop.MovePointer(20, 20);
+    e2e::Process run = desktop.Start({{"userID=1"}, {}, ""});
+    EXPECT_NE(desktop.WaitForViewable(kOverlayTitle), None);
+    Sleep(300);
+    desktop.Press(kX, kY, 1);
+    for (int step = 1; step <= 4; ++step) {
+        Sleep(30);
+        desktop.MovePointer(kX + (kWidth - 1) * step / 4, kY + (kHeight - 1) * step / 4);
+    }
+    Sleep(30);
+    desktop.Release(1);
+    Sleep(300);
+    const POINT button = ToolbarButton(k);
+    desktop.MovePointer(button.x, button.y);
+    Sleep(100);
+    desktop.Click(button.x, button.y, 1);
+    return run;
+}
+
+TEST_F(OcrViewTest, PrintRecognitionFromTheToolbar) {
+    e2e::Process picture;
+    e2e::Process run = SelectAndPress(desktop, 7, picture);
+    // The result window where the region was: "Identifying...", then the lines.
+    ASSERT_NE(desktop.WaitForClientTitled("Lumora – Screenshot Tool"), None) << run.Stderr();
+    EXPECT_TRUE(desktop.WaitFor([&] { return StatusInk() > 200; }, 5000));
+    ASSERT_TRUE(desktop.WaitFor([&] { return StatusInk() < 50 && LineInk(0) > 100; }, 15000))
+        << run.Stderr();
+    EXPECT_GT(LineInk(1), 100);
+    EXPECT_GT(LineInk(2), 100);
+    // Choosing the first line and "Copy".
+    ChooseFromMenu(POINT{kX + 50, kY + kLineTop[0] + 10}, 0);
+    EXPECT_TRUE(
+        desktop.WaitFor([&] { return ClipboardText(desktop) == "Hello World from Lumora"; }, 3000))
+        << ClipboardText(desktop);
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(run.WaitExit(5000)) << run.Stderr();
+    EXPECT_EQ(ClipboardText(desktop), "Hello World from Lumora");
+    e2e::EndProcess(e2e::ClipboardServer(desktop));
+}
+
+TEST_F(OcrViewOnlineTest, TranslationFromTheToolbar) {
+    // The program asks the online service only with a way out to the internet, although
+    // the stand-in is local.
+    if (!SystemHasDefaultRoute()) GTEST_SKIP() << "no default route: the program refuses";
+    e2e::Process picture;
+    e2e::Process run = SelectAndPress(desktop, 8, picture);
+    ASSERT_TRUE(desktop.WaitFor([&] { return RepliedLinesShown(); }, 10000)) << run.Stderr();
+    EXPECT_EQ(CopyBothLines(), "[en]Hello \"world\" \\ 1/2\r\n[en]你好世界");
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(run.WaitExit(5000)) << run.Stderr();
+    e2e::EndProcess(e2e::ClipboardServer(desktop));
 }
 
 }  // namespace
