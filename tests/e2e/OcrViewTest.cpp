@@ -374,4 +374,32 @@ TEST_F(OcrViewOnlineTest, TranslationFromTheToolbar) {
     e2e::EndProcess(e2e::ClipboardServer(desktop));
 }
 
+// A region 15 pixels high is refused: the warning shows, and the program ends only once
+// the user has seen it and clicked elsewhere.
+TEST_F(OcrViewTest, RefusedRecognitionEndsAfterItsWarning) {
+    desktop.MovePointer(20, 20);
+    e2e::Process run = desktop.Start({{"userID=1"}, {}, ""});
+    ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
+    Sleep(300);
+    const struct { int left, top, right, bottom; } sel{600, 300, 639, 314};
+    desktop.Press(sel.left, sel.top, 1);
+    for (int step = 1; step <= 4; ++step) {
+        Sleep(30);
+        desktop.MovePointer(sel.left + (sel.right - sel.left) * step / 4,
+                            sel.top + (sel.bottom - sel.top) * step / 4);
+    }
+    Sleep(30);
+    desktop.Release(1);
+    Sleep(300);
+    const POINT button{sel.right - 409 + 6 + 31 * 7 + 12, sel.bottom + 3 + 5 + 12};
+    desktop.MovePointer(button.x, button.y);
+    Sleep(100);
+    desktop.Click(button.x, button.y, 1);
+    EXPECT_NE(desktop.WaitForClientTitled("提示", 3000), None);
+    Sleep(1500);  // longer than a note stays: a warning waits for the user
+    EXPECT_TRUE(run.Running());
+    desktop.Click(1000, 700, 1);
+    EXPECT_TRUE(run.WaitExit(3000)) << run.Stderr();
+}
+
 }  // namespace
