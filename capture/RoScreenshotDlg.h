@@ -8,7 +8,7 @@
 //   RoScreenshotCompose.cpp  Relayout, composing the frame, the redraw tick
 //   RoScreenshotToolbar.cpp  the toolbar's and panels' hooks into the above
 //   RoScreenshotText.cpp     the text tool's hooks
-//   RoScreenshotFinish.cpp   the finishing actions (save ...)
+//   RoScreenshotFinish.cpp   the finishing actions (copy, save)
 #pragma once
 
 #include <memory>
@@ -108,9 +108,15 @@ protected:
     void CommitTextTool();
 
     // Finishing actions (RoScreenshotFinish.cpp).
-    void SaveSelection();
-    // "Completion": the finished picture to the clipboard, then the end.
+    // The finished picture: the selection's frozen pixels with every filed annotation
+    // drawn over them, (right - left + 1) x (bottom - top + 1), opaque 32 bits.
+    void ExtractSelection(CImage& out);
+    // "Completion": the finished picture goes to the clipboard and the program ends.
     void CopyAndFinish();
+    // "Save" and a double click inside the selection: the save dialog, then the PNG file;
+    // the program ends once it is written. Cancelled, or when the file cannot be written,
+    // the overlay stays as it was.
+    void SaveSelection();
     // "Screenshot preview": the finished picture pinned on the desktop.
     void PinPreview();
     // "Print recognition" (mode 0) and "Translation" (mode 7): the finished picture goes

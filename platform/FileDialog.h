@@ -37,6 +37,8 @@ public:
     std::wstring GetPathName() const { return m_strPath; }
     // Ends a running dialog as cancelled: its window closes and DoModal returns.
     void EndDialog();
+    // The last DoModal was ended by EndDialog rather than by the user.
+    bool WasEnded() const { return m_bEnded; }
 
     struct Runner;  // one way of showing the dialog; private to FileDialog*.cpp
 

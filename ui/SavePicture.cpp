@@ -10,12 +10,13 @@
 #include "ui/WindowRegistry.h"
 
 bool AskPngSavePath(const std::wstring& defaultName, const std::wstring& initialDirectory,
-                    std::wstring& path) {
+                    std::wstring& path, bool* ended) {
     platform::CFileDialog dialog(
         {kSavePngTitle, defaultName, initialDirectory, kPngFilterName, kPngFilterPattern});
     g_openFileDialogs.push_back(&dialog);
     const int result = dialog.DoModal();
     std::erase(g_openFileDialogs, &dialog);
+    if (ended) *ended = dialog.WasEnded();
     if (result != platform::IDOK) return false;
     path = dialog.GetPathName();
     return !path.empty();

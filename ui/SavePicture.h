@@ -14,9 +14,10 @@ inline constexpr wchar_t kPngFilterPattern[] = L"*.png";
 
 // Shows the save dialog (listed in g_openFileDialogs while it runs, so that the program's
 // exit can end it) with defaultName proposed in initialDirectory (empty: the dialog's
-// choice). True with the chosen path, false when cancelled or ended.
+// choice). True with the chosen path, false when cancelled or ended; ended (when given)
+// tells the two apart: true when the program ended the dialog (its exit, a new capture).
 bool AskPngSavePath(const std::wstring& defaultName, const std::wstring& initialDirectory,
-                    std::wstring& path);
+                    std::wstring& path, bool* ended = nullptr);
 
 // The path with ".png" appended unless its last four characters are ".png" or ".PNG"
 // (exactly these two spellings: "picture.Png" becomes "picture.Png.png").

@@ -254,10 +254,20 @@ bool StartHelper() {
     return confirmed;
 }
 
+// Without a display connection (tools and tests that never open one) text stays within
+// this process, as on a desktop of its own.
+std::optional<std::string>& LocalText() {
+    static std::optional<std::string> s_text;
+    return s_text;
+}
+
 }  // namespace
 
 bool SetClipboardText(const std::string& utf8) {
-    if (!Dpy()) return false;
+    if (!Dpy()) {
+        LocalText() = utf8;
+        return true;
+    }
     auto text = Share(std::vector<std::uint8_t>(utf8.begin(), utf8.end()));
     return OwnClipboard({{"UTF8_STRING", "UTF8_STRING", text},
                          {"text/plain;charset=utf-8", "text/plain;charset=utf-8", text},
@@ -270,7 +280,7 @@ bool SetClipboardImagePng(std::vector<std::uint8_t> png) {
 }
 
 std::optional<std::string> GetClipboardText() {
-    if (!Dpy()) return std::nullopt;
+    if (!Dpy()) return LocalText();
     if (OwnsClipboard()) {
         for (const ClipboardOffer& offer : OwnOffers())
             if (offer.target == "UTF8_STRING")

@@ -80,9 +80,38 @@ Window FindNamed(Display* dpy, Window parentWindow, const std::string& name, int
             XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable)
             found = children[i];
         if (text) XFree(text);
-        if (found == None && depth < 2) found = FindNamed(dpy, children[i], name, depth + 1);
+        if (found == None && depth < 1) found = FindNamed(dpy, children[i], name, depth + 1);
     }
     if (children) XFree(children);
+    return found;
+}
+
+// Waits until a client named name is viewable. A map request made while openbox is still
+// starting up can go unanswered, leaving the client unmapped: it is asked for again.
+Window WaitForNamed(TestDesktop& desktop, const std::string& name, int timeoutMs = 10000) {
+    Display* dpy = desktop.Dpy();
+    Window found = None;
+    int polls = 0;
+    desktop.WaitFor(
+        [&] {
+            found = FindNamed(dpy, DefaultRootWindow(dpy), name);
+            if (found == None && ++polls % 20 == 0) {
+                Window root, parent, *children = nullptr;
+                unsigned count = 0;
+                if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) {
+                    for (unsigned i = 0; i < count; ++i) {
+                        char* text = nullptr;
+                        if (XFetchName(dpy, children[i], &text) && text && name == text)
+                            XMapRaised(dpy, children[i]);
+                        if (text) XFree(text);
+                    }
+                    if (children) XFree(children);
+                }
+                XSync(dpy, False);
+            }
+            return found != None;
+        },
+        timeoutMs);
     return found;
 }
 
@@ -271,22 +300,14 @@ TEST_F(OverlayTest, TheOverlayKeepsShowingTheFrozenPictureWhileTheScreenBelowCha
     EndWithEscape();
 }
 
-// These two need the desktop's window rectangles; until they are collected the overlay
-// offers the whole screen only.
-TEST_F(OverlayTest, DISABLED_HoveringATitleBarSelectsTheWholeWindowWithItsFrameAndAClickFixesIt) {
+TEST_F(OverlayTest, HoveringATitleBarSelectsTheWholeWindowWithItsFrameAndAClickFixesIt) {
     Process left =
         desktop.StartCommand({"xterm", "-geometry", "60x15+300+200", "-title", "left-term"});
     Process right =
         desktop.StartCommand({"xterm", "-geometry", "50x12+760+360", "-title", "right-term"});
-    Window client = None;
-    auto named = [&](const char* name) {
-        return [this, name, &client] {
-            return (client = FindNamed(desktop.Dpy(), DefaultRootWindow(desktop.Dpy()), name)) !=
-                   None;
-        };
-    };
-    ASSERT_TRUE(desktop.WaitFor(named("right-term")));
-    ASSERT_TRUE(desktop.WaitFor(named("left-term")));
+    ASSERT_NE(WaitForNamed(desktop, "right-term"), None) << right.Stderr();
+    Window client = WaitForNamed(desktop, "left-term");
+    ASSERT_NE(client, None) << left.Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // both drawn
     const Box frame = RootBox(desktop.Dpy(), TopLevelOf(desktop.Dpy(), client));
     const Box inside = RootBox(desktop.Dpy(), client);
@@ -313,16 +334,10 @@ TEST_F(OverlayTest, DISABLED_HoveringATitleBarSelectsTheWholeWindowWithItsFrameA
     EndWithEscape();
 }
 
-TEST_F(OverlayTest, DISABLED_HoveringAKeyOfTheCalculatorSelectsThatKey) {
+TEST_F(OverlayTest, HoveringAKeyOfTheCalculatorSelectsThatKey) {
     Process calculator = desktop.StartCommand({"xcalc", "-geometry", "+500+150"});
-    Window calc = None;
-    ASSERT_TRUE(desktop.WaitFor(
-        [&] {
-            return (calc = FindNamed(desktop.Dpy(), DefaultRootWindow(desktop.Dpy()),
-                                     "Calculator")) != None;
-        },
-        10000))
-        << calculator.Stderr();
+    Window calc = WaitForNamed(desktop, "Calculator");
+    ASSERT_NE(calc, None) << calculator.Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Box window = RootBox(desktop.Dpy(), calc);
     // A key in the lower part of the keypad, and the X window that is that key.

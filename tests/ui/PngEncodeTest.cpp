@@ -82,6 +82,14 @@ struct Case {
 
 class PngEncodeRoundTrip : public testing::TestWithParam<Case> {};
 
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    static const char* filters[] = {"None", "Sub", "Up", "Average", "Paeth", "Adaptive"};
+    const Case& c = info.param;
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + "_" + std::to_string(c.bpp) +
+           (c.topDown ? "TopDown_" : "BottomUp_") + filters[c.filter] + "_Level" +
+           std::to_string(c.level) + "_Threads" + std::to_string(c.threads);
+}
+
 TEST_P(PngEncodeRoundTrip, LibpngReadsBackTheSamePixels) {
     const Case c = GetParam();
     CImage picture = MakePicture(c.width, c.height, c.bpp, c.topDown, unsigned(c.width * c.height));
@@ -104,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{1111, 777, 32, false, PngEncodeOptions::kAdaptive, 3, 8},
                     Case{1111, 777, 32, true, PngEncodeOptions::kPaeth, 1, 3},
                     // More bands than rows would allow: the split must stay within rows.
-                    Case{20000, 3, 32, false, PngEncodeOptions::kUp, 3, 8}));
+                    Case{20000, 3, 32, false, PngEncodeOptions::kUp, 3, 8}),
+    CaseName);
 
 TEST(PngEncode, AnIndependentReaderAcceptsTheFileAndItsPixels) {
     for (int threads : {1, 8}) {

@@ -1,0 +1,340 @@
+// The finishing actions as a user sees them: a copied selection with its annotations can be
+// pasted after the program has ended; a saved one is a PNG file of exactly those pixels,
+// written through the desktop's save dialog (zenity here, driven by XTest).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ClipboardProbe.h"
+#include "DemoAnnotations.h"
+#include "TestDesktop.h"
+#include "annotation/FinishedPicture.h"
+#include "ui/PngDecode.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCaptureDemo = CAPTURE_DEMO_BINARY;
+constexpr char kOverlayTitle[] = "截图-Tessel";
+constexpr char kDialogTitle[] = "Select the path to save *.png file";
+constexpr char kToastTitle[] = "提示";
+constexpr char kHostTitle[] = "Tessel截图";
+constexpr long kWmMainMenu = 0x4DD, kMainMenuExit = 7;
+
+// The save dialog is zenity's on the test's display, never a portal of the session the
+// tests run in, and without the accessibility bus it would wait for. Set for the test
+// process, so that every program it starts inherits it.
+void UseZenity() {
+    setenv("TESSELSHOT_FILE_DIALOG", "zenity", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+}
+
+// A screen whose every part differs: colour windows over a grey root.
+void PaintScreen(TestDesktop& desktop) {
+    desktop.CreateColourWindow(0, 0, desktop.Width(), desktop.Height(), 0x505860);
+    desktop.CreateColourWindow(150, 120, 260, 180, 0xC02020);
+    desktop.CreateColourWindow(330, 200, 240, 200, 0x2050E0);
+    desktop.CreateColourWindow(200, 330, 120, 90, 0x30B040);
+}
+
+// The screen as the program froze it: 32-bit BGRA, every alpha 255.
+CImage ScreenImage(TestDesktop& desktop) {
+    std::vector<std::uint32_t> pixels = desktop.GrabScreen();
+    CImage image;
+    image.Create(desktop.Width(), -desktop.Height(), 32);
+    for (int y = 0; y < desktop.Height(); ++y)
+        for (int x = 0; x < desktop.Width(); ++x) {
+            const std::uint32_t p = pixels[std::size_t(y) * desktop.Width() + x];
+            BYTE* d = image.GetPixelAddress(x, y);
+            d[0] = BYTE(p), d[1] = BYTE(p >> 8), d[2] = BYTE(p >> 16), d[3] = 255;
+        }
+    return image;
+}
+
+CImage Expected(const CImage& screen, const RECT& sel, bool annotated) {
+    CShotToolList tools;
+    if (annotated) AddDemoAnnotations(tools, sel);
+    CImage picture;
+    ComposeFinishedPicture(screen, sel, tools, picture);
+    return picture;
+}
+
+// "same" or where the first difference is.
+std::string Compare(const CImage& expected, const std::string& png) {
+    CImage actual;
+    if (!DecodePng({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, actual))
+        return "not a PNG file (" + std::to_string(png.size()) + " bytes)";
+    if (actual.GetWidth() != expected.GetWidth() || actual.GetHeight() != expected.GetHeight())
+        return "size " + std::to_string(actual.GetWidth()) + "x" +
+               std::to_string(actual.GetHeight());
+    for (int y = 0; y < actual.GetHeight(); ++y)
+        for (int x = 0; x < actual.GetWidth(); ++x)
+            for (int c = 0; c < 3; ++c)
+                if (actual.GetPixelAddress(x, y)[c] != expected.GetPixelAddress(x, y)[c])
+                    return "differs at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return "same";
+}
+
+bool Differs(const CImage& a, const CImage& b) {
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (std::memcmp(a.GetPixelAddress(x, y), b.GetPixelAddress(x, y), 3) != 0) return true;
+    return false;
+}
+
+void TypeIntoDialog(TestDesktop& desktop, const std::string& path) {
+    ASSERT_NE(desktop.WaitForClientTitled(kDialogTitle, 10000), None) << "no save dialog";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the name field takes the focus
+    desktop.RunCommand({"xdotool", "key", "ctrl+a"});
+    desktop.RunCommand({"xdotool", "type", "--delay", "2", path});
+    desktop.RunCommand({"xdotool", "key", "Return"});
+}
+
+TEST(CopyAndSave, ACopiedSelectionWithTwoAnnotationsOutlivesTheProgram) {
+    TestDesktop desktop(800, 600);
+    PaintScreen(desktop);
+    const CImage screen = ScreenImage(desktop);
+    const RECT sel{120, 100, 419, 299};
+    const CImage expected = Expected(screen, sel, true);
+    ASSERT_TRUE(Differs(expected, Expected(screen, sel, false))) << "the annotations show";
+
+    Process demo = desktop.StartCommand({kCaptureDemo, "copy", "120", "100", "419", "299"});
+    int code = -1;
+    ASSERT_TRUE(demo.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0) << demo.Stderr();
+    EXPECT_EQ(Compare(expected, Paste(desktop, "image/png")), "same");
+    const pid_t helper = ClipboardServer(desktop);
+    EXPECT_GT(helper, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(Compare(expected, Paste(desktop, "image/png")), "same") << "a while later";
+    EndProcess(helper);
+}
+
+TEST(CopyAndSave, ASavedSelectionHoldsItsPixelsAndAnnotations) {
+    TestDesktop desktop(800, 600);
+    PaintScreen(desktop);
+    const CImage screen = ScreenImage(desktop);
+    const RECT sel{100, 90, 399, 289};
+    UseZenity();
+    Process demo = desktop.StartCommand({kCaptureDemo, "save", "100", "90", "399", "289"});
+    const std::string path = desktop.TempDir() + "/annotated";
+    TypeIntoDialog(desktop, path);
+    int code = -1;
+    ASSERT_TRUE(demo.WaitExit(15000, &code));
+    EXPECT_EQ(Compare(Expected(screen, sel, true), ReadFile(path + ".png")), "same");
+}
+
+// The real program: a selection dragged out, then a double click inside it.
+class SaveFromOverlay : public testing::Test {
+protected:
+    SaveFromOverlay() : desktop(800, 600) {
+        UseZenity();
+        PaintScreen(desktop);
+        screen = ScreenImage(desktop);
+    }
+
+    Process StartAndSelect(const std::string& cwd = "") {
+        Process run = desktop.Start({{"userID=1"}, {}, cwd});
+        EXPECT_NE(desktop.WaitForViewable(kOverlayTitle), None);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        desktop.Press(int(sel.left), int(sel.top), 1);
+        desktop.MovePointer(int(sel.left) + 50, int(sel.top) + 40);
+        desktop.MovePointer(int(sel.right), int(sel.bottom));
+        desktop.Release(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return run;
+    }
+
+    void DoubleClickInside() {
+        desktop.Click(int(sel.left) + 60, int(sel.top) + 60, 1);
+        desktop.Click(int(sel.left) + 60, int(sel.top) + 60, 1);
+    }
+
+    TestDesktop desktop;
+    CImage screen;
+    RECT sel{140, 110, 459, 349};
+};
+
+TEST_F(SaveFromOverlay, KeepsPngInEitherCaseAndAppendsItToAnyOtherSpelling) {
+    struct Case {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"picture.PNG", "picture.PNG"}, {"picture.Png", "picture.Png.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Process run = StartAndSelect();
+        DoubleClickInside();
+        TypeIntoDialog(desktop, desktop.TempDir() + "/" + c.typed);
+        int code = -1;
+        ASSERT_TRUE(run.WaitExit(10000, &code));
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(
+            Compare(Expected(screen, sel, false), ReadFile(desktop.TempDir() + "/" + c.written)),
+            "same");
+        if (std::string(c.typed) != c.written) {
+            EXPECT_FALSE(fs::exists(desktop.TempDir() + "/" + c.typed));
+        }
+    }
+}
+
+TEST_F(SaveFromOverlay, CancellingReturnsToTheOverlayWhichStillEndsOnLosingActivation) {
+    Window other = desktop.CreateManagedColourWindow(600, 450, 150, 100, 0x808000);
+    Process run = StartAndSelect();
+    const std::vector<std::uint32_t> before = desktop.GrabScreen();
+    DoubleClickInside();
+    ASSERT_NE(desktop.WaitForClientTitled(kDialogTitle, 10000), None);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 5000))
+        << "the overlay shows what it showed before";
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_TRUE(run.Running()) << "cancelling does not end the capture";
+    XSetInputFocus(desktop.Dpy(), other, RevertToParent, CurrentTime);
+    XSync(desktop.Dpy(), False);
+    int code = -1;
+    EXPECT_TRUE(run.WaitExit(5000, &code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(SaveFromOverlay, TheProgramsExitClosesAnOpenSaveDialogWithoutSaving) {
+    Process run = StartAndSelect();
+    DoubleClickInside();
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None);
+    desktop.SendProgramMessage(desktop.FindWindowTitled(kHostTitle), kWmMainMenu, kMainMenuExit, 0);
+    int code = -1;
+    ASSERT_TRUE(run.WaitExit(5000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(dialog); }, 3000));
+    std::size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(desktop.TempDir()))
+        entries += e.path().extension() == ".png";
+    EXPECT_EQ(entries, 0u);
+}
+
+TEST_F(SaveFromOverlay, ASecondStartWhileTheDialogIsOpenEndsItAndOpensANewCapture) {
+    Process run = StartAndSelect();
+    const Window first = desktop.FindWindowTitled(kOverlayTitle);
+    DoubleClickInside();
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None);
+    Process second = desktop.Start({{"userID=2"}, {}, ""});
+    EXPECT_TRUE(second.WaitExit(5000));
+    EXPECT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(dialog); }, 3000));
+    EXPECT_TRUE(desktop.WaitFor(
+        [&] {
+            const Window now = desktop.FindWindowTitled(kOverlayTitle);
+            return now != None && now != first && desktop.IsShown(now);
+        },
+        5000))
+        << "a new overlay replaces the one whose dialog was open";
+    EXPECT_TRUE(run.Running());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    desktop.PressKey("Escape");
+    int code = -1;
+    EXPECT_TRUE(run.WaitExit(5000, &code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(SaveFromOverlay, CompletionCopiesTheSelectionWithItsArrowAndTheCopyOutlivesTheProgram) {
+    Process run = StartAndSelect();
+    // The toolbar lies under the selection, right-aligned: 13 buttons of 25 pixels, 6 apart,
+    // the arrow third and "Completion" last (at scale 1.0).
+    const int left = int(sel.right) - 409, middle = int(sel.bottom) + 3 + 17;
+    desktop.Click(left + 6 + 2 * 31 + 12, middle, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const ::POINT from{int(sel.left) + 40, int(sel.top) + 40},
+        to{int(sel.left) + 160, int(sel.top) + 120};
+    desktop.Press(from.x, from.y, 1);
+    for (int i = 1; i <= 10; ++i)
+        desktop.MovePointer(from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10);
+    desktop.Release(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    desktop.Click(left + 6 + 12 * 31 + 12, middle, 1);
+    int code = -1;
+    ASSERT_TRUE(run.WaitExit(10000, &code));
+    EXPECT_EQ(code, 0);
+
+    CImage pasted;
+    const std::string png = Paste(desktop, "image/png");
+    ASSERT_TRUE(DecodePng({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, pasted));
+    const CImage plain = Expected(screen, sel, false);
+    ASSERT_EQ(pasted.GetWidth(), plain.GetWidth());
+    ASSERT_EQ(pasted.GetHeight(), plain.GetHeight());
+    // The selection's own pixels everywhere but around the arrow, and the arrow there.
+    const RECT arrowBox{from.x - 30 - sel.left, from.y - 30 - sel.top, to.x + 30 - sel.left,
+                        to.y + 30 - sel.top};
+    int changed = 0, wrong = 0;
+    for (int y = 0; y < plain.GetHeight(); ++y)
+        for (int x = 0; x < plain.GetWidth(); ++x) {
+            const bool same =
+                std::memcmp(pasted.GetPixelAddress(x, y), plain.GetPixelAddress(x, y), 3) == 0;
+            if (PtInRect(arrowBox, ::POINT{x, y}))
+                changed += !same;
+            else
+                wrong += !same;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels changed away from the arrow";
+    EXPECT_GT(changed, 200) << "the arrow is in the picture";
+    EndProcess(ClipboardServer(desktop));
+}
+
+// A folder nobody may write into, root included (an immutable folder where permissions do
+// not bind); false when this machine offers neither.
+bool MakeReadOnly(const std::string& dir) {
+    if (geteuid() != 0) return chmod(dir.c_str(), 0555) == 0;
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0) close(fd);
+    return done;
+}
+
+void MakeWritable(const std::string& dir) {
+    chmod(dir.c_str(), 0755);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) close(fd);
+}
+
+TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) {
+    const std::string dir = desktop.TempDir() + "/locked";
+    fs::create_directories(dir);
+    { std::ofstream(dir + "/picture.png") << "the old picture"; }
+    if (!MakeReadOnly(dir)) GTEST_SKIP() << "no way to make a folder read-only here";
+    Process run = StartAndSelect();
+    DoubleClickInside();
+    TypeIntoDialog(desktop, dir + "/picture.png");
+    EXPECT_NE(desktop.WaitForClientTitled(kToastTitle, 3000), None) << "the reason is shown";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(run.Running()) << "a failed save keeps the capture";
+    EXPECT_TRUE(desktop.IsShown(desktop.FindWindowTitled(kOverlayTitle)));
+    EXPECT_EQ(ReadFile(dir + "/picture.png"), "the old picture");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 1u) << "no temporary file left behind";
+    MakeWritable(dir);
+    // Still the overlay, with its grabs: Escape ends it.
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(run.WaitExit(5000));
+}
+
+}  // namespace
+}  // namespace e2e
