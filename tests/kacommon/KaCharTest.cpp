@@ -72,11 +72,11 @@ TEST(KaChar, ApostropheEscaping) {
     EXPECT_EQ(AddCharProcess(L""), L"");
 }
 
-// The clipboard is the desktop's (the end-to-end tests copy and paste through it); unit
-// tests have no display, and a copy without one must say that it failed.
-TEST(KaChar, CopyToClipboardWithoutADesktopFails) {
-    EXPECT_FALSE(KaCopyToClipboard(0, L"中 é"));
-    EXPECT_EQ(platform::GetClipboardText(), std::nullopt);
+TEST(KaChar, CopyToClipboard) {
+    EXPECT_TRUE(KaCopyToClipboard(0, L"中 é"));
+    EXPECT_EQ(platform::GetClipboardText(), std::optional<std::string>("\xE4\xB8\xAD \xC3\xA9"));
+    EXPECT_TRUE(KaCopyToClipboard(0, L""));
+    EXPECT_EQ(platform::GetClipboardText(), std::optional<std::string>(""));
 }
 
 }  // namespace
