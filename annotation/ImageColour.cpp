@@ -77,26 +77,31 @@ double InnerWeight(int mode, double t) {
     }
 }
 
-}  // namespace
+// RadialGradient's colours, worked out once per image.
+struct Gradient {
+    double centreX, centreY, reach;
+    double in[3], out[3];
+    int mode;
 
-void RadialGradient(CImage& image, COLORREF inner, COLORREF outer, double centreX, double centreY,
-                    int mode) {
-    if (!IsPixelImage(image)) return;
-    const double w = image.GetWidth(), h = image.GetHeight();
-    const double reach =
-        std::max({Distance(centreX, centreY), Distance(w - centreX, centreY),
-                  Distance(centreX, h - centreY), Distance(w - centreX, h - centreY)});
-    const double in[3] = {double(GetBValue(inner)), double(GetGValue(inner)),
-                          double(GetRValue(inner))};
-    const double out[3] = {double(GetBValue(outer)), double(GetGValue(outer)),
-                           double(GetRValue(outer))};
-    const int width = image.GetWidth(), height = image.GetHeight();
-    for (int y = 0; y < height; ++y) {
-        BYTE* row = image.GetPixelAddress(0, y);
-        for (int x = 0; x < width; ++x) {
+    Gradient(const CImage& image, COLORREF inner, COLORREF outer, double cx, double cy, int m)
+        : centreX(cx), centreY(cy), mode(m) {
+        const double w = image.GetWidth(), h = image.GetHeight();
+        reach = std::max({Distance(cx, cy), Distance(w - cx, cy), Distance(cx, h - cy),
+                          Distance(w - cx, h - cy)});
+        in[0] = GetBValue(inner);
+        in[1] = GetGValue(inner);
+        in[2] = GetRValue(inner);
+        out[0] = GetBValue(outer);
+        out[1] = GetGValue(outer);
+        out[2] = GetRValue(outer);
+    }
+
+    // Columns from up to to (excluded) of row y.
+    void Row(BYTE* row, int y, int from, int to) const {
+        for (int x = from; x < to; ++x) {
             BYTE* p = row + 4 * x;
             // Masks are mostly empty: a run of all-zero pixels is already what it becomes.
-            if (x + 2 <= width) {
+            if (x + 2 <= to) {
                 std::uint64_t pair;
                 std::memcpy(&pair, p, 8);
                 if (pair == 0) {
@@ -114,4 +119,32 @@ void RadialGradient(CImage& image, COLORREF inner, COLORREF outer, double centre
                 p[k] = BYTE(std::min(255.0, (in[k] * f + out[k] * (1.0 - f)) * p[3] / 255.0));
         }
     }
+};
+
+}  // namespace
+
+void RadialGradient(CImage& image, COLORREF inner, COLORREF outer, double centreX, double centreY,
+                    int mode) {
+    if (!IsPixelImage(image)) return;
+    const Gradient gradient(image, inner, outer, centreX, centreY, mode);
+    const int width = image.GetWidth(), height = image.GetHeight();
+    for (int y = 0; y < height; ++y) gradient.Row(image.GetPixelAddress(0, y), y, 0, width);
+}
+
+void RadialGradientColumns(CImage& image, COLORREF inner, COLORREF outer, double centreX,
+                           double centreY, int mode, const ColumnSpan* rows) {
+    if (!IsPixelImage(image)) return;
+    const Gradient gradient(image, inner, outer, centreX, centreY, mode);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        if (!rows[y].IsEmpty())
+            gradient.Row(image.GetPixelAddress(0, y), y, rows[y].first, rows[y].last);
+}
+
+void ColorizeColumns(CImage& image, COLORREF colour, const ColumnSpan* rows) {
+    if (!IsPixelImage(image)) return;
+    const BYTE bgr[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
+    for (int y = 0; y < image.GetHeight(); ++y)
+        if (!rows[y].IsEmpty())
+            ColourRow(image.GetPixelAddress(rows[y].first, y), rows[y].last - rows[y].first, bgr,
+                      true);
 }

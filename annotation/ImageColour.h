@@ -3,6 +3,7 @@
 #pragma once
 
 #include "annotation/CImage.h"
+#include "annotation/ColumnSpan.h"
 
 // Sets the colour bytes of every pixel from colour (0x00BBGGRR), alpha unchanged. With
 // premultiplied true each channel is scaled by the pixel's alpha (channel * a / 255), so a
@@ -24,3 +25,11 @@ void VerticalGradient(CImage& image, COLORREF top, COLORREF bottom, bool premult
 // 2: (1 - t)^2, 3: 1 - t, 4: 1 - t^2, 5: sqrt(1 - t^2), any other: 1.
 void RadialGradient(CImage& image, COLORREF inner, COLORREF outer, double centreX, double centreY,
                     int mode);
+
+// Colorize(image, colour, true) and RadialGradient(...) for an image whose pixels are all
+// zero outside the given columns of each row (rows holds one span per image row): only those
+// columns are visited, and the bytes come out the same, since both leave an all-zero pixel
+// all zero.
+void ColorizeColumns(CImage& image, COLORREF colour, const ColumnSpan* rows);
+void RadialGradientColumns(CImage& image, COLORREF inner, COLORREF outer, double centreX,
+                           double centreY, int mode, const ColumnSpan* rows);

@@ -51,12 +51,15 @@ struct Strip {
     double threshold;  // smallest coverage written
 };
 
-void FillStrip(CImage& image, const Strip& s) {
-    const int w = image.GetWidth(), h = image.GetHeight(), d = s.endSquare;
+// Calls put(i, j, alpha) for the pixels of a w x h image that the strip gives an alpha:
+// each pixel once at most, j counted from the image's top row.
+template <class Put>
+void FillStrip(int w, int h, const Strip& s, Put put) {
+    const int d = s.endSquare;
     const double tolerance = kCornerTolerance * std::sqrt(1.0 + s.k * s.k), invK = 1.0 / s.k;
     for (int row = 0; row < h; ++row) {
         const double v0 = row - s.shift;
-        BYTE* pixels = image.GetPixelAddress(0, s.mirrored ? h - 1 - row : row);
+        const int j = s.mirrored ? h - 1 - row : row;
         auto column = [&](int i) {
             const double u0 = i - s.shift;
             const bool endTest = d < 0 || (i < d && row < d) || (i >= w - d && row >= h - d);
@@ -65,7 +68,7 @@ void FillStrip(CImage& image, const Strip& s) {
                 if (pMin < s.pA - tolerance || pMax > s.pB + tolerance) return;
             }
             const double c = Coverage(u0, v0, s.k, invK, s.high, s.low);
-            if (c > s.threshold) pixels[4 * i + 3] = BYTE(c * 255.0);
+            if (c > s.threshold) put(i, j, BYTE(c * 255.0));
         };
         // Columns the strip reaches in this row (low <= v - k u <= high for some v in
         // [v0, v0 + 1]) and, among them, the columns of squares entirely inside it, which need
@@ -79,9 +82,15 @@ void FillStrip(CImage& image, const Strip& s) {
         int solidTo = std::min(to, toColumn(std::floor((v0 - s.low) * invK - 1.0) + 1.0));
         if (d < 0 || row < d || row >= h - d || solidFrom >= solidTo) solidFrom = solidTo = to;
         for (int i = from; i < solidFrom; ++i) column(i);
-        for (int i = solidFrom; i < solidTo; ++i) pixels[4 * i + 3] = 255;
+        for (int i = solidFrom; i < solidTo; ++i) put(i, j, BYTE(255));
         for (int i = std::max(from, solidTo); i < to; ++i) column(i);
     }
+}
+
+// FillStrip writing the alphas into image.
+void FillStrip(CImage& image, const Strip& s) {
+    FillStrip(image.GetWidth(), image.GetHeight(), s,
+              [&image](int i, int j, BYTE alpha) { image.GetPixelAddress(i, j)[3] = alpha; });
 }
 
 }  // namespace
@@ -198,29 +207,12 @@ double Overlap(double from, double lo, double hi) {
     return std::max(0.0, std::min(from + 1.0, hi) - std::max(from, lo));
 }
 
-}  // namespace
-
-void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int* bottom, double x1,
-                            double y1, double x2, double y2, double width) {
-    if (width < 0.004) return;
-    image.Destroy();
-    const double hw = width / 2.0;
-    // floor, not truncation: a box reaching left of or above 0 must still hold the line.
-    const int l = int(std::floor(std::min(x1, x2) - hw)),
-              r = int(std::floor(std::max(x1, x2) + hw)) + 1;
-    const int t = int(std::floor(std::min(y1, y2) - hw)),
-              b = int(std::floor(std::max(y1, y2) + hw)) + 1;
-    Report(left, l);
-    Report(top, t);
-    Report(right, r);
-    Report(bottom, b);
-    const int w = r - l, h = b - t;
-    if (!CreateLayer(image, w, h)) return;
-    x1 -= l;
-    x2 -= l;
-    y1 -= t;
-    y2 -= t;
-
+// Calls put(x, y, alpha) for the pixels of the w x h box of a sub-pixel line, (x1, y1) and
+// (x2, y2) in box coordinates, that its body (without the caps) gives an alpha: the strip
+// of a slanted line, every pixel of the box for a nearly horizontal or vertical one.
+template <class Put>
+void FillSubpixelBody(int w, int h, double x1, double y1, double x2, double y2, double hw,
+                      Put put) {
     if (std::abs(x1 - x2) >= 0.01 && std::abs(y1 - y2) >= 0.01) {
         double ua = x1, va = y1, ub = x2, vb = y2;
         if (ua > ub) {
@@ -242,25 +234,132 @@ void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int*
         s.shift = 0;
         s.endSquare = -1;
         s.threshold = 0.0039;
-        FillStrip(image, s);
+        FillStrip(w, h, s, put);
     } else {
         const bool vertical = std::abs(x1 - x2) < 0.01 && std::abs(y1 - y2) >= 0.01;
         const double start = vertical ? std::min(y1, y2) : std::min(x1, x2);
         const double end = vertical ? std::max(y1, y2) : std::max(x1, x2);
         const double centre = vertical ? (x1 + x2) / 2.0 : (y1 + y2) / 2.0;
-        ForEachPixel(image, [&](BYTE* p, int x, int y) {
-            const double along = Overlap(vertical ? y : x, start, end);
-            const double across = Overlap(vertical ? x : y, centre - hw, centre + hw);
-            p[3] = BYTE(along * across * 255.0);
-        });
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double along = Overlap(vertical ? y : x, start, end);
+                const double across = Overlap(vertical ? x : y, centre - hw, centre + hw);
+                put(x, y, BYTE(along * across * 255.0));
+            }
     }
+}
 
+// The caps of a sub-pixel line: for each end point the piece of CreateDiscMaskPiece(w, h,
+// end point, hw) that can be non-zero, and where it lies in the box.
+struct SubpixelCaps {
+    CImage piece[2];
+    POINT at[2]{};
+
+    SubpixelCaps(int w, int h, double x1, double y1, double x2, double y2, double hw) {
+        CreateDiscMaskPiece(piece[0], &at[0].x, &at[0].y, w, h, x1, y1, hw);
+        CreateDiscMaskPiece(piece[1], &at[1].x, &at[1].y, w, h, x2, y2, hw);
+    }
+    RECT Box(int i) const {
+        if (piece[i].IsNull()) return RECT{};
+        return RECT{at[i].x, at[i].y, at[i].x + piece[i].GetWidth(),
+                    at[i].y + piece[i].GetHeight()};
+    }
+    // Each cap united with image, whose pixel (0, 0) is box pixel (left, top), as
+    // CompositeOver(mask, cap, ..., straight) unites it with the whole mask.
+    void UniteWith(CImage& image, int left, int top) const {
+        for (int i = 0; i < 2; ++i)
+            if (!piece[i].IsNull())
+                CompositeOver(image, piece[i], at[i].x - left, at[i].y - top, false);
+    }
+};
+
+}  // namespace
+
+RECT SubpixelLineBox(double x1, double y1, double x2, double y2, double width) {
+    const double hw = width / 2.0;
+    // floor, not truncation: a box reaching left of or above 0 must still hold the line.
+    return RECT{int(std::floor(std::min(x1, x2) - hw)), int(std::floor(std::min(y1, y2) - hw)),
+                int(std::floor(std::max(x1, x2) + hw)) + 1,
+                int(std::floor(std::max(y1, y2) + hw)) + 1};
+}
+
+void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int* bottom, double x1,
+                            double y1, double x2, double y2, double width) {
+    if (width < 0.004) return;
+    image.Destroy();
+    const double hw = width / 2.0;
+    const RECT box = SubpixelLineBox(x1, y1, x2, y2, width);
+    Report(left, box.left);
+    Report(top, box.top);
+    Report(right, box.right);
+    Report(bottom, box.bottom);
+    const int w = RectWidth(box), h = RectHeight(box);
+    if (!CreateLayer(image, w, h)) return;
+    x1 -= box.left;
+    x2 -= box.left;
+    y1 -= box.top;
+    y2 -= box.top;
+    FillSubpixelBody(w, h, x1, y1, x2, y2, hw, [&image](int x, int y, BYTE alpha) {
+        image.GetPixelAddress(x, y)[3] = alpha;
+    });
     // Each cap is a disc mask of the image's size united with the line; only the piece
     // under the disc can be non-zero, so only that piece is made and composited.
-    for (const auto& [cx, cy] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
-        CImage cap;
-        int capLeft = 0, capTop = 0;
-        CreateDiscMaskPiece(cap, &capLeft, &capTop, w, h, cx, cy, hw);
-        CompositeOver(image, cap, capLeft, capTop, false);
+    SubpixelCaps(w, h, x1, y1, x2, y2, hw).UniteWith(image, 0, 0);
+}
+
+void MergeSubpixelLineMask(CImage& target, int originX, int originY, double x1, double y1,
+                           double x2, double y2, double width, ColumnSpan* rows) {
+    if (width < 0.004 || !IsPixelImage(target)) return;
+    const double hw = width / 2.0;
+    const RECT box = SubpixelLineBox(x1, y1, x2, y2, width);
+    const int w = RectWidth(box), h = RectHeight(box);
+    x1 -= box.left;
+    x2 -= box.left;
+    y1 -= box.top;
+    y2 -= box.top;
+    // Box pixel (x, y) is target pixel (x + dx, y + dy).
+    const int dx = box.left - originX, dy = box.top - originY;
+    const int targetW = target.GetWidth(), targetH = target.GetHeight();
+    auto merge = [&](int x, int y, BYTE alpha) {
+        x += dx;
+        y += dy;
+        if (x < 0 || y < 0 || x >= targetW || y >= targetH) return;
+        BYTE* p = target.GetPixelAddress(x, y);
+        if (alpha <= p[3]) return;
+        p[3] = alpha;
+        if (rows) rows[y].Add(x);
+    };
+
+    // The mask's alpha is the body's, except under the caps, where the caps are united with
+    // it first. Those pixels go to patches (one per cap, or one for both where the caps
+    // meet), which take the caps as the whole mask would and are then merged.
+    const SubpixelCaps caps(w, h, x1, y1, x2, y2, hw);
+    RECT patchBox[2] = {caps.Box(0), caps.Box(1)};
+    RECT common;
+    if (IntersectRect(&common, patchBox[0], patchBox[1])) {
+        patchBox[0] = UnionRect(patchBox[0], patchBox[1]);
+        patchBox[1] = RECT{};
+    }
+    CImage patch[2];
+    for (int i = 0; i < 2; ++i)
+        if (!IsRectEmpty(patchBox[i]))
+            CreateLayer(patch[i], RectWidth(patchBox[i]), RectHeight(patchBox[i]));
+    FillSubpixelBody(w, h, x1, y1, x2, y2, hw, [&](int x, int y, BYTE alpha) {
+        for (int i = 0; i < 2; ++i) {
+            const RECT& r = patchBox[i];
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+                if (!patch[i].IsNull()) patch[i].GetPixelAddress(x - r.left, y - r.top)[3] = alpha;
+                return;
+            }
+        }
+        merge(x, y, alpha);
+    });
+    for (int i = 0; i < 2; ++i) {
+        if (patch[i].IsNull()) continue;
+        const RECT& r = patchBox[i];
+        caps.UniteWith(patch[i], r.left, r.top);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                merge(x, y, patch[i].GetPixelAddress(x - r.left, y - r.top)[3]);
     }
 }

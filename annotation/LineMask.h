@@ -7,6 +7,7 @@
 #pragma once
 
 #include "annotation/CImage.h"
+#include "annotation/ColumnSpan.h"
 
 // Area of the unit square [x, x + 1] x [y, y + 1] between the lines v = slope * u + low
 // and v = slope * u + high (slope > 0, high > low), in [0, 1]. Squares that are entirely
@@ -26,3 +27,15 @@ void CreateLineMask(CImage& image, int* left, int* top, int* right, int* bottom,
 // 0.004: nothing happens.
 void CreateSubpixelLineMask(CImage& image, int* left, int* top, int* right, int* bottom, double x1,
                             double y1, double x2, double y2, double width);
+
+// The rectangle CreateSubpixelLineMask reports for the segment (the mask's place and size).
+RECT SubpixelLineBox(double x1, double y1, double x2, double y2, double width);
+
+// What CreateSubpixelLineMask(mask, ...) followed by MergeMaxAlpha(target, mask, box.left -
+// originX, box.top - originY) does to target, without making the mask: only the pixels the
+// line can reach are visited, so a long thin line costs its length and not its box. target
+// pixel (0, 0) lies at (originX, originY) in the coordinates of the points; the part of the
+// box outside target is left out. rows, when given, holds one span per target row, and each
+// is widened to every column whose alpha this raises. Width below 0.004: nothing happens.
+void MergeSubpixelLineMask(CImage& target, int originX, int originY, double x1, double y1,
+                           double x2, double y2, double width, ColumnSpan* rows);

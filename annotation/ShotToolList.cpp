@@ -8,6 +8,7 @@
 #include "annotation/ShotTool_03_DrawEllipse.h"
 #include "annotation/ShotTool_04_DrawLine.h"
 #include "annotation/ShotTool_05_DrawCurve.h"
+#include "annotation/ShotTool_AddText.h"
 
 namespace {
 
@@ -30,6 +31,15 @@ std::unique_ptr<CShotTool_Basic> MakeTool(int kind) {
     }
 }
 
+// The display's rule for sizes: n at scale 1, else n * scale rounded, a fraction counting
+// as a half only above 0.50001.
+int ScaleByDpi(int n, double scale) {
+    if (scale <= 1.0) return n;
+    const double v = n * scale;
+    const int i = int(v);
+    return v - i > 0.50001 ? i + 1 : i;
+}
+
 bool IsNear(POINT a, int x, int y, double distance) {
     return std::hypot(double(a.x) - x, double(a.y) - y) < distance;
 }
@@ -37,6 +47,17 @@ bool IsNear(POINT a, int x, int y, double distance) {
 }  // namespace
 
 void CShotToolList::CreateTool(POINT pt, RECT clip) {
+    if (m_nKind == TOOL_TEXT) {
+        if (m_pCurrent) {
+            CommitText();
+            return;
+        }
+        auto text = std::make_unique<CShotTool_AddText>();
+        text->m_rcClip = clip;
+        m_pCurrent = std::move(text);
+        m_pCurrent->SetStartPoint(pt.x, pt.y);
+        return;
+    }
     if (m_pCurrent) return;
     auto tool = MakeTool(m_nKind);
     if (!tool) return;
@@ -61,7 +82,11 @@ bool CShotToolList::IsIdle() const {
 }
 
 bool CShotToolList::BeginTool(POINT pt, RECT clip, int swatch, int widthLevel) {
-    if (m_pCurrent) return false;
+    if (m_pCurrent) {
+        // A click while text is typed ends the entry and begins nothing.
+        if (m_nKind == TOOL_TEXT) CreateTool(pt, clip);
+        return false;
+    }
     CreateTool(pt, clip);
     if (!m_pCurrent) return false;
     const ShotSwatch colours = GetToolSwatch(m_nKind, swatch);
@@ -105,4 +130,37 @@ bool CShotToolList::Undo() {
     if (m_tools.empty()) return false;
     m_tools.pop_back();
     return true;
+}
+
+void CShotToolList::CreateTextEdit(CEditParent* parent) {
+    CShotTool_AddText* text = CurrentText();
+    if (m_nKind != TOOL_TEXT || !text) return;
+    const int margin = ScaleByDpi(6, m_dDpiScale), minimum = ScaleByDpi(20, m_dDpiScale);
+    const int right = text->m_rcClip.right - margin, bottom = text->m_rcClip.bottom - margin;
+    if (right - text->m_ptStart.x < minimum || bottom - text->m_ptStart.y < minimum) return;
+    text->m_pFont = std::make_unique<CFont>();
+    CreateUiFont(*text->m_pFont, text->m_nFontHeight, text->m_strFace);
+    text->m_rcText = RECT{text->m_ptStart.x, text->m_ptStart.y, right, bottom};
+    if (parent)
+        text->m_pEdit = parent->CreateEditControl(text->m_rcText, TEXT_EDIT_ID, TEXT_EDIT_STYLE,
+                                                  *text->m_pFont);
+}
+
+void CShotToolList::CommitText() {
+    CShotTool_AddText* text = CurrentText();
+    if (!text) return;
+    if (text->m_pEdit) {
+        std::wstring typed = text->m_pEdit->GetWindowText();
+        text->m_pEdit.reset();
+        if (!typed.empty()) text->m_strText = std::move(typed);
+    }
+    auto tool = std::move(m_pCurrent);
+    if (tool->IsEmpty()) return;
+    m_tools.push_back(std::move(tool));
+    m_bModified = true;
+}
+
+CShotTool_AddText* CShotToolList::CurrentText() const {
+    if (!m_pCurrent || m_pCurrent->m_nKind != TOOL_TEXT) return nullptr;
+    return static_cast<CShotTool_AddText*>(m_pCurrent.get());
 }

@@ -6,7 +6,8 @@
 //   paint                         Paint
 //   undo                          Undo
 // and ComposeFinishedPicture (FinishedPicture.h) makes the picture copied or saved. The text tool
-// adds CreateTextEdit and CommitText.
+// is begun the same way, then gets its font height (CurrentText), its edit box
+// (CreateTextEdit) and is filed by CommitText at the next click.
 #pragma once
 
 #include <memory>
@@ -14,8 +15,10 @@
 
 #include "annotation/CImage.h"
 #include "annotation/ShotTool_Basic.h"
+#include "annotation/TextEdit.h"
 
 class CRoScreenshotDlg;
+class CShotTool_AddText;
 
 class CShotToolList {
 public:
@@ -25,16 +28,28 @@ public:
 
     // Creates the tool of m_nKind at pt (the line's start snapped to earlier lines) with
     // clip as its m_rcClip, unless a tool is being drawn already. Kinds other than 0 to 4
-    // create nothing.
+    // and 6 create nothing. For text, a click while a text is being typed only ends the
+    // entry (CommitText).
     void CreateTool(POINT pt, RECT clip);
+    // Opens the edit box of the text tool being created, from its start point to the
+    // clip's bottom-right corner less a margin of 6 pixels (times the display scale), as a
+    // child of parent. Nothing when there is less than 20 pixels of room (times the scale)
+    // to the right or below; the tool then stays current and empty until the next click.
+    void CreateTextEdit(CEditParent* parent);
+    // Ends text entry: the edit's text becomes the tool's, and the tool is filed when it
+    // has text, deleted otherwise. No tool is current afterwards.
+    void CommitText();
+    // The current tool when it is a text tool, else null.
+    CShotTool_AddText* CurrentText() const;
     // The start or end point of the first filed line within the snapping distance of
     // (x, y) (5 pixels times the display scale), starts before ends; else (x, y).
     POINT SnapToLineEnds(int x, int y) const;
     // No annotation at all and no tool chosen: the selection may move.
     bool IsIdle() const;
 
-    // CreateTool, then the new tool takes the colours of a swatch and the width of a level.
-    // Returns whether a tool was created.
+    // CreateTool, then the new tool takes the colours of a swatch and the width of a level
+    // (a text tool ignores the width). Returns whether a tool was created; a click while
+    // text is typed files the text and creates nothing.
     bool BeginTool(POINT pt, RECT clip, int swatch, int widthLevel);
     // Moves the end of the tool being drawn; returns whether it changed.
     bool DragTo(int x, int y);

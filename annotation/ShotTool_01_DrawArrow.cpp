@@ -58,21 +58,24 @@ void CShotTool_01_DrawArrow::Render(bool live) {
     }
     m_ptRendered = m_ptEnd;
     m_pLayer.reset();
+    if (!live) m_outline.Release();
     ArrowShape shape;
     if (!ComputeArrowShape(m_ptStart, m_ptEnd, m_dPenWidth, shape)) return;
 
-    // Outline: one-pixel lines between the pixel centres of the corners.
+    // Outline: one-pixel lines between the pixel centres of the corners, merged straight
+    // into the layer (each as if its own mask were merged with the larger alpha).
     static constexpr int kSides[6][2] = {{P1, TIP},  {P2, TIP}, {Q1, TAIL},
                                          {Q2, TAIL}, {P1, Q1},  {P2, Q2}};
-    CImage masks[6];
-    RECT boxes[6];
+    double ends[6][4];
     RECT box{};
     for (int i = 0; i < 6; ++i) {
         const int a = kSides[i][0], b = kSides[i][1];
-        RECT& r = boxes[i];
-        CreateSubpixelLineMask(masks[i], &r.left, &r.top, &r.right, &r.bottom,
-                               SnapToCentre(shape.x[a]), SnapToCentre(shape.y[a]),
-                               SnapToCentre(shape.x[b]), SnapToCentre(shape.y[b]), kOutlineWidth);
+        double* e = ends[i];
+        e[0] = SnapToCentre(shape.x[a]);
+        e[1] = SnapToCentre(shape.y[a]);
+        e[2] = SnapToCentre(shape.x[b]);
+        e[3] = SnapToCentre(shape.y[b]);
+        const RECT r = SubpixelLineBox(e[0], e[1], e[2], e[3], kOutlineWidth);
         box = i == 0 ? r
                      : RECT{std::min(box.left, r.left), std::min(box.top, r.top),
                             std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
@@ -80,9 +83,15 @@ void CShotTool_01_DrawArrow::Render(bool live) {
     m_ptLayer = POINT{box.left, box.top};
     m_szLayer = SIZE{box.right - box.left, box.bottom - box.top};
     auto layer = std::make_unique<CImage>();
-    if (!CreateLayer(*layer, m_szLayer.cx, m_szLayer.cy)) return;
-    for (int i = 0; i < 6; ++i)
-        MergeMaxAlpha(*layer, masks[i], boxes[i].left - box.left, boxes[i].top - box.top);
+    // While dragged, the layer is a view of the reused outline buffer and only the pixels
+    // the outline covers are visited, here and when it is coloured.
+    if (live ? !m_outline.Start(*layer, m_szLayer.cx, m_szLayer.cy)
+             : !CreateLayer(*layer, m_szLayer.cx, m_szLayer.cy))
+        return;
+    ColumnSpan* rows = live ? m_outline.Rows(*layer) : nullptr;
+    for (const double* e : ends)
+        MergeSubpixelLineMask(*layer, box.left, box.top, e[0], e[1], e[2], e[3], kOutlineWidth,
+                              rows);
 
     // Fill: the pixels a polygon region of the truncated corners contains become opaque.
     if (!live) {
@@ -92,5 +101,9 @@ void CShotTool_01_DrawArrow::Render(bool live) {
         FillPolygonAlpha(*layer, corners, 6);
     }
     m_pLayer = std::move(layer);
-    ColourLayer(m_ptEnd.x - box.left, m_ptEnd.y - box.top, 4);  // first colour at the tip
+    ColourLayer(m_ptEnd.x - box.left, m_ptEnd.y - box.top, 4, rows);  // first colour at the tip
+}
+
+const ColumnSpan* CShotTool_01_DrawArrow::DrawnColumns() const {
+    return m_pLayer ? m_outline.Rows(*m_pLayer) : nullptr;
 }

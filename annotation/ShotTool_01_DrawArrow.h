@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "annotation/ReusedLayer.h"
 #include "annotation/ShotTool_Image.h"
 
 // The six corners of the arrow, in pixels (doubles): tail, Q1, P1, tip, P2, Q2, where
@@ -24,6 +25,13 @@ public:
     // live true: the outline, when the tip moved; live false: the filled arrow, only the
     // first time (afterwards the layer never changes).
     void Render(bool live) override;
+    // The outline's drawn columns while the layer is the live outline.
+    const ColumnSpan* DrawnColumns() const override;
 
     bool m_bFinal = false;  // the filled form has been rendered
+
+private:
+    // Where the live outlines are drawn, one drawing after the other; given back at the
+    // final render, whose layer is the arrow's own for good.
+    ReusedLayer m_outline;
 };

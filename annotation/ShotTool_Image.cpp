@@ -56,8 +56,12 @@ void ShotTool_Image::PlaceLayerOnDrag() {
     m_szLayer = SIZE{std::abs(m_ptEnd.x - m_ptStart.x) + 1, std::abs(m_ptEnd.y - m_ptStart.y) + 1};
 }
 
-void ShotTool_Image::ColourLayer(double centreX, double centreY, int mode) {
-    if (m_crFirst == m_crSecond)
+void ShotTool_Image::ColourLayer(double centreX, double centreY, int mode, const ColumnSpan* rows) {
+    if (rows && m_crFirst == m_crSecond)
+        ColorizeColumns(*m_pLayer, m_crFirst, rows);
+    else if (rows)
+        RadialGradientColumns(*m_pLayer, m_crFirst, m_crSecond, centreX, centreY, mode, rows);
+    else if (m_crFirst == m_crSecond)
         Colorize(*m_pLayer, m_crFirst, true);
     else
         RadialGradient(*m_pLayer, m_crFirst, m_crSecond, centreX, centreY, mode);

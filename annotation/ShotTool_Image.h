@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "annotation/ColumnSpan.h"
 #include "annotation/ShotTool_Basic.h"
 
 class ShotTool_Image : public CShotTool_Basic {
@@ -22,6 +23,9 @@ public:
     void DrawAt(CImage* dc, int originX, int originY) const override;
     void Draw(CImage* dc) const override { DrawAt(dc, 0, 0); }
     void Render(bool live) override = 0;
+    // One span per layer row holding every pixel of the row that is not all zero, when the
+    // tool knows them without looking (the arrow's outline while dragged); null otherwise.
+    virtual const ColumnSpan* DrawnColumns() const { return nullptr; }
 
     std::unique_ptr<CImage> m_pLayer;  // null while nothing is rendered
     POINT m_ptLayer{};                 // overlay position of the layer's top-left pixel
@@ -56,7 +60,9 @@ protected:
     // Places the layer on the box whose corners are the start and end pixels.
     void PlaceLayerOnDrag();
     // Plain colour when both colours are equal, else the radial gradient around (cx, cy).
-    void ColourLayer(double centreX, double centreY, int mode);
+    // With rows (one span per layer row, all zero outside them) only those columns are
+    // visited; the bytes are the same.
+    void ColourLayer(double centreX, double centreY, int mode, const ColumnSpan* rows = nullptr);
 };
 
 // The end point of a drag from start towards (x, y), kept inside clip (right and bottom

@@ -38,6 +38,9 @@ bool CTesselDlg::OnInitDialog() {
     g_hHostWnd = GetSafeHwnd();
     KaUI::InitCallback_ShellExecute(&CTesselDlg::OnShellExecuteHook);
     KaUI::InitCallback_YesNot(&AskYesOrNo);
+    // Ended from outside (the session closing, a kill), the program still ends through
+    // MAINMENU_EXIT, so what it put on the clipboard is handed on.
+    platform::PostOnTerminationSignal(GetSafeHwnd(), WM_MAINMENU, MAINMENU_EXIT);
     // Hidden until the first message; it installs itself as the warning hook.
     m_warningDlg.Create();
     SetWindowText(g_szHostTitle);

@@ -35,6 +35,8 @@ public:
 
     // Installed as the ShellExecute hook: opens target on the next timer tick.
     static void OnShellExecuteHook(const char* target);
+    // The current overlay, null between captures; for tests.
+    CRoScreenshotDlg* GetShotDlg() const { return m_pShotDlg.get(); }
 
     static constexpr std::uintptr_t kShellTimer = 5;
     static constexpr std::uintptr_t kExitTimer = 10;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "annotation/ShotTool_05_DrawCurve.h"
+#include "annotation/ShotTool_AddText.h"
 #include "annotation/ShotTool_Image.h"
 
 namespace {
@@ -30,6 +31,12 @@ void RowExtent(const BYTE* row, int width, int& first, int& last) {
 }  // namespace
 
 RECT LayerArea(const CShotTool_Basic& tool) {
+    // Text has no layer: it is drawn in its box, which reaches the selection's last row.
+    if (const auto* text = dynamic_cast<const CShotTool_AddText*>(&tool)) {
+        if (text->m_strText.empty()) return RECT{};
+        return RECT{text->m_rcText.left, text->m_rcText.top, text->m_rcText.right,
+                    text->m_rcClip.bottom};
+    }
     const auto* image = dynamic_cast<const ShotTool_Image*>(&tool);
     if (!image || image->IsEmpty()) return RECT{};
     const POINT p = image->m_ptLayer;
@@ -40,6 +47,8 @@ void AddDrawnBands(const CShotTool_Basic& tool, std::vector<RECT>& bands) {
     const auto* image = dynamic_cast<const ShotTool_Image*>(&tool);
     if (!image || image->IsEmpty()) return;
     const CImage& layer = *image->m_pLayer;
+    // Spans the tool keeps spare reading the whole layer (megabytes for a long arrow).
+    const ColumnSpan* known = image->DrawnColumns();
     const POINT at = image->m_ptLayer;
     const int width = layer.GetWidth(), height = layer.GetHeight();
     RECT band{};
@@ -53,8 +62,14 @@ void AddDrawnBands(const CShotTool_Basic& tool, std::vector<RECT>& bands) {
             open = false;
         }
         int first = 0, last = 0;
-        RowExtent(layer.GetPixelAddress(0, y), width, first, last);
-        if (first == last) continue;
+        if (known) {
+            first = known[y].first;
+            last = known[y].last;
+            if (first >= last) continue;
+        } else {
+            RowExtent(layer.GetPixelAddress(0, y), width, first, last);
+            if (first == last) continue;
+        }
         if (!open) {
             band = RECT{at.x + first, row, at.x + last, row + 1};
             bandIndex = index;

@@ -27,8 +27,8 @@ private:
     std::vector<RECT> m_bands;  // where the tool's pixels lay when last collected
 };
 
-// The overlay area (right and bottom excluded) a raster tool's layer covers; empty for a
-// tool without one.
+// The overlay area (right and bottom excluded) a raster tool's layer covers, or a filed
+// text's box down to the selection's last row; empty for a tool that shows nothing.
 RECT LayerArea(const CShotTool_Basic& tool);
 
 // The drawn part of a raster tool's layer band by band, in overlay coordinates: for each

@@ -143,6 +143,8 @@ void CRoScreenshotDlg::ComposePart(const RECT& part) {
     if (m_nState == SEL_FIXED) DrawTooltip(dc, origin);
     // Logo.
     if (!m_imgLogo.IsNull()) m_imgLogo.Draw(dc, m_ptLogo.x - origin.x, m_ptLogo.y - origin.y);
+    // The text tool's edit box, a child area over everything.
+    if (m_textEntry.IsTyping()) m_textEntry.Draw(dc, origin);
 }
 
 void CRoScreenshotDlg::ComposeFrame() {
@@ -181,6 +183,7 @@ void CRoScreenshotDlg::OnRedrawTick() {
         }
     }
     CollectToolbarDamage(m_dirty);
+    CollectTextEditDamage(m_dirty);
     if (m_dirty.empty() && !m_bRedrawAll && !magnifierDirty && !m_bSceneChanged) return;
 
     if (m_bRedrawAll) {

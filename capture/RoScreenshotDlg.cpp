@@ -22,7 +22,7 @@ constexpr unsigned kLogoSmall = 464, kLogoLarge = 888;
 constexpr BYTE kLogoPeakAlpha = 153;
 }  // namespace
 
-CRoScreenshotDlg::CRoScreenshotDlg() : m_toolList(this) {}
+CRoScreenshotDlg::CRoScreenshotDlg() : m_toolList(this), m_textEntry(*this, m_toolList) {}
 
 CRoScreenshotDlg::~CRoScreenshotDlg() {
     SetCursor(platform::CursorId::Arrow);
@@ -41,6 +41,8 @@ CRoScreenshotDlg::~CRoScreenshotDlg() {
             ++i;
         }
     }
+    // A preview still on screen outlives the overlay that made it.
+    KeepOrDropPreview();
     DestroyWindow();
 }
 

@@ -9,6 +9,7 @@
 //   RoScreenshotToolbar.cpp  the toolbar's and panels' hooks into the above
 //   RoScreenshotText.cpp     the text tool's hooks
 //   RoScreenshotFinish.cpp   the finishing actions (copy, save)
+//   RoScreenshotPin.cpp      pinning the picture as a preview window
 #pragma once
 
 #include <memory>
@@ -24,9 +25,11 @@
 #include "capture/SelectionLayout.h"
 #include "capture/SelectionState.h"
 #include "capture/ShotToolbar.h"
+#include "capture/TextEntry.h"
 #include "capture/WindowRects.h"
 #include "platform/Dib.h"
 #include "platform/Wnd.h"
+#include "ui/ShotPreviewDlg.h"
 
 // Command id of "nothing under the pointer".
 constexpr int kHoverNone = 10086;
@@ -49,6 +52,9 @@ public:
     void EndCapture(bool quit);
     // Frees every picture the overlay holds.
     void ReleaseGdi();
+    // "Screenshot preview": the finished picture becomes a preview window at the place it
+    // was captured; the overlay hides and frees its pictures, and the program goes on.
+    void PinPreview();
 
     void OnMouseMove(UINT flags, POINT pt) override;
     void OnLButtonDown(UINT flags, POINT pt) override;
@@ -57,6 +63,8 @@ public:
     void OnRButtonDown(UINT flags, POINT pt) override;
     void OnMouseLeave() override;
     void OnKeyDown(UINT virtualKey) override;
+    void OnChar(const std::wstring& text) override;
+    void OnMouseWheel(UINT flags, int delta, POINT pt) override;
     void OnActivate(bool active) override;
     void OnTimer(std::uintptr_t id) override;
 
@@ -68,6 +76,9 @@ public:
     int GetState() const { return m_nState; }
     RECT GetSelection() const { return m_rcSel; }
     const platform::CDib* GetFrame() const { return m_frame.get(); }
+    // For tests: the annotations, and the preview this overlay pinned (null before).
+    CShotToolList& GetToolList() { return m_toolList; }
+    CShotPreviewDlg* GetPreview() const { return m_pPreview.get(); }
 
 protected:
     void Relayout() override;
@@ -106,6 +117,15 @@ protected:
     void MakeTextEditBrush();
     void RefreshTextEdit();
     void CommitTextTool();
+    // A press inside the selection with the text tool: ends the text being typed, or
+    // begins a text annotation with the colours of a swatch and a size level and opens
+    // its edit box.
+    void BeginTextAt(POINT p, COLORREF first, COLORREF second, int sizeLevel);
+    // The edit box's area needs drawing (typing, caret, opening or closing).
+    void TextEditChanged();
+    // The text edit's part of a redraw tick: its old and new box when it changed, the
+    // input method changed the composition or the caret blinked.
+    void CollectTextEditDamage(std::vector<RECT>& dirty);
 
     // Finishing actions (RoScreenshotFinish.cpp).
     // The finished picture: the selection's frozen pixels with every filed annotation
@@ -117,13 +137,14 @@ protected:
     // the program ends once it is written. Cancelled, or when the file cannot be written,
     // the overlay stays as it was.
     void SaveSelection();
-    // "Screenshot preview": the finished picture pinned on the desktop.
-    void PinPreview();
     // "Print recognition" (mode 0) and "Translation" (mode 7): the finished picture goes
     // to the text recognition window and the overlay hides without ending the program; a
     // refused recognition shows its warning, and the program ends once that has been seen
     // (RoScreenshotRecognition.cpp).
     void StartRecognition(int mode);
+
+    // Moves a visible m_pPreview into g_keptWindows, destroys a hidden one.
+    void KeepOrDropPreview();
 
     // Places the logo from the selection (the toolbar places it in SEL_FIXED).
     void PlaceLogoBySelection();
@@ -162,8 +183,14 @@ protected:
     Magnifier m_magnifier;
     bool m_bMagnifierDirty = false;
     CShotToolList m_toolList;
+    // The edit box of the text being typed, a child area of the overlay.
+    CTextEntry m_textEntry;
+    bool m_bTextEditDirty = false;
+    RECT m_rcTextEditShown{};  // where the edit box was last drawn
     CImage m_imgLogo;
     POINT m_ptLogo{};
+    // This overlay's pinned preview; it moves into g_keptWindows when the overlay ends.
+    std::unique_ptr<CShotPreviewDlg> m_pPreview;
 
 private:
     void RenderLabelText();

@@ -4,8 +4,8 @@
 //   CopyAndFinish     "Completion": the picture goes to the clipboard, the program ends
 //   SaveSelection     "Save" and a double click inside the selection: the save dialog and
 //                     the PNG file
-//   PinPreview        "Screenshot preview": still empty
 //   StartRecognition  "Print recognition" and "Translation": RoScreenshotRecognition.cpp
+// (PinPreview, "Screenshot preview", is RoScreenshotPin.cpp.)
 #include "annotation/FinishedPicture.h"
 #include "annotation/PixelAccess.h"
 #include "capture/FrozenScreen.h"
@@ -97,5 +97,3 @@ void CRoScreenshotDlg::SaveSelection() {
     m_bRedrawAll = true;
 }
 
-// Pinning hands the finished picture on (ExtractSelection) once its window exists.
-void CRoScreenshotDlg::PinPreview() {}

@@ -1,6 +1,7 @@
 // The overlay's mouse and key handlers. They change members and flags only; the redraw
 // tick (RoScreenshotCompose.cpp) turns the changes into pixels.
 #include "capture/RoScreenshotDlg.h"
+#include "platform/KeyState.h"
 
 using platform::CursorId;
 
@@ -23,6 +24,8 @@ void CRoScreenshotDlg::OnMouseMove(UINT, POINT pt) {
             if (SetSelFromDrag(x, y)) m_bSceneChanged = true;
             break;
         default: {
+            // Selecting in the edit box by dragging.
+            if (m_textEntry.OnMouseMove(pt)) TextEditChanged();
             const bool idle = m_toolList.IsIdle();
             if (idle && IsDraggingSelection()) {
                 DragSelection(x, y);
@@ -40,6 +43,7 @@ void CRoScreenshotDlg::OnMouseMove(UINT, POINT pt) {
                 cursor = IsOnToolbarInside(pt) || IsOnChosenPanel(pt) ? CursorId::Arrow
                                                                       : CursorId::Cross;
             }
+            if (m_textEntry.IsOverEdit(pt)) cursor = CursorId::IBeam;
             ChangeCursor(cursor);
             if (m_toolList.m_pCurrent) m_toolList.DragTo(x, y);
             m_nHoverId = ToolbarHoverAt(pt);
@@ -60,6 +64,11 @@ void CRoScreenshotDlg::OnLButtonDown(UINT, POINT pt) {
         return;
     }
     if (m_nState != SEL_FIXED) return;
+    // The edit box of the text being typed takes presses on it, as a child window would.
+    if (m_textEntry.OnLButtonDown(pt, platform::GetKeyState(VK_SHIFT) < 0)) {
+        TextEditChanged();
+        return;
+    }
     if (!ToolbarPress(pt)) {
         PanelPress(pt);
         if (m_toolList.m_nKind == TOOL_NONE) {
@@ -82,6 +91,7 @@ void CRoScreenshotDlg::OnLButtonUp(UINT, POINT pt) {
         EndSelectionDrag();
         return;
     }
+    m_textEntry.OnLButtonUp();
     if (m_toolList.m_pCurrent && m_toolList.m_nKind != TOOL_TEXT) {
         m_toolList.FinishTool(pt.x, pt.y);
         m_bSceneChanged = true;
@@ -92,7 +102,20 @@ void CRoScreenshotDlg::OnLButtonUp(UINT, POINT pt) {
 }
 
 void CRoScreenshotDlg::OnLButtonDblClk(UINT, POINT pt) {
+    // In the edit box a double click selects a word.
+    if (m_textEntry.OnLButtonDblClk(pt)) {
+        TextEditChanged();
+        return;
+    }
     if (PtInRect(m_rcSel, pt)) SaveSelection();
+}
+
+void CRoScreenshotDlg::OnMouseWheel(UINT, int delta, POINT pt) {
+    if (m_textEntry.OnMouseWheel(delta, pt)) TextEditChanged();
+}
+
+void CRoScreenshotDlg::OnChar(const std::wstring& text) {
+    if (m_textEntry.OnChar(text)) TextEditChanged();
 }
 
 void CRoScreenshotDlg::OnRButtonDown(UINT, POINT) {
@@ -126,4 +149,10 @@ void CRoScreenshotDlg::OnKeyDown(UINT virtualKey) {
             if (text && !m_toolList.IsIdle()) SetTimer(kTextEditTimer, 1);
             break;
     }
+    // Then the key reaches the edit box, which has the keyboard focus while text is typed
+    // (Enter starts a new line there).
+    if (virtualKey != VK_ESCAPE && virtualKey != VK_TAB && m_textEntry.IsTyping() &&
+        m_textEntry.OnKeyDown(virtualKey, platform::GetKeyState(VK_SHIFT) < 0,
+                              platform::GetKeyState(VK_CONTROL) < 0))
+        TextEditChanged();
 }

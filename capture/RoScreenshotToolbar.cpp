@@ -136,14 +136,23 @@ void CRoScreenshotDlg::RunToolbarCommand(int command) {
 }
 
 void CRoScreenshotDlg::BeginToolAt(POINT p) {
+    // Text being typed ends at a press here; that press starts nothing else.
+    if (m_toolList.m_nKind == TOOL_TEXT && m_toolList.m_pCurrent) {
+        CommitTextTool();
+        return;
+    }
     // A press on the toolbar or on the open panel lying over the selection chose a button
     // or a colour; it does not also start a drawing under them.
     if (IsOnToolbarInside(p)) return;
     ToolOptionPanel* panel = ToolPanelOfKind(m_toolList.m_nKind);
     if (!panel || (panel->IsVisible() && PtInRect(panel->GetRect(), p))) return;
+    if (m_toolList.m_nKind == TOOL_TEXT) {
+        BeginTextAt(p, panel->GetFirstColour(), panel->GetSecondColour(), panel->GetLevel());
+        return;
+    }
     m_toolList.CreateTool(p, m_rcSel);
     CShotTool_Basic* tool = m_toolList.m_pCurrent.get();
-    if (!tool || m_toolList.m_nKind == TOOL_TEXT) return;  // typing comes with the text tool
+    if (!tool) return;
     tool->m_crFirst = panel->GetFirstColour();
     tool->m_crSecond = panel->GetSecondColour();
     tool->SetPenWidth(panel->GetWidth());

@@ -1,6 +1,9 @@
 #include "platform/EventLoop.h"
 
 #include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <unordered_map>
@@ -44,7 +47,32 @@ void DispatchTimers() {
     }
 }
 
+// Set by the signal handler, which may only write to the wake-up descriptor; the loop
+// turns it into the message.
+volatile std::sig_atomic_t s_terminationSignals = 0;
+int s_terminationWakeFd = -1;
+PostedMessage s_terminationMessage{};
+bool s_terminationPosted = false;
+
+void OnTerminationSignal(int signal) {
+    if (s_terminationSignals > 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    s_terminationSignals = 1;
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(s_terminationWakeFd, &one, sizeof one);
+}
+
+void DispatchTermination() {
+    if (!s_terminationSignals || s_terminationPosted) return;
+    s_terminationPosted = true;
+    State().posts.Post(s_terminationMessage);
+}
+
 void DispatchReady() {
+    DispatchTermination();
     backend::DispatchEvents();
     DispatchPosted();
     DispatchTimers();
@@ -109,6 +137,16 @@ std::int64_t GetTickCount64() {
 }
 
 void FlushDisplay() { backend::Flush(); }
+
+void PostOnTerminationSignal(WindowHandle window, UINT message, WPARAM wParam) {
+    s_terminationMessage = PostedMessage{window, message, wParam, 0};
+    s_terminationWakeFd = State().posts.WakeFd();
+    struct sigaction action {};
+    action.sa_handler = &OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 
 void PumpEvents(int timeoutMs) {
     DispatchReady();

@@ -38,6 +38,11 @@ private:
     int m_nResult = 0;
 };
 
+// From now on SIGTERM, SIGINT and SIGHUP (the session ending, a kill, Control+C) post this
+// message to window instead of ending the process at once, so the program ends the way
+// it always does, handing its clipboard on. A second such signal ends it at once.
+void PostOnTerminationSignal(WindowHandle window, UINT message, WPARAM wParam);
+
 // Sends what is buffered for the display now, so it acts before the caller goes on.
 void FlushDisplay();
 

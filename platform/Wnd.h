@@ -33,7 +33,8 @@ enum class WindowKind {
     Layered,
 };
 
-enum class CursorId { Arrow, Cross, SizeNWSE, SizeNESW, SizeWE, SizeNS, SizeAll };
+// IBeam: over text that can be edited.
+enum class CursorId { Arrow, Cross, SizeNWSE, SizeNESW, SizeWE, SizeNS, SizeAll, IBeam };
 
 class CWnd {
 public:

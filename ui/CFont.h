@@ -1,28 +1,5 @@
-// CFont: a font object as the windows keep one. It holds a logical font once one is
-// attached, and nothing before; functions that take a CFont pointer treat a null pointer
-// and an empty font alike, as the default GUI font.
+// The font object lives with the platform's text interface, so that the annotation tools
+// can hold one too.
 #pragma once
 
-#include <optional>
-
-#include "platform/TextRaster.h"
-
-class CFont {
-public:
-    bool IsNull() const { return !m_font; }
-    void Attach(const platform::LogFont& font) { m_font = font; }
-    void DeleteObject() { m_font.reset(); }
-    // The logical font; the default GUI font while empty.
-    platform::LogFont GetLogFont() const { return m_font.value_or(platform::DefaultGuiFont()); }
-    // lfHeight of the attached font: the cell height in pixels for the fonts the program
-    // creates; 0 while empty.
-    int GetHeight() const { return m_font ? m_font->height : 0; }
-
-private:
-    std::optional<platform::LogFont> m_font;
-};
-
-// The logical font a text call uses for font: the default GUI font for null or empty.
-inline platform::LogFont LogFontOf(const CFont* font) {
-    return font ? font->GetLogFont() : platform::DefaultGuiFont();
-}
+#include "platform/CFont.h"

@@ -10,12 +10,6 @@ int WidthOfYong(const CFont& font) {
 
 }  // namespace
 
-void CreateUiFont(CFont& font, int height, const std::wstring& face) {
-    font.DeleteObject();
-    font.Attach(height != 0 ? platform::LogFont{height, FW_NORMAL, face}
-                            : platform::DefaultGuiFont());
-}
-
 int CreateScaledFont(CFont& font, int baseHeight, const std::wstring& face, double scale) {
     font.DeleteObject();
     font.Attach(platform::LogFont{baseHeight, FW_NORMAL, face});

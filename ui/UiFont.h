@@ -6,11 +6,7 @@
 
 #include "ui/CFont.h"
 
-// Replaces font's current font, if any. height != 0: the face at that lfHeight (a
-// positive height is the cell height in pixels), weight 400 (the GB2312 character set and
-// FF_SWISS of the Windows original need no counterpart here). height 0: a copy of the
-// default GUI font.
-void CreateUiFont(CFont& font, int height, const std::wstring& face);
+// CreateUiFont(font, height, face) comes with CFont (platform/CFont.h).
 
 // The UI fonts' size rule. At a scale of at most 1.0 the font is the face at baseHeight.
 // Otherwise the height grows from baseHeight one pixel at a time for as long as the width

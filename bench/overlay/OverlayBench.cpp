@@ -165,6 +165,10 @@ public:
             std::printf("%9s  %-16s %10.3f %14.3f %12.2f\n", "", name, ms,
                         ms / m_ms["FullRecompose"], ms / m_ms["FrameMemcpy"]);
         }
+        // A tick while a tool is dragged, its live render included, must stay within 4 ms.
+        for (const char* name : {"ArrowDrag", "CurveDrag"})
+            std::printf("%9s  %-16s %10.3f ms of the 4 ms goal: %s\n", "", name, m_ms[name],
+                        m_ms[name] <= 4.0 ? "met" : "missed");
     }
 
 private:

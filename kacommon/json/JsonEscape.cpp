@@ -2,27 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/WideUtf8.h"
+
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+using platform::AppendUtf8;
 
-void AppendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
+constexpr char32_t kReplacement = 0xFFFD;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -40,6 +40,7 @@ public:
                     UINT format);
 
     bool IsNull() const { return !m_layout; }
+    PangoLayout* Layout() const { return m_layout.get(); }
     const std::vector<PlacedLine>& Lines() const { return m_lines; }
     // Widest line and the height from the first line's top to the last line's bottom.
     SIZE BlockSize() const { return m_block; }

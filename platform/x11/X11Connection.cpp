@@ -5,7 +5,10 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <langinfo.h>
+
 #include <clocale>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <unordered_map>
@@ -146,6 +149,9 @@ using namespace platform::x11;
 bool Connect() {
     if (g_display) return true;
     std::setlocale(LC_CTYPE, "");
+    // The input method hands composed text over in the locale's encoding; in a locale
+    // that cannot hold Chinese (plain C, say) it would be lost, so use UTF-8 there.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     g_display = XOpenDisplay(nullptr);
     if (!g_display) return false;
     XSetErrorHandler(IgnoreError);

@@ -27,6 +27,7 @@ Cursor CursorFor(CursorId id) {
         {CursorId::SizeWE, {"ew-resize", XC_sb_h_double_arrow}},
         {CursorId::SizeNS, {"ns-resize", XC_sb_v_double_arrow}},
         {CursorId::SizeAll, {"move", XC_fleur}},
+        {CursorId::IBeam, {"text", XC_xterm}},
     };
     const Shape& shape = kShapes.at(id);
     Cursor cursor = XcursorLibraryLoadCursor(Dpy(), shape.themeName);

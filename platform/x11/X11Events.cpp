@@ -79,14 +79,19 @@ void OnButtonRelease(CWnd& window, const XButtonEvent& e) {
 
 void OnKeyPress(CWnd& window, XKeyEvent& e) {
     WindowHandle hWnd = window.GetSafeHwnd();
-    char buffer[64];
+    std::string buffer(64, '\0');
     KeySym sym = NoSymbol;
     Status status = XLookupNone;
     int length;
     if (XIC ic = WindowImpl::Of(window)->inputContext) {
-        length = Xutf8LookupString(ic, &e, buffer, sizeof buffer - 1, &sym, &status);
+        length = Xutf8LookupString(ic, &e, buffer.data(), int(buffer.size()), &sym, &status);
+        // An input method can commit a whole phrase at once: ask again with room for it.
+        if (status == XBufferOverflow) {
+            buffer.assign(std::size_t(length) + 1, '\0');
+            length = Xutf8LookupString(ic, &e, buffer.data(), int(buffer.size()), &sym, &status);
+        }
     } else {
-        length = XLookupString(&e, buffer, sizeof buffer - 1, &sym, nullptr);
+        length = XLookupString(&e, buffer.data(), int(buffer.size()), &sym, nullptr);
         status = length > 0 ? XLookupBoth : XLookupKeySym;
     }
     if (status == XLookupKeySym || status == XLookupBoth) {
@@ -95,7 +100,7 @@ void OnKeyPress(CWnd& window, XKeyEvent& e) {
     // The key handler may have destroyed the window.
     if (!FromHandle(hWnd) || length <= 0 || (status != XLookupChars && status != XLookupBoth))
         return;
-    std::wstring text = Utf8ToWide(std::string(buffer, std::size_t(length)));
+    std::wstring text = Utf8ToWide(buffer.substr(0, std::size_t(length)));
     // Control characters arrive as keys, not as typed text.
     std::erase_if(text, [](wchar_t c) { return c < 0x20 || c == 0x7F; });
     if (!text.empty()) window.OnChar(text);
@@ -230,6 +235,11 @@ void DispatchEvents() {
         XEvent ev;
         XNextEvent(dpy, &ev);
         if (XFilterEvent(&ev, None)) continue;  // taken by the input method
+        if (ev.type == MappingNotify) {
+            // The keyboard's layout changed: key lookups must see the new keysyms.
+            XRefreshKeyboardMapping(&ev.xmapping);
+            continue;
+        }
         if (FixesEventBase() >= 0 && ev.type == FixesEventBase() + XFixesSelectionNotify) {
             OnCompositorChanged();
             continue;

@@ -16,6 +16,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Dib.h"
+#include "platform/x11/X11InputMethod.h"
 #include "platform/x11/X11WindowStyle.h"
 
 namespace platform {
@@ -82,6 +83,19 @@ void SetLayeredProperties(Window xid, const RECT& rect) {
     size.width = RectWidth(rect);
     size.height = RectHeight(rect);
     XSetWMNormalHints(Dpy(), xid, &size);
+}
+
+// A window manager gives a newly mapped window the focus unless its _NET_WM_USER_TIME is
+// 0: a window shown without activating keeps the focus where it is.
+void SetFocusOnMapHint(Window xid, bool activate) {
+    const Atom userTime = XInternAtom(Dpy(), "_NET_WM_USER_TIME", False);
+    if (activate) {
+        XDeleteProperty(Dpy(), xid, userTime);
+        return;
+    }
+    long never = 0;
+    XChangeProperty(Dpy(), xid, userTime, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&never), 1);
 }
 
 // A 32-bit TrueColor visual whose pixels carry alpha, as compositors blend them.
@@ -163,16 +177,12 @@ bool CreateNativeWindow(WindowImpl& impl, const RECT& rect) {
     SetIdentity(impl.xid);
     if (impl.kind == WindowKind::Layered) SetLayeredProperties(impl.xid, rect);
     if (impl.kind != WindowKind::Hidden) ApplyWindowStyle(impl);
-    if (InputMethod()) {
-        impl.inputContext =
-            XCreateIC(InputMethod(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                      XNClientWindow, impl.xid, XNFocusWindow, impl.xid, nullptr);
-    }
+    impl.inputContext = CreateInputContext(impl.xid);
     return true;
 }
 
 void DestroyNativeWindow(WindowImpl& impl) {
-    if (impl.inputContext) XDestroyIC(impl.inputContext);
+    DestroyInputContext(impl.inputContext);
     impl.inputContext = nullptr;
     XFreeGC(Dpy(), impl.gc);
     UnmapXid(impl.xid);
@@ -261,6 +271,7 @@ void CWnd::ShowWindow(bool activate) {
     if (!m_impl->shown) m_impl->activeReported = false;
     m_impl->shown = true;
     if (activate) m_impl->wantGrab = m_impl->kind == WindowKind::Overlay;
+    if (m_impl->kind == WindowKind::Layered) SetFocusOnMapHint(m_impl->xid, activate);
     XMapRaised(Dpy(), m_impl->xid);
     // No window manager stands between an override-redirect window and the screen: it is
     // viewable as soon as the server has the request, so focus and grabs can follow at

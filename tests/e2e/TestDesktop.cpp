@@ -377,6 +377,55 @@ void TestDesktop::PressKey(const char* keysymName) {
     XSync(m_display, False);
 }
 
+void TestDesktop::TypeText(const std::u32string& text) {
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(m_display, &minCode, &maxCode);
+    // A key code without keysyms: remapping it disturbs no real key.
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(m_display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    int spare = 0;
+    for (int code = maxCode; code >= minCode && !spare; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            if (map[(code - minCode) * perCode + i] != NoSymbol) empty = false;
+        if (empty) spare = code;
+    }
+    XFree(map);
+    for (char32_t c : text) {
+        if (c == U'\n') {
+            PressKey("Return");
+            continue;
+        }
+        KeySym sym = c < 0x100 ? KeySym(c) : KeySym(0x01000000 + c);
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(m_display, spare, 2, syms, 1);
+        XSync(m_display, False);
+        // Let the program read the mapping change before the key arrives.
+        usleep(20000);
+        XTestFakeKeyEvent(m_display, KeyCode(spare), True, 0);
+        XTestFakeKeyEvent(m_display, KeyCode(spare), False, 0);
+        XSync(m_display, False);
+        usleep(20000);
+    }
+    KeySym none[2] = {NoSymbol, NoSymbol};
+    XChangeKeyboardMapping(m_display, spare, 2, none, 1);
+    XSync(m_display, False);
+}
+
+void TestDesktop::PressKeyWith(const char* modifierName, const char* keysymName) {
+    KeyCode modifier = XKeysymToKeycode(m_display, XStringToKeysym(modifierName));
+    KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keysymName));
+    XTestFakeKeyEvent(m_display, modifier, True, 0);
+    XTestFakeKeyEvent(m_display, code, True, 0);
+    XTestFakeKeyEvent(m_display, code, False, 0);
+    XSync(m_display, False);
+    // Held a moment, as a hand holds it: a program may look at the keyboard's state when
+    // the key arrives.
+    usleep(100000);
+    XTestFakeKeyEvent(m_display, modifier, False, 0);
+    XSync(m_display, False);
+}
+
 void TestDesktop::MovePointer(int x, int y) {
     XTestFakeMotionEvent(m_display, -1, x, y, 0);
     XSync(m_display, False);

@@ -96,6 +96,12 @@ public:
     Window CreateManagedColourWindow(int x, int y, int w, int h, unsigned long rgb);
 
     void PressKey(const char* keysymName);
+    // Types each character as a key of its own Unicode keysym, mapped onto a spare key
+    // code for the moment (as xdotool types), so any text can be typed; "\n" is Return.
+    void TypeText(const std::u32string& text);
+    // The key with this keysym name pressed while the modifier's key (a keysym name:
+    // "Control_L", "Shift_L") is held.
+    void PressKeyWith(const char* modifierName, const char* keysymName);
     void Click(int x, int y, unsigned button);
     void Press(int x, int y, unsigned button);
     void Release(unsigned button);

@@ -1,4 +1,4 @@
-#include "ui/TextAlpha.h"
+#include "annotation/TextAlpha.h"
 
 #include <cstdint>
 #include <string>

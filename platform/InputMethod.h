@@ -1,0 +1,28 @@
+// The input method's side of typing into a window (Chinese through ibus or fcitx, say):
+// while the user composes, the text being composed goes to the window's composition
+// handler, which shows it at the caret; the composed result arrives as typed text
+// (CWnd::OnChar). The window tells where its caret is, so that the input method puts its
+// candidate list beside it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "platform/WinTypes.h"
+
+namespace platform {
+
+class CWnd;
+
+// text: what is being composed (empty when the composition ended or was cancelled);
+// caret: the input method's caret within it.
+using CompositionHandler = std::function<void(const std::wstring& text, std::size_t caret)>;
+
+// Sets or (with an empty handler) clears the window's composition handler. Without one,
+// the input method shows the text being composed in a window of its own.
+void SetCompositionHandler(const CWnd& window, CompositionHandler handler);
+// The caret's bottom-left corner in the window's client coordinates.
+void SetCompositionSpot(const CWnd& window, POINT spot);
+
+}  // namespace platform

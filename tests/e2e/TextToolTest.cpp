@@ -1,0 +1,229 @@
+// The text tool as a user types with it: a box opens at the click, Latin and Chinese text
+// typed through the keyboard shows in it, Enter starts a line instead of ending the
+// capture, a click elsewhere files the text, drawn in the swatch's gradient where it was
+// typed; undo takes it away again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "ClipboardProbe.h"
+#include "TestDesktop.h"
+#include "annotation/CImage.h"
+#include "annotation/TextAlpha.h"
+#include "ui/PngDecode.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kOverlayTitle[] = "截图-Tessel";
+constexpr unsigned long kBackground = 0x305070;  // 0xRRGGBB
+
+// The selection dragged out, and where the toolbar below it puts its buttons at scale 1
+// (the strip right-aligned with the selection, 13 buttons of 25 pixels 6 apart).
+constexpr ::RECT kSel{100, 100, 600, 500};
+constexpr int kToolbarLeft = 600 - 409, kToolbarTop = 503;
+constexpr POINT ButtonCentre(int index) {
+    return POINT{kToolbarLeft + 6 + index * 31 + 12, kToolbarTop + 5 + 12};
+}
+constexpr int kTextButton = 5, kUndoButton = 6, kCompletionButton = 12;
+// Swatch 1 of the text panel (under the toolbar, below the text button):
+// 0x00FF7C00 to 0x00FFAD00.
+constexpr POINT kSwatch1{346 + 6 + 2 * 27 + 22 + 21 + 22 + 8, 540 + 3 + 6};
+constexpr COLORREF kFirst = 0x00FF7C00, kSecond = 0x00FFAD00;
+
+// The background with the text drawn in its box {200, 200, 594, 500}, in a picture whose
+// top-left pixel is the screen point origin.
+void DrawExpected(CImage& picture, int width, int height, const std::wstring& text, POINT origin) {
+    picture.Create(width, -height, 32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            BYTE* p = picture.GetPixelAddress(x, y);
+            p[0] = BYTE(kBackground & 0xFF);
+            p[1] = BYTE((kBackground >> 8) & 0xFF);
+            p[2] = BYTE(kBackground >> 16);
+            p[3] = 255;
+        }
+    if (!text.empty()) {
+        CFont font;
+        CreateUiFont(font, 20, L"微软雅黑");
+        DrawTextGradient(picture, text.c_str(), 200 - origin.x, 200 - origin.y, 594 - origin.x,
+                         500 - origin.y, &font, kFirst, kSecond);
+    }
+}
+
+// What the selection must show on the screen.
+std::vector<std::uint32_t> Expected(int width, int height, const std::wstring& text) {
+    CImage picture;
+    DrawExpected(picture, width, height, text, POINT{0, 0});
+    std::vector<std::uint32_t> out(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const BYTE* p = picture.GetPixelAddress(x, y);
+            out[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+        }
+    return out;
+}
+
+// Pixels of the selection inside its grips that differ between the two screens.
+int DifferencesInSelection(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                           int width, std::string* first) {
+    int count = 0;
+    for (int y = kSel.top + 3; y < kSel.bottom - 2; ++y)
+        for (int x = kSel.left + 3; x < kSel.right - 2; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+            if (a[i] == b[i]) continue;
+            if (count++ == 0 && first) {
+                char text[120];
+                std::snprintf(text, sizeof text, "first at (%d, %d): %06x instead of %06x", x, y,
+                              a[i], b[i]);
+                *first = text;
+            }
+        }
+    return count;
+}
+
+struct TextSession {
+    TextSession() {
+        desktop.CreateColourWindow(0, 0, desktop.Width(), desktop.Height(), kBackground);
+        run = desktop.Start({{"userID=local"}, {}, ""});
+        overlay = desktop.WaitForViewable(kOverlayTitle);
+    }
+    void Pause(int ms = 150) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void SelectAndChooseText() {
+        Pause(300);  // the overlay has its grabs
+        desktop.Press(kSel.left, kSel.top, 1);
+        Pause(50);
+        desktop.MovePointer(300, 300);
+        Pause(50);
+        desktop.MovePointer(kSel.right, kSel.bottom);
+        Pause(50);
+        desktop.Release(1);
+        Pause();
+        const POINT text = ButtonCentre(kTextButton);
+        desktop.Click(text.x, text.y, 1);
+        Pause();
+        desktop.Click(kSwatch1.x, kSwatch1.y, 1);
+        Pause();
+    }
+    TestDesktop desktop;
+    Process run;
+    Window overlay = None;
+};
+
+TEST(TextTool, TypedTextIsFiledInTheGradientWhereItWasTypedAndUndoRemovesIt) {
+    TextSession s;
+    ASSERT_NE(s.overlay, None);
+    s.SelectAndChooseText();
+    const int w = s.desktop.Width(), h = s.desktop.Height();
+    const std::vector<std::uint32_t> plain = Expected(w, h, L"");
+    std::string where;
+    ASSERT_EQ(DifferencesInSelection(s.desktop.GrabScreen(), plain, w, &where), 0) << where;
+
+    s.desktop.Click(200, 200, 1);
+    s.Pause();
+    s.desktop.TypeText(U"hello 中文");
+    s.desktop.PressKey("Return");
+    s.desktop.TypeText(U"截图 ok");
+    s.Pause(300);
+    EXPECT_TRUE(s.run.Running()) << "Enter while typing starts a line";
+    // The box shows: its border at the click point.
+    std::vector<std::uint32_t> typing = s.desktop.GrabScreen();
+    EXPECT_EQ(typing[std::size_t(200) * std::size_t(w) + 300], 0x646464u) << "top border";
+    EXPECT_GT(DifferencesInSelection(typing, plain, w, nullptr), 500);
+
+    s.desktop.Click(150, 450, 1);  // elsewhere in the selection: the text is filed
+    s.Pause(300);
+    const std::vector<std::uint32_t> expected = Expected(w, h, L"hello 中文\n截图 ok");
+    std::vector<std::uint32_t> filed;
+    EXPECT_TRUE(s.desktop.WaitFor(
+        [&] {
+            filed = s.desktop.GrabScreen();
+            return DifferencesInSelection(filed, expected, w, nullptr) == 0;
+        },
+        3000))
+        << DifferencesInSelection(filed, expected, w, &where) << " pixels differ, " << where;
+
+    const POINT undo = ButtonCentre(kUndoButton);
+    s.desktop.Click(undo.x, undo.y, 1);
+    EXPECT_TRUE(s.desktop.WaitFor(
+        [&] { return DifferencesInSelection(s.desktop.GrabScreen(), plain, w, nullptr) == 0; },
+        3000))
+        << "undo removes the text";
+
+    s.desktop.PressKey("Escape");
+    EXPECT_TRUE(s.run.WaitExit(3000)) << "Escape still ends the capture";
+}
+
+TEST(TextTool, ControlVPastesAnotherProgramsTextWithItsLineBreaks) {
+    TextSession s;
+    ASSERT_NE(s.overlay, None);
+    // Text of a Windows-style file, copied in another program.
+    ASSERT_EQ(s.desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, "粘贴\r\nok"), 0);
+    s.SelectAndChooseText();
+    s.desktop.Click(200, 200, 1);
+    s.Pause();
+    s.desktop.PressKeyWith("Control_L", "v");
+    s.desktop.TypeText(U"!");
+    s.Pause();
+    s.desktop.Click(150, 450, 1);
+    const int w = s.desktop.Width(), h = s.desktop.Height();
+    const std::vector<std::uint32_t> expected = Expected(w, h, L"粘贴\nok!");
+    std::vector<std::uint32_t> filed;
+    std::string where;
+    EXPECT_TRUE(s.desktop.WaitFor(
+        [&] {
+            filed = s.desktop.GrabScreen();
+            return DifferencesInSelection(filed, expected, w, nullptr) == 0;
+        },
+        3000))
+        << DifferencesInSelection(filed, expected, w, &where) << " pixels differ, " << where;
+    s.desktop.PressKey("Escape");
+    EXPECT_TRUE(s.run.WaitExit(3000));
+    EndProcess(ClipboardServer(s.desktop));
+}
+
+TEST(TextTool, TheCopiedPictureHasTheTextWhereItWasTypedAndNothingElseChanged) {
+    TextSession s;
+    ASSERT_NE(s.overlay, None);
+    s.SelectAndChooseText();
+    s.desktop.Click(200, 200, 1);
+    s.Pause();
+    s.desktop.TypeText(U"copy 复制");
+    s.desktop.PressKey("Return");
+    s.desktop.TypeText(U"line two");
+    s.Pause();
+    s.desktop.Click(150, 450, 1);  // files the text
+    s.Pause(300);
+    const POINT completion = ButtonCentre(kCompletionButton);
+    s.desktop.Click(completion.x, completion.y, 1);
+    int code = -1;
+    ASSERT_TRUE(s.run.WaitExit(10000, &code));
+    EXPECT_EQ(code, 0);
+
+    CImage pasted;
+    const std::string png = Paste(s.desktop, "image/png");
+    ASSERT_TRUE(DecodePng({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, pasted));
+    const int w = kSel.right - kSel.left + 1, h = kSel.bottom - kSel.top + 1;
+    ASSERT_EQ(pasted.GetWidth(), w);
+    ASSERT_EQ(pasted.GetHeight(), h);
+    CImage expected;
+    DrawExpected(expected, w, h, L"copy 复制\nline two", POINT{kSel.left, kSel.top});
+    int wrong = 0, text = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const BYTE* got = pasted.GetPixelAddress(x, y);
+            const BYTE* want = expected.GetPixelAddress(x, y);
+            wrong += std::memcmp(got, want, 3) != 0;
+            text += want[0] != BYTE(kBackground & 0xFF);
+        }
+    EXPECT_EQ(wrong, 0) << "the picture is the selection with the text, nothing else";
+    EXPECT_GT(text, 200) << "the text is in the picture";
+    EndProcess(ClipboardServer(s.desktop));
+}
+
+}  // namespace
+}  // namespace e2e
