@@ -14,6 +14,7 @@ CTesselDlg* g_pHostDlg = nullptr;
 namespace {
 constexpr UINT kShellDelayMs = 1;
 constexpr UINT kExitDelayMs = 10;
+constexpr UINT kWarningPollMs = 50;
 constexpr UINT kRepaintWaitMs = 150;
 }  // namespace
 
@@ -58,15 +59,16 @@ std::intptr_t CTesselDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
             HideWindow();
             StartCapture();
             break;
-        case WM_NEWSHOT:
-            StartCapture();
-            break;
+        case WM_NEWSHOT: StartCapture(); break;
         case WM_MAINMENU:
             if (wParam == MAINMENU_EXIT) BeginExit();
             if (wParam == MAINMENU_SHOT) StartCapture();
+            if (wParam == MAINMENU_EXIT_AFTER_WARNING) {
+                m_warningWait.Start(platform::GetTickCount64());
+                SetTimer(kWarningWaitTimer, kWarningPollMs);
+            }
             break;
-        default:
-            break;
+        default: break;
     }
     return 0;
 }
@@ -75,6 +77,11 @@ void CTesselDlg::OnTimer(std::uintptr_t id) {
     if (id == kShellTimer) RunPendingShellTarget();
     if (id == kExitTimer) FinishExit();
     if (id == kCaptureTimer) OpenOverlay();
+    if (id == kWarningWaitTimer &&
+        m_warningWait.Poll(m_warningDlg.IsWindowVisible(), platform::GetTickCount64())) {
+        KillTimer(kWarningWaitTimer);
+        BeginExit();
+    }
     if (id == kReplaceTimer) {
         KillTimer(kReplaceTimer);
         StartCapture();
@@ -88,6 +95,8 @@ void CTesselDlg::EndFileDialogs() {
 }
 
 void CTesselDlg::StartCapture() {
+    // A new capture is what the user wants now; a refusal's pending end no longer is.
+    KillTimer(kWarningWaitTimer);
     KillTimer(kCaptureTimer);
     KillTimer(kReplaceTimer);
     // A save dialog runs its loop inside the current overlay's own handler: the dialog is
@@ -142,6 +151,8 @@ void CTesselDlg::FinishExit() {
     KillTimer(kCaptureTimer);
     m_pShotDlg.reset();
     DestroyToolPanels();
+    delete g_pOcrWnd;
+    g_pOcrWnd = nullptr;
     for (platform::CWnd* window : g_keptWindows) delete window;
     g_keptWindows.clear();
     m_modalLoop.End(0);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/WarningWait.h"
 #include "capture/RoScreenshotDlg.h"
 #include "platform/EventLoop.h"
 #include "platform/Wnd.h"
@@ -41,6 +42,7 @@ public:
     static constexpr std::uintptr_t kExitTimer = 10;
     static constexpr std::uintptr_t kCaptureTimer = 11;
     static constexpr std::uintptr_t kReplaceTimer = 12;
+    static constexpr std::uintptr_t kWarningWaitTimer = 13;
 
 private:
     bool OnInitDialog();
@@ -50,8 +52,9 @@ private:
     void EndFileDialogs();
 
     std::unique_ptr<CRoScreenshotDlg> m_pShotDlg;
-    CWarningDlg m_warningDlg;  // the toast of the process
-    DWORD m_dwQuitTime = 0;    // 0 until the exit starts
+    CWarningDlg m_warningDlg;    // the toast of the process
+    CWarningWait m_warningWait;  // MAINMENU_EXIT_AFTER_WARNING
+    DWORD m_dwQuitTime = 0;      // 0 until the exit starts
     std::string m_strPendingShellTarget;
     platform::ModalLoop m_modalLoop;
 };

@@ -27,6 +27,11 @@ CRoScreenshotDlg::CRoScreenshotDlg() : m_toolList(this), m_textEntry(*this, m_to
 CRoScreenshotDlg::~CRoScreenshotDlg() {
     SetCursor(platform::CursorId::Arrow);
     ReleaseGdi();
+    // A recognition window the user has closed goes now; one still on screen stays.
+    if (g_pOcrWnd && !g_pOcrWnd->IsWindowVisible()) {
+        delete g_pOcrWnd;
+        g_pOcrWnd = nullptr;
+    }
     // Windows kept from earlier captures that the user has closed meanwhile go now.
     for (std::size_t i = 0; i < g_keptWindows.size();) {
         if (!g_keptWindows[i]->IsWindowVisible()) {

@@ -137,7 +137,10 @@ protected:
     // the program ends once it is written. Cancelled, or when the file cannot be written,
     // the overlay stays as it was.
     void SaveSelection();
-    // "Print recognition" (mode 0) and "Translation" (mode 7).
+    // "Print recognition" (mode 0) and "Translation" (mode 7): the finished picture goes
+    // to the text recognition window and the overlay hides without ending the program; a
+    // refused recognition shows its warning, and the program ends once that has been seen
+    // (RoScreenshotRecognition.cpp).
     void StartRecognition(int mode);
 
     // Moves a visible m_pPreview into g_keptWindows, destroys a hidden one.

@@ -4,7 +4,7 @@
 //   CopyAndFinish     "Completion": the picture goes to the clipboard, the program ends
 //   SaveSelection     "Save" and a double click inside the selection: the save dialog and
 //                     the PNG file
-//   StartRecognition  "Print recognition" and "Translation": still empty
+//   StartRecognition  "Print recognition" and "Translation": RoScreenshotRecognition.cpp
 // (PinPreview, "Screenshot preview", is RoScreenshotPin.cpp.)
 #include "annotation/FinishedPicture.h"
 #include "annotation/PixelAccess.h"
@@ -97,6 +97,3 @@ void CRoScreenshotDlg::SaveSelection() {
     m_bRedrawAll = true;
 }
 
-// Pinning and recognition hand the finished picture on (ExtractSelection) once their
-// windows exist.
-void CRoScreenshotDlg::StartRecognition(int /*mode*/) {}

@@ -15,6 +15,9 @@ constexpr UINT WM_NEWSHOT = WM_USER + 222;
 enum MainMenuType : int {
     MAINMENU_EXIT = 7,  // end the program
     MAINMENU_SHOT = 8,  // start a new capture
+    // End the program once the toast now on its way has been seen and has gone (a request
+    // refused with a warning).
+    MAINMENU_EXIT_AFTER_WARNING = 9,
 };
 
 // How a toast looks: a note that hides itself, or a warning.

@@ -17,3 +17,7 @@ class CYesOrNotDlg;
 // The open confirmation dialog, if any; set and cleared by the dialog itself. The host's
 // exit cancels it.
 extern CYesOrNotDlg* g_pYesNoDlg;
+
+// The text recognition window opened last (owning; a COcrViewDlg), or null. Only one is
+// open at a time: opening another destroys it first; the host's exit destroys it.
+extern platform::CWnd* g_pOcrWnd;
