@@ -10,14 +10,14 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonEntry {
     int command;
     const wchar_t* tooltip;
     unsigned smallId;
     unsigned largeId;
 };
 
-const ButtonSpec kButtons[TOOLBAR_BUTTON_COUNT] = {
+const ButtonEntry kButtons[TOOLBAR_BUTTON_COUNT] = {
     {CMD_RECTANGLE, L"Draw rectangle", 390, 790},
     {CMD_ELLIPSE, L"Draw ellipse", 388, 788},
     {CMD_ARROW, L"Draw an arrow", 387, 787},
@@ -75,9 +75,9 @@ void ShotToolbar::Init(platform::CWnd* owner) {
     for (int k = 0; k < TOOLBAR_BUTTON_COUNT; ++k) {
         ToolbarButton& button = m_buttons[std::size_t(k)];
         button.SetHoverBackground(owner, hover);
-        const ButtonSpec& spec = kButtons[k];
+        const ButtonEntry& entry = kButtons[k];
         const int size = scale > 1.0 && e != kIconEdge ? e : kIconEdge;
-        button.AddState(spec.smallId, spec.largeId, kIconEdge, size);
+        button.AddState(entry.smallId, entry.largeId, kIconEdge, size);
     }
     for (int k = 0; k < TOOLBAR_BUTTON_COUNT; ++k) {
         ToolTipLabel& tip = m_tips[std::size_t(TipIndex(k))];
