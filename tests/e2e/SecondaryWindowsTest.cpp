@@ -4,11 +4,15 @@
 // clicks pass through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "TestDesktop.h"
+#include "annotation/CImage.h"
+#include "ui/ShadowFrame.h"
 
 namespace e2e {
 namespace {
@@ -256,6 +260,59 @@ TEST_F(SecondaryWindows, ClicksOnTheShadowReachTheWindowBelowIt) {
         return XCheckTypedWindowEvent(desktop.Dpy(), below, ButtonPress, &ev) == True;
     });
     EXPECT_TRUE(reached);
+    desktop.StopCompositor(picom);
+}
+
+// The shadow window's picture: the owner's glow drawn around {0, 0, width, height} and
+// composited by the compositor over a plain colour below (premultiplied source-over, each
+// product rounded as XRender does).
+std::uint32_t GlowOver(const CImage& glow, int x, int y, std::uint32_t below) {
+    const BYTE* p = glow.GetPixelAddress(x, y);
+    const unsigned inverse = 255u - p[3];
+    std::uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+        const unsigned d = (below >> (8 * c)) & 0xFF;
+        const unsigned t = d * inverse + 0x80;
+        rgb |= std::min(255u, p[c] + (((t >> 8) + t) >> 8)) << (8 * c);
+    }
+    return rgb;
+}
+
+TEST_F(SecondaryWindows, WithACompositorEveryGlowPixelIsTheShadowFrameOverTheWindowBelow) {
+    Process picom = desktop.StartCompositor();
+    constexpr std::uint32_t kBelow = 0x208040;
+    desktop.CreateManagedColourWindow(100, 80, 900, 600, kBelow);
+    StartDemo();
+    constexpr int W = 300 + 2 * kShadow, H = 200 + 2 * kShadow;
+    CImage glow;
+    ASSERT_TRUE(glow.Create(W, H, 32, CImage::createAlphaChannel));
+    ShadowFrame frame(kShadow, 0xFF9900);
+    frame.SetDrawSize(W, H);
+    frame.DrawShadowFrame(glow);
+    const int left = kOwnerX - kShadow, top = kOwnerY - kShadow;
+    // Every pixel of the band, the four rounded corners included; the first that differs.
+    auto mismatch = [&]() -> std::string {
+        const std::vector<std::uint32_t> screen = desktop.GrabScreen();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (x >= kShadow && x < W - kShadow && y >= kShadow && y < H - kShadow) continue;
+                const std::uint32_t shown =
+                    screen[std::size_t(top + y) * desktop.Width() + std::size_t(left + x)];
+                const std::uint32_t wanted = GlowOver(glow, x, y, kBelow);
+                if (shown != wanted) {
+                    char text[128];
+                    std::snprintf(text, sizeof text, "(%d, %d): screen %06x, wanted %06x", x, y,
+                                  shown, wanted);
+                    return text;
+                }
+            }
+        return {};
+    };
+    std::string last;
+    EXPECT_TRUE(desktop.WaitFor([&] { return (last = mismatch()).empty(); })) << last;
+    // Some of the band is tinted at all: the comparison is not one of the bare colour.
+    EXPECT_NE(GlowOver(glow, kShadow - 1, H / 2, kBelow), kBelow);
+    Screenshot("glow.png");
     desktop.StopCompositor(picom);
 }
 
