@@ -3,9 +3,17 @@
 // focus, has no taskbar entry, stays just above its owner (which shows through its empty
 // inside) and follows it as it moves, hides and minimises, on a 20 ms timer and whenever
 // the owner calls Reposition from its move handler.
+//
+// The shadow is shown by four strip windows around the owner (ui/KaShadowDlgStrip.h), one
+// per side, each showing its part of the one shadow picture; the object's own window is
+// never mapped and only runs the follow timer.
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include "platform/Wnd.h"
+#include "ui/KaShadowDlgStrip.h"
 #include "ui/ShadowFrame.h"
 
 class CKaShadowDlg : public platform::CWnd {
@@ -14,8 +22,8 @@ public:
     CKaShadowDlg(platform::CWnd* owner, int s, COLORREF colour);
     ~CKaShadowDlg() override;
 
-    // Makes the window (hidden; the timer shows it once the owner is visible). False when
-    // it cannot be made.
+    // Makes the windows (hidden; the timer shows them once the owner is visible). False
+    // when they cannot be made.
     bool Create();
     // The owner's new size; ignored unless both are positive. Takes effect at the next
     // Render and Reposition.
@@ -42,8 +50,18 @@ private:
     // The owner, while its window exists: an owner that went first is no longer reached.
     platform::CWnd* LiveOwner() const;
     RECT TargetRect() const;
+    // The strips of a shadow standing at whole (root coordinates).
+    RECT StripTarget(ShadowSide side, const RECT& whole) const;
+    void MoveStrips(const RECT& whole);
+    bool StripsVisible() const;
+    bool StripsIconic() const;
+    void ShowStrips();
+    void HideStrips();
     void ShowBeside();
     void HideShadow();
+
+    // Null for a side without pixels (a shadow width of 0).
+    std::array<std::unique_ptr<CKaShadowStrip>, kShadowSides> m_strips;
 };
 
 // Where a shadow of size width x height with the given insets goes around an owner
