@@ -1,12 +1,13 @@
-// CKaShadowDlg: a soft shadow as a window of its own, around another window (its owner)
-// that does not draw one itself. The shadow window is click-through, never takes the
-// focus, has no taskbar entry, stays just above its owner (which shows through its empty
-// inside) and follows it as it moves, hides and minimises, on a 20 ms timer and whenever
-// the owner calls Reposition from its move handler.
+// CKaShadowDlg: a soft shadow in windows of its own, around another window (its owner)
+// that does not draw one itself. The shadow is click-through, never takes the focus, has
+// no taskbar entry, stays just above its owner and follows it as it moves, hides and
+// minimises, on a 20 ms timer and whenever the owner calls Reposition from its move
+// handler.
 //
-// The shadow is shown by four strip windows around the owner (ui/KaShadowDlgStrip.h), one
-// per side, each showing its part of the one shadow picture; the object's own window is
-// never mapped and only runs the follow timer.
+// The picture is that of one window of the owner's size plus s on every side, transparent
+// inside; it is shown by four strip windows, one per side (ui/KaShadowDlgStrip.h), each
+// with its part of the picture, so nothing is kept for the inside. The object's own
+// window is never mapped and only runs the follow timer.
 #pragma once
 
 #include <array>
