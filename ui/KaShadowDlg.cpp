@@ -1,7 +1,6 @@
 #include "ui/KaShadowDlg.h"
 
 #include "platform/WindowStyle.h"
-#include "ui/LayeredFrame.h"
 
 namespace {
 constexpr int kDefaultInsideWidth = 500;
@@ -23,22 +22,26 @@ CKaShadowDlg::CKaShadowDlg(platform::CWnd* owner, int s, COLORREF colour)
       m_nInsetY(s) {}
 
 CKaShadowDlg::~CKaShadowDlg() {
+    for (auto& strip : m_strips) strip.reset();
     DestroyWindow();
 }
 
 bool CKaShadowDlg::Create() {
     if (IsWindow()) return true;
-    RECT rect = RECT{0, 0, m_nWidth, m_nHeight};
-    if (m_pOwner) rect = TargetRect();
-    if (!CreateWnd(platform::WindowKind::Layered, rect, L"")) return false;
-    platform::WindowStyle style;
-    style.takesFocus = false;
-    style.clickThrough = true;  // clicks reach what lies below
-    style.skipTaskbar = true;
-    platform::SetWindowStyle(*this, style);
-    if (m_pOwner) {
-        m_hOwner = m_pOwner->GetSafeHwnd();
-        platform::SetOwnerWindow(*this, m_pOwner);
+    // Never shown: it carries the follow timer.
+    if (!CreateWnd(platform::WindowKind::Hidden, RECT{0, 0, 1, 1}, L"")) return false;
+    if (m_pOwner) m_hOwner = m_pOwner->GetSafeHwnd();
+    const RECT whole = m_pOwner ? TargetRect() : RECT{0, 0, m_nWidth, m_nHeight};
+    for (int side = 0; side < kShadowSides; ++side) {
+        const RECT rect = StripTarget(ShadowSide(side), whole);
+        if (IsRectEmpty(rect)) continue;
+        auto strip = std::make_unique<CKaShadowStrip>();
+        if (!strip->Create(rect, m_pOwner)) {
+            for (auto& made : m_strips) made.reset();
+            DestroyWindow();
+            return false;
+        }
+        m_strips[std::size_t(side)] = std::move(strip);
     }
     return OnInitDialog();
 }
@@ -64,15 +67,55 @@ RECT CKaShadowDlg::TargetRect() const {
     return ShadowWindowRect(m_pOwner->GetWindowRect(), m_nInsetX, m_nInsetY, m_nWidth, m_nHeight);
 }
 
+RECT CKaShadowDlg::StripTarget(ShadowSide side, const RECT& whole) const {
+    RECT r = ShadowStripRect(side, m_nWidth, m_nHeight, m_nInsetX, m_nInsetY);
+    if (IsRectEmpty(r)) return RECT{};
+    return RECT{whole.left + r.left, whole.top + r.top, whole.left + r.right, whole.top + r.bottom};
+}
+
 void CKaShadowDlg::Render() {
-    LayeredFrame frame;
-    if (!BeginLayeredFrame(*this, frame, m_nWidth, m_nHeight)) return;
-    if (m_bShowShadow) m_frame.DrawShadowFrame(frame.image);
-    UpdateLayeredFrame(frame);
+    for (int side = 0; side < kShadowSides; ++side) {
+        CKaShadowStrip* strip = m_strips[std::size_t(side)].get();
+        const RECT r = ShadowStripRect(ShadowSide(side), m_nWidth, m_nHeight, m_nInsetX, m_nInsetY);
+        if (!strip || IsRectEmpty(r)) continue;
+        strip->Render(m_frame, m_bShowShadow, POINT{r.left, r.top}, RectWidth(r), RectHeight(r));
+    }
 }
 
 platform::CWnd* CKaShadowDlg::LiveOwner() const {
     return m_pOwner && platform::FromHandle(m_hOwner) == m_pOwner ? m_pOwner : nullptr;
+}
+
+// Each strip that is not where (or not the size) the shadow at whole puts it is moved.
+void CKaShadowDlg::MoveStrips(const RECT& whole) {
+    for (int side = 0; side < kShadowSides; ++side) {
+        CKaShadowStrip* strip = m_strips[std::size_t(side)].get();
+        const RECT target = StripTarget(ShadowSide(side), whole);
+        if (!strip || IsRectEmpty(target) || strip->GetWindowRect() == target) continue;
+        strip->MoveWindow(target);
+    }
+}
+
+bool CKaShadowDlg::StripsVisible() const {
+    for (const auto& strip : m_strips)
+        if (strip && strip->IsWindowVisible()) return true;
+    return false;
+}
+
+bool CKaShadowDlg::StripsIconic() const {
+    for (const auto& strip : m_strips)
+        if (strip && strip->IsIconic()) return true;
+    return false;
+}
+
+void CKaShadowDlg::ShowStrips() {
+    for (auto& strip : m_strips)
+        if (strip) strip->ShowWindow(false);  // never activated
+}
+
+void CKaShadowDlg::HideStrips() {
+    for (auto& strip : m_strips)
+        if (strip) strip->HideWindow();
 }
 
 void CKaShadowDlg::Reposition() {
@@ -81,14 +124,11 @@ void CKaShadowDlg::Reposition() {
         m_bShowShadow = true;
         Render();
     }
-    const RECT target = TargetRect();
-    const RECT now = GetWindowRect();
-    if (now.left == target.left && now.top == target.top) return;
-    MoveWindow(target);
+    MoveStrips(TargetRect());
 }
 
 void CKaShadowDlg::ShowBeside() {
-    ShowWindow(false);  // never activated
+    ShowStrips();
     if (!m_bShowShadow) {
         m_bShowShadow = true;
         Render();
@@ -105,28 +145,30 @@ void CKaShadowDlg::HideShadow() {
 void CKaShadowDlg::OnTimer(std::uintptr_t id) {
     if (id != kFollowTimer) return;
     if (!LiveOwner()) {
-        if (IsWindowVisible()) HideWindow();
+        if (StripsVisible()) HideStrips();
         return;
     }
     if (m_pOwner->IsIconic()) {
-        if (!IsIconic()) {
-            platform::MinimizeWindow(*this);
+        if (!StripsIconic()) {
+            for (auto& strip : m_strips)
+                if (strip) platform::MinimizeWindow(*strip);
             HideShadow();
         }
     } else if (m_pOwner->IsWindowVisible()) {
-        if (IsIconic()) {
-            HideWindow();
-            MoveWindow(TargetRect());
+        if (StripsIconic()) {
+            HideStrips();
+            MoveStrips(TargetRect());
             ShowBeside();
-        } else if (IsWindowVisible()) {
+        } else if (StripsVisible()) {
             Reposition();
             // The owner may have been raised above others since the last tick.
-            platform::StackAboveOwner(*this);
+            for (auto& strip : m_strips)
+                if (strip) platform::StackAboveOwner(*strip);
         } else {
             ShowBeside();
         }
-    } else if (IsWindowVisible()) {
-        HideWindow();
+    } else if (StripsVisible()) {
+        HideStrips();
         HideShadow();
     }
 }

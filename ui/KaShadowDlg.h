@@ -1,11 +1,20 @@
-// CKaShadowDlg: a soft shadow as a window of its own, around another window (its owner)
-// that does not draw one itself. The shadow window is click-through, never takes the
-// focus, has no taskbar entry, stays just above its owner (which shows through its empty
-// inside) and follows it as it moves, hides and minimises, on a 20 ms timer and whenever
-// the owner calls Reposition from its move handler.
+// CKaShadowDlg: a soft shadow in windows of its own, around another window (its owner)
+// that does not draw one itself. The shadow is click-through, never takes the focus, has
+// no taskbar entry, stays just above its owner and follows it as it moves, hides and
+// minimises, on a 20 ms timer and whenever the owner calls Reposition from its move
+// handler.
+//
+// The picture is that of one window of the owner's size plus s on every side, transparent
+// inside; it is shown by four strip windows, one per side (ui/KaShadowDlgStrip.h), each
+// with its part of the picture, so nothing is kept for the inside. The object's own
+// window is never mapped and only runs the follow timer.
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include "platform/Wnd.h"
+#include "ui/KaShadowDlgStrip.h"
 #include "ui/ShadowFrame.h"
 
 class CKaShadowDlg : public platform::CWnd {
@@ -14,8 +23,8 @@ public:
     CKaShadowDlg(platform::CWnd* owner, int s, COLORREF colour);
     ~CKaShadowDlg() override;
 
-    // Makes the window (hidden; the timer shows it once the owner is visible). False when
-    // it cannot be made.
+    // Makes the windows (hidden; the timer shows them once the owner is visible). False
+    // when they cannot be made.
     bool Create();
     // The owner's new size; ignored unless both are positive. Takes effect at the next
     // Render and Reposition.
@@ -42,8 +51,18 @@ private:
     // The owner, while its window exists: an owner that went first is no longer reached.
     platform::CWnd* LiveOwner() const;
     RECT TargetRect() const;
+    // The strips of a shadow standing at whole (root coordinates).
+    RECT StripTarget(ShadowSide side, const RECT& whole) const;
+    void MoveStrips(const RECT& whole);
+    bool StripsVisible() const;
+    bool StripsIconic() const;
+    void ShowStrips();
+    void HideStrips();
     void ShowBeside();
     void HideShadow();
+
+    // Null for a side without pixels (a shadow width of 0).
+    std::array<std::unique_ptr<CKaShadowStrip>, kShadowSides> m_strips;
 };
 
 // Where a shadow of size width x height with the given insets goes around an owner

@@ -104,15 +104,24 @@ void ShadowFrame::SetDrawSize(int width, int height) {
 }
 
 void ShadowFrame::DrawShadowFrame(CImage& frame) const {
+    DrawShadowFrame(frame, 0, 0);
+}
+
+void ShadowFrame::DrawShadowFrame(CImage& frame, int originX, int originY) const {
     const int W = drawWidth, H = drawHeight, s = cornerWidth;
+    // Places in the whole picture, moved into frame's own coordinates; the draws clip.
+    const int x0 = -originX, y0 = -originY;
     auto piece = [&](Piece p) { return pieces[std::size_t(p)].get(); };
-    DrawImage(frame, piece(kTopLeft), 0, 0);
-    DrawImage(frame, piece(kBottomLeft), 0, H - s);
-    DrawImage(frame, piece(kBottomRight), W - s, H - s);
-    DrawImage(frame, piece(kTopRight), W - s, 0);
+    auto at = [&](int left, int top, int right, int bottom) {
+        return RECT{x0 + left, y0 + top, x0 + right, y0 + bottom};
+    };
+    DrawImage(frame, piece(kTopLeft), x0, y0);
+    DrawImage(frame, piece(kBottomLeft), x0, y0 + H - s);
+    DrawImage(frame, piece(kBottomRight), x0 + W - s, y0 + H - s);
+    DrawImage(frame, piece(kTopRight), x0 + W - s, y0);
     const ImageAttributes tile{WrapModeTile};
-    DrawImageScaled(frame, piece(kTopEdge), RECT{s, 0, W - s, s}, &tile);
-    DrawImageScaled(frame, piece(kBottomEdge), RECT{s, H - s, W - s, H}, &tile);
-    DrawImageScaled(frame, piece(kLeftEdge), RECT{0, s, s, H - s}, &tile);
-    DrawImageScaled(frame, piece(kRightEdge), RECT{W - s, s, W, H - s}, &tile);
+    DrawImageScaled(frame, piece(kTopEdge), at(s, 0, W - s, s), &tile);
+    DrawImageScaled(frame, piece(kBottomEdge), at(s, H - s, W - s, H), &tile);
+    DrawImageScaled(frame, piece(kLeftEdge), at(0, s, s, H - s), &tile);
+    DrawImageScaled(frame, piece(kRightEdge), at(W - s, s, W, H - s), &tile);
 }

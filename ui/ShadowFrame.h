@@ -41,6 +41,9 @@ struct ShadowFrame {
     // corners at their natural size, edges stretched along the sides with their pixels
     // repeated, so they do not fade at their ends.
     void DrawShadowFrame(CImage& frame) const;
+    // The same picture, of which frame holds only the part whose top-left corner is at
+    // (originX, originY): a window showing one side of the shadow draws just that side.
+    void DrawShadowFrame(CImage& frame, int originX, int originY) const;
 
     // Null for a shadow width of 0.
     std::array<std::unique_ptr<CStraightImage>, 8> pieces;

@@ -122,8 +122,8 @@ void Unpremultiply(const CDib& from, CDib& to) {
 }
 
 // The window keeps the pixels whose alpha is at least 128: one rectangle per run of
-// such pixels, row by row.
-void ApplyShape(Window xid, const CDib& frame) {
+// such pixels, row by row. False when no pixel is kept.
+bool ApplyShape(Window xid, const CDib& frame) {
     std::vector<XRectangle> runs;
     for (int y = 0; y < frame.Height(); ++y) {
         const BYTE* row = frame.Row(y);
@@ -138,6 +138,7 @@ void ApplyShape(Window xid, const CDib& frame) {
     }
     XShapeCombineRectangles(Dpy(), xid, ShapeBounding, 0, 0, runs.data(), int(runs.size()),
                             ShapeSet, YXBanded);
+    return !runs.empty();
 }
 
 }  // namespace
@@ -199,13 +200,19 @@ void PresentLayered(WindowImpl& impl) {
         impl.frame = impl.layeredFrame.get();
     } else {
         const CDib& frame = *impl.layeredFrame;
+        if (!ApplyShape(impl.xid, frame)) {
+            // Nothing is left inside the shape (a soft shadow, whose alpha stays below the
+            // cut): there is nothing to show, so no straight copy is kept either.
+            impl.shapedFrame.reset();
+            impl.frame = nullptr;
+            return;
+        }
         if (!impl.shapedFrame || impl.shapedFrame->Width() != frame.Width() ||
             impl.shapedFrame->Height() != frame.Height())
             impl.shapedFrame =
                 CDib::CreateUninitialised(frame.Width(), frame.Height(), DibMemory::Shared);
         if (!impl.shapedFrame) return;
         Unpremultiply(frame, *impl.shapedFrame);
-        ApplyShape(impl.xid, frame);
         impl.frame = impl.shapedFrame.get();
     }
     const RECT whole{0, 0, impl.frame->Width(), impl.frame->Height()};

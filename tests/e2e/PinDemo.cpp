@@ -9,7 +9,7 @@
 // and then writes the pinned picture to DIR/pinN.raw (width, height, then BGRA rows)
 // and its PNG (as the program encodes it) to DIR/pinN.png, and prints "pinned N L T R B"
 // (N counts from 1) on stderr.
-// Usage: tessel_pin_demo DIR
+// Usage: tessel_pin_demo DIR      (an empty DIR: no files are written)
 //        tessel_pin_demo --pin LEFT TOP RIGHT BOTTOM   (sends kPinDemoPin to the running one)
 #include <cstdio>
 #include <cstdlib>
@@ -81,8 +81,12 @@ private:
             return;
         }
         const std::string base = m_dir + "/pin" + std::to_string(++m_nPins);
-        WriteRaw(*preview->m_pImage, base + ".raw");
-        WritePng(*preview->m_pImage, base + ".png");
+        // The memory benchmark writes no files: the PNG encoder's threads would leave their
+        // heaps behind in the driver, which is not what pinning itself keeps.
+        if (!m_dir.empty()) {
+            WriteRaw(*preview->m_pImage, base + ".raw");
+            WritePng(*preview->m_pImage, base + ".png");
+        }
         std::fprintf(stderr, "pinned %d %ld %ld %ld %ld\n", m_nPins, long(sel.left), long(sel.top),
                      long(sel.right), long(sel.bottom));
     }

@@ -4,11 +4,15 @@
 // clicks pass through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "TestDesktop.h"
+#include "annotation/CImage.h"
+#include "ui/ShadowFrame.h"
 
 namespace e2e {
 namespace {
@@ -242,6 +246,111 @@ TEST_F(SecondaryWindows, ClicksOnTheShadowReachTheWindowBelowIt) {
     });
     EXPECT_TRUE(reached);
     desktop.StopCompositor(picom);
+}
+
+// The shadow window's picture: the owner's glow drawn around {0, 0, width, height} and
+// composited by the compositor over a plain colour below (premultiplied source-over, each
+// product rounded as XRender does).
+std::uint32_t GlowOver(const CImage& glow, int x, int y, std::uint32_t below) {
+    const BYTE* p = glow.GetPixelAddress(x, y);
+    const unsigned inverse = 255u - p[3];
+    std::uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+        const unsigned d = (below >> (8 * c)) & 0xFF;
+        const unsigned t = d * inverse + 0x80;
+        rgb |= std::min(255u, p[c] + (((t >> 8) + t) >> 8)) << (8 * c);
+    }
+    return rgb;
+}
+
+TEST_F(SecondaryWindows, WithACompositorEveryGlowPixelIsTheShadowFrameOverTheWindowBelow) {
+    Process picom = desktop.StartCompositor();
+    constexpr std::uint32_t kBelow = 0x208040;
+    desktop.CreateManagedColourWindow(100, 80, 900, 600, kBelow);
+    StartDemo();
+    constexpr int W = 300 + 2 * kShadow, H = 200 + 2 * kShadow;
+    CImage glow;
+    ASSERT_TRUE(glow.Create(W, H, 32, CImage::createAlphaChannel));
+    ShadowFrame frame(kShadow, 0xFF9900);
+    frame.SetDrawSize(W, H);
+    frame.DrawShadowFrame(glow);
+    const int left = kOwnerX - kShadow, top = kOwnerY - kShadow;
+    // Every pixel of the band, the four rounded corners included; the first that differs.
+    auto mismatch = [&]() -> std::string {
+        const std::vector<std::uint32_t> screen = desktop.GrabScreen();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (x >= kShadow && x < W - kShadow && y >= kShadow && y < H - kShadow) continue;
+                const std::uint32_t shown =
+                    screen[std::size_t(top + y) * desktop.Width() + std::size_t(left + x)];
+                const std::uint32_t wanted = GlowOver(glow, x, y, kBelow);
+                if (shown != wanted) {
+                    char text[128];
+                    std::snprintf(text, sizeof text, "(%d, %d): screen %06x, wanted %06x", x, y,
+                                  shown, wanted);
+                    return text;
+                }
+            }
+        return {};
+    };
+    std::string last;
+    EXPECT_TRUE(desktop.WaitFor([&] { return (last = mismatch()).empty(); })) << last;
+    // Some of the band is tinted at all: the comparison is not one of the bare colour.
+    EXPECT_NE(GlowOver(glow, kShadow - 1, H / 2, kBelow), kBelow);
+    Screenshot("glow.png");
+    desktop.StopCompositor(picom);
+}
+
+TEST_F(SecondaryWindows, WithoutACompositorTheShadowShowsNothingUntilOneStarts) {
+    constexpr std::uint32_t kBelow = 0x208040;
+    Window below = desktop.CreateManagedColourWindow(100, 80, 900, 600, kBelow);
+    XSelectInput(desktop.Dpy(), below, ButtonPressMask);
+    StartDemo();
+    constexpr int W = 300 + 2 * kShadow, H = 200 + 2 * kShadow;
+    CImage glow;
+    ASSERT_TRUE(glow.Create(W, H, 32, CImage::createAlphaChannel));
+    ShadowFrame frame(kShadow, 0xFF9900);
+    frame.SetDrawSize(W, H);
+    frame.DrawShadowFrame(glow);
+    const int left = kOwnerX - kShadow, top = kOwnerY - kShadow;
+    // The band's first pixel that is not what wanted(x, y) gives; empty when none.
+    auto mismatch = [&](auto wanted) -> std::string {
+        const std::vector<std::uint32_t> screen = desktop.GrabScreen();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (x >= kShadow && x < W - kShadow && y >= kShadow && y < H - kShadow) continue;
+                const std::uint32_t shown =
+                    screen[std::size_t(top + y) * desktop.Width() + std::size_t(left + x)];
+                if (shown != wanted(x, y)) {
+                    char text[128];
+                    std::snprintf(text, sizeof text, "(%d, %d): screen %06x, wanted %06x", x, y,
+                                  shown, wanted(x, y));
+                    return text;
+                }
+            }
+        return {};
+    };
+    auto bare = [&](int, int) { return kBelow; };
+    auto glowing = [&](int x, int y) { return GlowOver(glow, x, y, kBelow); };
+    // The glow's alpha stays below the cut of a window without alpha: nothing shows, and a
+    // click beside the owner reaches the window below.
+    Sleep(300);
+    EXPECT_EQ(mismatch(bare), "");
+    while (XPending(desktop.Dpy())) {
+        XEvent ev;
+        XNextEvent(desktop.Dpy(), &ev);
+    }
+    desktop.Click(kOwnerX - 2, kOwnerY + 100, 1);
+    EXPECT_TRUE(desktop.WaitFor([&] {
+        XEvent ev;
+        return XCheckTypedWindowEvent(desktop.Dpy(), below, ButtonPress, &ev) == True;
+    }));
+    // A compositor starts: the same glow as ever, from the strips made anew; it stops: gone.
+    Process picom = desktop.StartCompositor();
+    std::string last;
+    EXPECT_TRUE(desktop.WaitFor([&] { return (last = mismatch(glowing)).empty(); })) << last;
+    desktop.StopCompositor(picom);
+    EXPECT_TRUE(desktop.WaitFor([&] { return (last = mismatch(bare)).empty(); })) << last;
 }
 
 // What the glow adds to a pixel of the window below at the owner's left edge.

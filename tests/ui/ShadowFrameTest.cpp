@@ -110,3 +110,27 @@ TEST(ShadowFrame, DrawSizeBelowTwiceTheWidthIsIgnored) {
     EXPECT_EQ(frame.drawWidth, 14);
     EXPECT_EQ(frame.drawHeight, 14);
 }
+
+TEST(ShadowFrame, AnyPartDrawnOnItsOwnIsThatPartOfTheWholePicture) {
+    const int s = 7, W = 40, H = 30;
+    ShadowFrame frame(s, 0xFF9900);
+    frame.SetDrawSize(W, H);
+    CImage whole = MakeImage(W, H);
+    frame.DrawShadowFrame(whole);
+    // The four sides the shadow window shows, a part across a corner and the edges' joins,
+    // and one reaching past the picture.
+    const RECT parts[] = {{0, 0, W, s},  {0, H - s, W, H}, {0, s, s, H - s}, {W - s, s, W, H - s},
+                          {3, 2, 12, 9}, {5, 5, 35, 25},   {30, 20, 50, 40}};
+    for (const RECT& part : parts) {
+        const int width = RectWidth(part), height = RectHeight(part);
+        CImage piece = MakeImage(width, height);
+        frame.DrawShadowFrame(piece, part.left, part.top);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int wx = part.left + x, wy = part.top + y;
+                const Pixel wanted = wx < W && wy < H ? At(whole, wx, wy) : Pixel{0, 0, 0, 0};
+                ASSERT_EQ(At(piece, x, y), wanted)
+                    << part.left << "," << part.top << " at " << x << "," << y;
+            }
+    }
+}
