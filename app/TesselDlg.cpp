@@ -5,6 +5,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/Process.h"
+#include "platform/StartupTrace.h"
 #include "ui/KaUI.h"
 #include "ui/WindowRegistry.h"
 #include "ui/YesOrNotDlg.h"
@@ -107,14 +108,18 @@ void CTesselDlg::StartCapture() {
 
 void CTesselDlg::OpenOverlay() {
     KillTimer(kCaptureTimer);
+    platform::TraceStartup("overlay opening");
     auto overlay = std::make_unique<CRoScreenshotDlg>();
     if (!overlay->Create()) return;
+    platform::TraceStartup("overlay created, screen grabbed");
     overlay->ComposeFrame();
+    platform::TraceStartup("first frame composed and shown");
     overlay->SetTimer(CRoScreenshotDlg::kRedrawTimer, 20);
     overlay->SetTimer(CRoScreenshotDlg::kKeepInFrontTimer, 500);
     overlay->ShowWindow(true);
     overlay->SetForegroundWindow();
     platform::FlushDisplay();
+    platform::TraceStartup("overlay mapped and focused");
     overlay->MakeMagnifierSource();
     m_pShotDlg = std::move(overlay);
 }

@@ -91,7 +91,12 @@ bool CRoScreenshotDlg::Create() {
     // The screen is grabbed into the segment that then serves as the overlay's frame; the
     // frozen pixels are kept at 24 bits beside it. One shared segment and one copy, no
     // second segment to fault in before the first picture shows.
-    m_frame = GrabFrozenScreen(m_rcScreen, monitors);
+    // While the server copies the screen, the copy's memory is faulted in and the size
+    // label's text (the first text drawn, with the font machinery's start-up) rendered.
+    m_frame = GrabFrozenScreen(m_rcScreen, monitors, [this] {
+        Prepare24BitCopy(m_nScreenW, m_nScreenH, m_imgScreen);
+        RenderLabelText();
+    });
     if (m_frame && Make24BitCopy(*m_frame, m_imgScreen)) {
         m_bFrameHoldsScreen = true;
     } else {

@@ -2,6 +2,7 @@
 // monitors, the work area, the desktop's DPI setting, and a grab of the root's pixels.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ bool IsCompositorRunning();
 
 // Copy the root's pixels inside source (root coordinates) into dib, whose size must be
 // that of source. Every alpha byte is 255 afterwards. False when the display refuses.
-bool GrabScreen(const RECT& source, CDib& dib);
+// whileWaiting (when set) runs exactly once, while the server copies the pixels into a
+// shared dib, so that work not needing them costs no time of its own.
+bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting = {});
 
 }  // namespace platform

@@ -1,10 +1,15 @@
 // Implements platform/Screen.h with RandR monitors, EWMH work area, the Xft.dpi resource
 // and MIT-SHM (or plain GetImage) grabs of the root window.
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
+#include <xcb/shm.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/PixelFormat.h"
@@ -73,9 +78,31 @@ bool GrabConverted(const RECT& source, CDib& dib) {
     return ok;
 }
 
+// The grab into a shared dib, sent without waiting: a screen's worth of pixels keeps the
+// server busy for a while (tens of milliseconds at 3840 x 2160), time in which whileWaiting
+// runs here. Xlib's own call would wait for the reply at once, so the request goes through
+// the connection's XCB side; Xlib hands its queued requests over first, so the order holds.
+bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting) {
+    xcb_connection_t* connection = XGetXCBConnection(Dpy());
+    const xcb_shm_get_image_cookie_t cookie = xcb_shm_get_image(
+        connection, xcb_drawable_t(Root()), std::int16_t(source.left), std::int16_t(source.top),
+        std::uint16_t(dib.Width()), std::uint16_t(dib.Height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+        xcb_shm_seg_t(DibNative::MemoryOf(dib).segment.shmseg), 0);
+    xcb_flush(connection);
+    whileWaiting();
+    xcb_generic_error_t* error = nullptr;
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
+    const bool ok = reply && !error;
+    std::free(reply);
+    std::free(error);
+    return ok;
+}
+
 }  // namespace
 
-RECT GetVirtualScreenRect() { return Dpy() ? RootRect() : RECT{}; }
+RECT GetVirtualScreenRect() {
+    return Dpy() ? RootRect() : RECT{};
+}
 
 std::vector<MonitorInfo> GetMonitors() {
     std::vector<MonitorInfo> monitors;
@@ -88,8 +115,8 @@ std::vector<MonitorInfo> GetMonitors() {
                 m.name = name;
                 XFree(name);
             }
-            m.rect = RECT{info[i].x, info[i].y, info[i].x + info[i].width,
-                          info[i].y + info[i].height};
+            m.rect =
+                RECT{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
             m.widthMm = info[i].mwidth;
             m.primary = info[i].primary;
             if (m.primary)
@@ -119,7 +146,8 @@ RECT GetWorkArea() {
     std::size_t desktop = current.empty() ? 0 : std::size_t(current[0]);
     if (area.size() >= 4 * (desktop + 1)) {
         const long* a = &area[4 * desktop];
-        if (a[2] > 0 && a[3] > 0) return RECT{int(a[0]), int(a[1]), int(a[0] + a[2]), int(a[1] + a[3])};
+        if (a[2] > 0 && a[3] > 0)
+            return RECT{int(a[0]), int(a[1]), int(a[0] + a[2]), int(a[1] + a[3])};
     }
     return GetMonitors().front().rect;
 }
@@ -145,20 +173,23 @@ bool IsCompositorRunning() {
     return XGetSelectionOwner(Dpy(), AtomsOf().netWmCmScreen) != None;
 }
 
-bool GrabScreen(const RECT& source, CDib& dib) {
-    if (!Dpy() || dib.Width() != RectWidth(source) || dib.Height() != RectHeight(source))
+bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting) {
+    // Whatever happens, the caller's work is done once.
+    bool waited = false;
+    auto wait = [&] {
+        if (!waited && whileWaiting) whileWaiting();
+        waited = true;
+    };
+    if (!Dpy() || dib.Width() != RectWidth(source) || dib.Height() != RectHeight(source)) {
+        wait();
         return false;
-    if (!RootIsBgra32()) return GrabConverted(source, dib);
-    bool ok = false;
-    if (IsSharedDib(dib)) {
-        XImage* image = WrapDib(dib, true);
-        if (image) {
-            ErrorTrap trap;
-            ok = XShmGetImage(Dpy(), Root(), image, source.left, source.top, AllPlanes) &&
-                 !trap.Failed();
-            UnwrapDib(image);
-        }
     }
+    if (!RootIsBgra32()) {
+        wait();
+        return GrabConverted(source, dib);
+    }
+    bool ok = IsSharedDib(dib) && SharedGrab(source, dib, wait);
+    wait();
     if (!ok) {
         // No shared memory, or the server refused it: the same pixels through the socket.
         XImage* image = WrapDib(dib, false);
