@@ -14,8 +14,7 @@ std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen, const std::vector<Mon
                                        const std::function<void()>& whileWaiting) {
     // Shared with the server, the grab lands in it without a copy through the socket, and
     // the overlay then shows it as its frame.
-    auto dib = CDib::CreateUninitialised(RectWidth(screen), RectHeight(screen),
-                                         platform::DibMemory::Shared);
+    auto dib = CDib::CreateForGrab(RectWidth(screen), RectHeight(screen));
     if (!dib) {
         if (whileWaiting) whileWaiting();
         return nullptr;

@@ -69,8 +69,8 @@ bool CRoScreenshotDlg::Create() {
     SetPeakAlpha(m_imgLogo, kLogoPeakAlpha);
     Colorize(m_imgLogo, 0xFFFFFF, true);
 
-    // 4, 5. Toolbar, tooltips, option panels.
-    CreateToolbar();
+    // 4, 5. Toolbar, tooltips and option panels come with the grab below: nothing shows
+    // them before the selection is fixed.
     // 6.
     Relayout();
     // 7. The uniform pictures.
@@ -91,11 +91,13 @@ bool CRoScreenshotDlg::Create() {
     // The screen is grabbed into the segment that then serves as the overlay's frame; the
     // frozen pixels are kept at 24 bits beside it. One shared segment and one copy, no
     // second segment to fault in before the first picture shows.
-    // While the server copies the screen, the copy's memory is faulted in and the size
-    // label's text (the first text drawn, with the font machinery's start-up) rendered.
+    // While the server copies the screen, the copy's memory is faulted in, the size
+    // label's text (the first text drawn, with the font machinery's start-up) rendered and
+    // the toolbar made.
     m_frame = GrabFrozenScreen(m_rcScreen, monitors, [this] {
         Prepare24BitCopy(m_nScreenW, m_nScreenH, m_imgScreen);
         RenderLabelText();
+        CreateToolbar();
     });
     if (m_frame && Make24BitCopy(*m_frame, m_imgScreen)) {
         m_bFrameHoldsScreen = true;

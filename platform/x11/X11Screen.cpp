@@ -6,11 +6,13 @@
 #include <X11/extensions/Xrandr.h>
 #include <xcb/shm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/PixelFormat.h"
 #include "platform/Screen.h"
@@ -80,21 +82,36 @@ bool GrabConverted(const RECT& source, CDib& dib) {
 
 // The grab into a shared dib, sent without waiting: a screen's worth of pixels keeps the
 // server busy for a while (tens of milliseconds at 3840 x 2160), time in which whileWaiting
-// runs here. Xlib's own call would wait for the reply at once, so the request goes through
+// runs here. Xlib's own call would wait for the reply at once, so the requests go through
 // the connection's XCB side; Xlib hands its queued requests over first, so the order holds.
+// A dib made for the grab gets its pages here, band by band: while the server copies one
+// band, the next one's pages are faulted in.
 bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting) {
+    constexpr int kBands = 8;
     xcb_connection_t* connection = XGetXCBConnection(Dpy());
-    const xcb_shm_get_image_cookie_t cookie = xcb_shm_get_image(
-        connection, xcb_drawable_t(Root()), std::int16_t(source.left), std::int16_t(source.top),
-        std::uint16_t(dib.Width()), std::uint16_t(dib.Height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-        xcb_shm_seg_t(DibNative::MemoryOf(dib).segment.shmseg), 0);
-    xcb_flush(connection);
+    const auto segment = xcb_shm_seg_t(DibNative::MemoryOf(dib).segment.shmseg);
+    const int bandRows = (dib.Height() + kBands - 1) / kBands;
+    std::vector<xcb_shm_get_image_cookie_t> cookies;
+    for (int top = 0; top < dib.Height(); top += bandRows) {
+        const int bottom = std::min(dib.Height(), top + bandRows);
+        DibNative::FaultInRows(dib, top, bottom);
+        cookies.push_back(
+            xcb_shm_get_image(connection, xcb_drawable_t(Root()), std::int16_t(source.left),
+                              std::int16_t(source.top + top), std::uint16_t(dib.Width()),
+                              std::uint16_t(bottom - top), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
+                              std::uint32_t(std::size_t(top) * std::size_t(dib.Pitch()))));
+        xcb_flush(connection);
+    }
+    DibNative::MarkPresent(dib);
     whileWaiting();
-    xcb_generic_error_t* error = nullptr;
-    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
-    const bool ok = reply && !error;
-    std::free(reply);
-    std::free(error);
+    bool ok = true;
+    for (const xcb_shm_get_image_cookie_t& cookie : cookies) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
+        ok = ok && reply && !error;
+        std::free(reply);
+        std::free(error);
+    }
     return ok;
 }
 
