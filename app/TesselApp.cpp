@@ -66,7 +66,8 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
     g_pServiceSettings = &serviceSettings;
 
     platform::TraceStartup("settings loaded");
-    if (!platform::InitPlatform()) {
+    // The input method opens once the first capture is on screen.
+    if (!platform::InitPlatform(true)) {
         // Nothing can be shown, so this line is all the user learns: say which display.
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr, "tesselshot: cannot open the X display \"%s\"\n",

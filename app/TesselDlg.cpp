@@ -110,7 +110,10 @@ void CTesselDlg::OpenOverlay() {
     KillTimer(kCaptureTimer);
     platform::TraceStartup("overlay opening");
     auto overlay = std::make_unique<CRoScreenshotDlg>();
-    if (!overlay->Create()) return;
+    if (!overlay->Create()) {
+        platform::OpenInputMethod();
+        return;
+    }
     platform::TraceStartup("overlay created, screen grabbed");
     overlay->ComposeFrame();
     platform::TraceStartup("first frame composed and shown");
@@ -121,6 +124,9 @@ void CTesselDlg::OpenOverlay() {
     platform::FlushDisplay();
     platform::TraceStartup("overlay mapped and focused");
     overlay->MakeMagnifierSource();
+    // Deferred at start-up so as not to hold up the first picture; from the second
+    // capture on, a no-op.
+    platform::OpenInputMethod();
     m_pShotDlg = std::move(overlay);
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/Backend.h"
+#include "platform/x11/X11Window.h"
 
 namespace platform::x11 {
 namespace {
@@ -20,6 +21,7 @@ Display* g_display = nullptr;
 Atoms g_atoms;
 XIM g_inputMethod = nullptr;
 bool g_shm = false;
+bool g_inputMethodTried = false;
 std::unordered_map<Window, CWnd*> g_windows;
 bool g_trappedError = false;
 int g_fixesEventBase = -1;
@@ -143,7 +145,7 @@ bool ErrorTrap::Failed() {
 namespace platform::backend {
 using namespace platform::x11;
 
-bool Connect() {
+bool Connect(bool openInputMethod) {
     if (g_display) return true;
     std::setlocale(LC_CTYPE, "");
     g_display = XOpenDisplay(nullptr);
@@ -158,17 +160,27 @@ bool Connect() {
     g_shm = XShmQueryVersion(g_display, &major, &minor, &pixmaps);
 
     WatchCompositor();
+    if (openInputMethod) OpenInputMethod();
+    return true;
+}
+
+void OpenInputMethod() {
+    if (!g_display || g_inputMethodTried) return;
+    g_inputMethodTried = true;
     if (XSupportsLocale()) {
         XSetLocaleModifiers("");
         g_inputMethod = XOpenIM(g_display, nullptr, nullptr, nullptr);
     }
-    return true;
+    // Windows made before it was open get their input contexts now.
+    for (const auto& [xid, window] : g_windows)
+        if (WindowImpl* impl = WindowImpl::Of(*window)) CreateInputContext(*impl);
 }
 
 void Disconnect() {
     if (!g_display) return;
     if (g_inputMethod) XCloseIM(g_inputMethod);
     g_inputMethod = nullptr;
+    g_inputMethodTried = false;
     XCloseDisplay(g_display);
     g_display = nullptr;
     g_windows.clear();

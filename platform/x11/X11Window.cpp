@@ -163,12 +163,15 @@ bool CreateNativeWindow(WindowImpl& impl, const RECT& rect) {
     SetIdentity(impl.xid);
     if (impl.kind == WindowKind::Layered) SetLayeredProperties(impl.xid, rect);
     if (impl.kind != WindowKind::Hidden) ApplyWindowStyle(impl);
-    if (InputMethod()) {
-        impl.inputContext =
-            XCreateIC(InputMethod(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                      XNClientWindow, impl.xid, XNFocusWindow, impl.xid, nullptr);
-    }
+    CreateInputContext(impl);
     return true;
+}
+
+void CreateInputContext(WindowImpl& impl) {
+    if (!InputMethod() || impl.inputContext || !impl.xid) return;
+    impl.inputContext =
+        XCreateIC(InputMethod(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                  XNClientWindow, impl.xid, XNFocusWindow, impl.xid, nullptr);
 }
 
 void DestroyNativeWindow(WindowImpl& impl) {
