@@ -11,7 +11,8 @@ using platform::CDib;
 using platform::MonitorInfo;
 
 std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen, const std::vector<MonitorInfo>& monitors,
-                                       const std::function<void()>& whileWaiting) {
+                                       const std::function<void()>& whileWaiting,
+                                       std::unique_ptr<platform::KeptScreen>* keep) {
     // Shared with the server, the grab lands in it without a copy through the socket, and
     // the overlay then shows it as its frame.
     auto dib = CDib::CreateForGrab(RectWidth(screen), RectHeight(screen));
@@ -19,9 +20,16 @@ std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen, const std::vector<Mon
         if (whileWaiting) whileWaiting();
         return nullptr;
     }
-    if (!platform::GrabScreen(screen, *dib, whileWaiting)) return nullptr;
+    if (!platform::GrabScreen(screen, *dib, whileWaiting, keep)) return nullptr;
     BlackenOutsideMonitors(*dib, POINT{screen.left, screen.top}, monitors);
     return dib;
+}
+
+bool RestoreFrozenScreen(const platform::KeptScreen& kept, CDib& dib, POINT origin,
+                         const std::vector<MonitorInfo>& monitors) {
+    if (!kept.Restore(dib)) return false;
+    BlackenOutsideMonitors(dib, origin, monitors);
+    return true;
 }
 
 void BlackenOutsideMonitors(CDib& dib, POINT origin, const std::vector<MonitorInfo>& monitors) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,33 @@ bool GrabConverted(const RECT& source, CDib& dib) {
 // the connection's XCB side; Xlib hands its queued requests over first, so the order holds.
 // A dib made for the grab gets its pages here, band by band: while the server copies one
 // band, the next one's pages are faulted in.
-bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting) {
+// A pixmap with the root's pixels of source, copied by the server after the requests
+// before; 0 when it cannot be made. The copy includes every window, as a grab does.
+xcb_pixmap_t SendKeepCopy(xcb_connection_t* connection, const RECT& source, int width, int height,
+                          xcb_void_cookie_t& made, xcb_void_cookie_t& copied) {
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    made = xcb_create_pixmap_checked(connection, std::uint8_t(DefaultDepth(Dpy(), ScreenNumber())),
+                                     pixmap, xcb_drawable_t(Root()), std::uint16_t(width),
+                                     std::uint16_t(height));
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    const std::uint32_t values[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+    xcb_create_gc(connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES,
+                  values);
+    copied = xcb_copy_area_checked(connection, xcb_drawable_t(Root()), pixmap, gc,
+                                   std::int16_t(source.left), std::int16_t(source.top), 0, 0,
+                                   std::uint16_t(width), std::uint16_t(height));
+    xcb_free_gc(connection, gc);
+    return pixmap;
+}
+
+bool Succeeded(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    std::free(error);
+    return error == nullptr;
+}
+
+bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
+                std::unique_ptr<KeptScreen>* keep) {
     constexpr int kBands = 8;
     xcb_connection_t* connection = XGetXCBConnection(Dpy());
     const auto segment = xcb_shm_seg_t(DibNative::MemoryOf(dib).segment.shmseg);
@@ -103,6 +130,10 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
         xcb_flush(connection);
     }
     DibNative::MarkPresent(dib);
+    xcb_void_cookie_t made{}, copied{};
+    const xcb_pixmap_t pixmap =
+        keep ? SendKeepCopy(connection, source, dib.Width(), dib.Height(), made, copied) : 0;
+    xcb_flush(connection);
     whileWaiting();
     bool ok = true;
     for (const xcb_shm_get_image_cookie_t& cookie : cookies) {
@@ -111,6 +142,13 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
         ok = ok && reply && !error;
         std::free(reply);
         std::free(error);
+    }
+    if (pixmap) {
+        const bool kept = Succeeded(connection, made) && Succeeded(connection, copied);
+        if (ok && kept)
+            *keep = std::make_unique<KeptScreen>(pixmap, dib.Width(), dib.Height());
+        else
+            xcb_free_pixmap(connection, pixmap);
     }
     return ok;
 }
@@ -190,7 +228,24 @@ bool IsCompositorRunning() {
     return XGetSelectionOwner(Dpy(), AtomsOf().netWmCmScreen) != None;
 }
 
-bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting) {
+KeptScreen::~KeptScreen() {
+    if (Dpy()) XFreePixmap(Dpy(), m_pixmap);
+}
+
+bool KeptScreen::Restore(CDib& dib) const {
+    if (!Dpy() || dib.Width() != m_nWidth || dib.Height() != m_nHeight || !IsSharedDib(dib))
+        return false;
+    XImage* image = WrapDib(dib, true);
+    if (!image) return false;
+    ErrorTrap trap;
+    bool ok = XShmGetImage(Dpy(), m_pixmap, image, 0, 0, AllPlanes) && !trap.Failed();
+    UnwrapDib(image);
+    if (ok) MakeOpaque(dib);
+    return ok;
+}
+
+bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
+                std::unique_ptr<KeptScreen>* keep) {
     // Whatever happens, the caller's work is done once.
     bool waited = false;
     auto wait = [&] {
@@ -205,7 +260,7 @@ bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whil
         wait();
         return GrabConverted(source, dib);
     }
-    bool ok = IsSharedDib(dib) && SharedGrab(source, dib, wait);
+    bool ok = IsSharedDib(dib) && SharedGrab(source, dib, wait, keep);
     wait();
     if (!ok) {
         // No shared memory, or the server refused it: the same pixels through the socket.
