@@ -144,10 +144,12 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
         std::free(error);
     }
     if (pixmap) {
-        const bool kept = Succeeded(connection, made) && Succeeded(connection, copied);
-        if (ok && kept)
+        // A pixmap the server could not make (out of memory) has nothing to free.
+        const bool pixmapMade = Succeeded(connection, made);
+        const bool pixmapFilled = Succeeded(connection, copied);
+        if (ok && pixmapMade && pixmapFilled)
             *keep = std::make_unique<KeptScreen>(pixmap, dib.Width(), dib.Height());
-        else
+        else if (pixmapMade)
             xcb_free_pixmap(connection, pixmap);
     }
     return ok;
