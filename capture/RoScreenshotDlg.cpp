@@ -69,8 +69,8 @@ bool CRoScreenshotDlg::Create() {
     SetPeakAlpha(m_imgLogo, kLogoPeakAlpha);
     Colorize(m_imgLogo, 0xFFFFFF, true);
 
-    // 4, 5. Toolbar, tooltips and option panels come with the grab below: nothing shows
-    // them before the selection is fixed.
+    // 4, 5. Toolbar, tooltips and option panels come after the grab below, once the first
+    // frame is shown where they can: nothing shows them before the selection is fixed.
     // 6.
     Relayout();
     // 7. The uniform pictures.
@@ -92,16 +92,13 @@ bool CRoScreenshotDlg::Create() {
     // frozen pixels are kept at 24 bits beside it. One shared segment and one copy, no
     // second segment to fault in before the first picture shows.
     // While the server copies the screen, the size label's text (the first text drawn,
-    // with the font machinery's start-up) is rendered and the toolbar made. The server
-    // keeps a copy of the screen, so the 24-bit one waits until the first frame is shown.
+    // with the font machinery's start-up) is rendered. The server keeps a copy of the
+    // screen, so the 24-bit one (and the toolbar) wait until the first frame is shown.
     m_frame = GrabFrozenScreen(
-        m_rcScreen, monitors,
-        [this] {
-            RenderLabelText();
-            CreateToolbar();
-        },
-        &m_keptScreen);
-    if (m_frame && m_keptScreen) {
+        m_rcScreen, monitors, [this] { RenderLabelText(); }, &m_keptScreen);
+    const bool deferred = m_frame && m_keptScreen;
+    if (!deferred) CreateToolbar();
+    if (deferred) {
         m_bFrameHoldsScreen = true;
         m_grabMonitors = monitors;
     } else if (m_frame && Make24BitCopy(*m_frame, m_imgScreen)) {
@@ -132,6 +129,7 @@ void CRoScreenshotDlg::MakeMagnifierSource() {
     // The frame again as it was shown, composed over the frozen screen it holds once more.
     m_bFrameHoldsScreen = restored;
     ComposePart(m_rcClient);
+    CreateToolbar();
 }
 
 void CRoScreenshotDlg::EndCapture(bool quit) {
