@@ -13,6 +13,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/Screen.h"
+#include "platform/StartupTrace.h"
 #include "recognition/ProxySettings.h"
 #include "recognition/ServiceSettings.h"
 #include "ui/KaUI.h"
@@ -64,7 +65,9 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
     const ServiceSettings serviceSettings = LoadServiceSettings();
     g_pServiceSettings = &serviceSettings;
 
-    if (!platform::InitPlatform()) {
+    platform::TraceStartup("settings loaded");
+    // The input method opens once the first capture is on screen.
+    if (!platform::InitPlatform(true)) {
         // Nothing can be shown, so this line is all the user learns: say which display.
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr, "tesselshot: cannot open the X display \"%s\"\n",
@@ -73,10 +76,12 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
         g_pServiceSettings = nullptr;
         return 1;
     }
+    platform::TraceStartup("display opened");
     CEnvironmentMonitor::GetSystemResolution(true);
     InitDpiScale();
     CreateUiFonts(CEnvironmentMonitor::OsVersion(), g_dDpiScale);
     ReportDisplay();
+    platform::TraceStartup("fonts made");
 
     if (platform::AcquireInstanceLock(kInstanceLockName, kInstanceWaitMs)) {
         CTesselDlg host;

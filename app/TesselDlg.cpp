@@ -5,6 +5,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/Process.h"
+#include "platform/StartupTrace.h"
 #include "ui/KaUI.h"
 #include "ui/WindowRegistry.h"
 #include "ui/YesOrNotDlg.h"
@@ -119,15 +120,25 @@ void CTesselDlg::StartCapture() {
 
 void CTesselDlg::OpenOverlay() {
     KillTimer(kCaptureTimer);
+    platform::TraceStartup("overlay opening");
     auto overlay = std::make_unique<CRoScreenshotDlg>();
-    if (!overlay->Create()) return;
+    if (!overlay->Create()) {
+        platform::OpenInputMethod();
+        return;
+    }
+    platform::TraceStartup("overlay created, screen grabbed");
     overlay->ComposeFrame();
+    platform::TraceStartup("first frame composed and shown");
     overlay->SetTimer(CRoScreenshotDlg::kRedrawTimer, 20);
     overlay->SetTimer(CRoScreenshotDlg::kKeepInFrontTimer, 500);
     overlay->ShowWindow(true);
     overlay->SetForegroundWindow();
     platform::FlushDisplay();
+    platform::TraceStartup("overlay mapped and focused");
     overlay->MakeMagnifierSource();
+    // Deferred at start-up so as not to hold up the first picture; from the second
+    // capture on, a no-op.
+    platform::OpenInputMethod();
     m_pShotDlg = std::move(overlay);
 }
 

@@ -4,8 +4,10 @@
 
 #include "app/TesselApp.h"
 #include "platform/Clipboard.h"
+#include "platform/StartupTrace.h"
 
 int main(int argc, char** argv) {
+    platform::TraceStartup("main");
     // The program restarts itself in this mode to keep a copied picture or text on the
     // clipboard after it has ended.
     if (argc == 2 && std::strcmp(argv[1], platform::kClipboardHelperArgument) == 0)

@@ -3,21 +3,33 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "platform/LargePages.h"
 
 using platform::CDib;
 using platform::MonitorInfo;
 
-std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen,
-                                       const std::vector<MonitorInfo>& monitors) {
+std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen, const std::vector<MonitorInfo>& monitors,
+                                       const std::function<void()>& whileWaiting,
+                                       std::unique_ptr<platform::KeptScreen>* keep) {
     // Shared with the server, the grab lands in it without a copy through the socket, and
     // the overlay then shows it as its frame.
-    auto dib = CDib::CreateUninitialised(RectWidth(screen), RectHeight(screen),
-                                         platform::DibMemory::Shared);
-    if (!dib || !platform::GrabScreen(screen, *dib)) return nullptr;
+    auto dib = CDib::CreateForGrab(RectWidth(screen), RectHeight(screen));
+    if (!dib) {
+        if (whileWaiting) whileWaiting();
+        return nullptr;
+    }
+    if (!platform::GrabScreen(screen, *dib, whileWaiting, keep)) return nullptr;
     BlackenOutsideMonitors(*dib, POINT{screen.left, screen.top}, monitors);
     return dib;
+}
+
+bool RestoreFrozenScreen(const platform::KeptScreen& kept, CDib& dib, POINT origin,
+                         const std::vector<MonitorInfo>& monitors) {
+    if (!kept.Restore(dib)) return false;
+    BlackenOutsideMonitors(dib, origin, monitors);
+    return true;
 }
 
 void BlackenOutsideMonitors(CDib& dib, POINT origin, const std::vector<MonitorInfo>& monitors) {
@@ -41,11 +53,26 @@ void BlackenOutsideMonitors(CDib& dib, POINT origin, const std::vector<MonitorIn
     }
 }
 
-bool Make24BitCopy(const CDib& frozen, CImage& image) {
-    if (!image.Create(frozen.Width(), -frozen.Height(), 24)) return false;
+bool Prepare24BitCopy(int width, int height, CImage& image) {
+    if (!image.Create(width, -height, 24)) return false;
     // Fresh pages: in large ones the copy takes a few faults instead of thousands.
-    platform::AdviseLargePages(image.GetBits(),
-                               std::size_t(image.GetPitch()) * std::size_t(image.GetHeight()));
+    const std::size_t bytes = std::size_t(image.GetPitch()) * std::size_t(image.GetHeight());
+    BYTE* bits = image.GetBits();
+    platform::AdviseLargePages(bits, bytes);
+    // Faulting the pages in is most of the copy's cost; done now, the copy itself is
+    // just the reading and writing. The memory is zero already: writing a zero changes
+    // nothing but makes the page present.
+    constexpr std::size_t kPage = 4096;
+    for (std::size_t i = 0; i < bytes; i += kPage) bits[i] = 0;
+    if (bytes > 0) bits[bytes - 1] = 0;
+    return true;
+}
+
+bool Make24BitCopy(const CDib& frozen, CImage& image) {
+    const bool prepared = !image.IsNull() && image.GetBPP() == 24 &&
+                          image.GetWidth() == frozen.Width() &&
+                          image.GetHeight() == frozen.Height() && image.GetPitch() > 0;
+    if (!prepared && !Prepare24BitCopy(frozen.Width(), frozen.Height(), image)) return false;
     const int width = frozen.Width();
     for (int y = 0; y < frozen.Height(); ++y) {
         const BYTE* src = frozen.Row(y);

@@ -1,6 +1,7 @@
 // The frozen picture of the virtual screen that an overlay shows and cuts from.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,16 +10,28 @@
 #include "platform/Screen.h"
 
 // The root's pixels inside screen (root coordinates), opaque, with whatever no monitor
-// shows painted black. Null when the memory or the grab fails.
+// shows painted black. Null when the memory or the grab fails. whileWaiting (when set)
+// runs once, while the server fills the picture where it can.
 std::unique_ptr<platform::CDib> GrabFrozenScreen(
-    const RECT& screen, const std::vector<platform::MonitorInfo>& monitors);
+    const RECT& screen, const std::vector<platform::MonitorInfo>& monitors,
+    const std::function<void()>& whileWaiting = {},
+    std::unique_ptr<platform::KeptScreen>* keep = nullptr);
+
+// dib becomes again the picture GrabFrozenScreen gave, from the copy the server kept.
+bool RestoreFrozenScreen(const platform::KeptScreen& kept, platform::CDib& dib, POINT origin,
+                         const std::vector<platform::MonitorInfo>& monitors);
 
 // Paints black every pixel of dib (whose top-left is origin in root coordinates) that no
 // monitor covers: the server's framebuffer there holds nothing anybody sees.
 void BlackenOutsideMonitors(platform::CDib& dib, POINT origin,
                             const std::vector<platform::MonitorInfo>& monitors);
 
-// image becomes a 24-bit copy of the frozen picture (blue, green, red of every pixel).
+// image becomes a top-down 24-bit picture of width x height whose memory is present, so
+// that a later copy into it costs no page faults.
+bool Prepare24BitCopy(int width, int height, CImage& image);
+
+// image becomes a 24-bit copy of the frozen picture (blue, green, red of every pixel),
+// in place when Prepare24BitCopy made it at the picture's size.
 bool Make24BitCopy(const platform::CDib& frozen, CImage& image);
 
 // count pixels of row y of a 24-bit frozen picture, from column x on, as opaque 32-bit

@@ -76,8 +76,8 @@ bool CRoScreenshotDlg::Create() {
     SetPeakAlpha(m_imgLogo, kLogoPeakAlpha);
     Colorize(m_imgLogo, 0xFFFFFF, true);
 
-    // 4, 5. Toolbar, tooltips, option panels.
-    CreateToolbar();
+    // 4, 5. Toolbar, tooltips and option panels come after the grab below, once the first
+    // frame is shown where they can: nothing shows them before the selection is fixed.
     // 6.
     Relayout();
     // 7. The uniform pictures.
@@ -98,10 +98,21 @@ bool CRoScreenshotDlg::Create() {
     // The screen is grabbed into the segment that then serves as the overlay's frame; the
     // frozen pixels are kept at 24 bits beside it. One shared segment and one copy, no
     // second segment to fault in before the first picture shows.
-    m_frame = GrabFrozenScreen(m_rcScreen, monitors);
-    if (m_frame && Make24BitCopy(*m_frame, m_imgScreen)) {
+    // While the server copies the screen, the size label's text (the first text drawn,
+    // with the font machinery's start-up) is rendered. The server keeps a copy of the
+    // screen, so the 24-bit one (and the toolbar) wait until the first frame is shown.
+    m_frame = GrabFrozenScreen(
+        m_rcScreen, monitors, [this] { RenderLabelText(); }, &m_keptScreen);
+    const bool deferred = m_frame && m_keptScreen;
+    if (!deferred) CreateToolbar();
+    if (deferred) {
+        m_bFrameHoldsScreen = true;
+        m_grabMonitors = monitors;
+    } else if (m_frame && Make24BitCopy(*m_frame, m_imgScreen)) {
+        m_keptScreen.reset();
         m_bFrameHoldsScreen = true;
     } else {
+        m_keptScreen.reset();
         m_imgScreen.Destroy();
         m_frame = platform::CDib::Create(m_nScreenW, m_nScreenH, platform::DibMemory::Shared);
     }
@@ -112,6 +123,20 @@ bool CRoScreenshotDlg::Create() {
     const POINT pointer = platform::GetCursorPos();
     OnMouseMove(0, POINT{pointer.x - m_nScreenX, pointer.y - m_nScreenY});
     return true;
+}
+
+void CRoScreenshotDlg::MakeMagnifierSource() {
+    if (!m_keptScreen || !m_frame) return;
+    const bool restored = RestoreFrozenScreen(*m_keptScreen, *m_frame,
+                                              POINT{m_nScreenX, m_nScreenY}, m_grabMonitors) &&
+                          Make24BitCopy(*m_frame, m_imgScreen);
+    m_keptScreen.reset();
+    m_grabMonitors.clear();
+    if (!restored) m_imgScreen.Destroy();
+    // The frame again as it was shown, composed over the frozen screen it holds once more.
+    m_bFrameHoldsScreen = restored;
+    ComposePart(m_rcClient);
+    CreateToolbar();
 }
 
 void CRoScreenshotDlg::EndCapture(bool quit) {
@@ -127,6 +152,7 @@ void CRoScreenshotDlg::ReleaseGdi() {
     SetFrame(nullptr);
     m_frame.reset();
     m_imgScreen.Destroy();
+    m_keptScreen.reset();
     m_bFrameHoldsScreen = false;
     m_imgDim.Destroy();
     m_imgBorder.Destroy();

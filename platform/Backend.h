@@ -3,7 +3,9 @@
 
 namespace platform::backend {
 
-bool Connect();
+// openInputMethod false leaves the input method to OpenInputMethod.
+bool Connect(bool openInputMethod);
+void OpenInputMethod();
 void Disconnect();
 // The connection's file descriptor, to wait on with poll().
 int ConnectionFd();

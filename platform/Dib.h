@@ -27,6 +27,10 @@ public:
     // Contents undefined: for callers that overwrite every pixel (a screen grab).
     static std::unique_ptr<CDib> CreateUninitialised(int width, int height,
                                                      DibMemory memory = DibMemory::Heap);
+    // Shared where it can be, contents undefined, for GrabScreen to fill: its pages are
+    // faulted in by the grab itself, piece by piece while the server copies the pieces
+    // before, instead of all of them up front.
+    static std::unique_ptr<CDib> CreateForGrab(int width, int height);
     ~CDib();
     CDib(const CDib&) = delete;
     CDib& operator=(const CDib&) = delete;

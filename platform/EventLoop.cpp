@@ -90,7 +90,9 @@ void Wait(int timeoutMs) {
 
 }  // namespace
 
-bool InitPlatform() { return backend::Connect(); }
+bool InitPlatform(bool deferInputMethod) { return backend::Connect(!deferInputMethod); }
+
+void OpenInputMethod() { backend::OpenInputMethod(); }
 
 void ShutdownPlatform() { backend::Disconnect(); }
 

@@ -11,8 +11,12 @@ namespace platform {
 
 class CWnd;
 
-// Connects to the display. False when there is none.
-bool InitPlatform();
+// Connects to the display. False when there is none. With deferInputMethod the input
+// method (slow to open: it reads the locale's compose tables) waits for OpenInputMethod,
+// so that a first picture need not wait for it; keys typed meanwhile give their plain text.
+bool InitPlatform(bool deferInputMethod = false);
+// Opens the input method if it is not yet, and gives every window an input context.
+void OpenInputMethod();
 void ShutdownPlatform();
 
 // Thread-safe. A message for a window destroyed before it is handled is dropped.

@@ -2,6 +2,8 @@
 // monitors, the work area, the desktop's DPI setting, and a grab of the root's pixels.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,30 @@ double GetDesktopDpi();
 // themselves, never what lay below them.
 bool IsCompositorRunning();
 
+// A grabbed screen kept by the display server itself, for pixels that are wanted again
+// after the dib they were grabbed into has been drawn over.
+class KeptScreen {
+public:
+    KeptScreen(unsigned long pixmap, int width, int height)
+        : m_pixmap(pixmap), m_nWidth(width), m_nHeight(height) {}
+    ~KeptScreen();
+    KeptScreen(const KeptScreen&) = delete;
+    KeptScreen& operator=(const KeptScreen&) = delete;
+    // The kept pixels into dib (of the grab's size) as GrabScreen gave them. False when
+    // the display refuses.
+    bool Restore(CDib& dib) const;
+
+private:
+    unsigned long m_pixmap;
+    int m_nWidth, m_nHeight;
+};
+
 // Copy the root's pixels inside source (root coordinates) into dib, whose size must be
 // that of source. Every alpha byte is 255 afterwards. False when the display refuses.
-bool GrabScreen(const RECT& source, CDib& dib);
+// whileWaiting (when set) runs exactly once, while the server copies the pixels into a
+// shared dib, so that work not needing them costs no time of its own. With keep, the
+// server also keeps a copy where it can (*keep stays null where it cannot).
+bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting = {},
+                std::unique_ptr<KeptScreen>* keep = nullptr);
 
 }  // namespace platform

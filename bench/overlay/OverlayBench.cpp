@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
     g_height = RectHeight(screen);
     g_overlay = std::make_unique<BenchOverlay>();
     if (!g_overlay->Create()) return 1;
+    g_overlay->MakeMagnifierSource();
     platform::PumpEvents(50);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

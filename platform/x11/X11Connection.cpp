@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/Backend.h"
+#include "platform/x11/X11Window.h"
 
 namespace platform::x11 {
 namespace {
@@ -23,6 +24,7 @@ Display* g_display = nullptr;
 Atoms g_atoms;
 XIM g_inputMethod = nullptr;
 bool g_shm = false;
+bool g_inputMethodTried = false;
 std::unordered_map<Window, CWnd*> g_windows;
 bool g_trappedError = false;
 int g_fixesEventBase = -1;
@@ -146,7 +148,7 @@ bool ErrorTrap::Failed() {
 namespace platform::backend {
 using namespace platform::x11;
 
-bool Connect() {
+bool Connect(bool openInputMethod) {
     if (g_display) return true;
     std::setlocale(LC_CTYPE, "");
     // The input method hands composed text over in the locale's encoding; in a locale
@@ -164,17 +166,36 @@ bool Connect() {
     g_shm = XShmQueryVersion(g_display, &major, &minor, &pixmaps);
 
     WatchCompositor();
+    if (openInputMethod) OpenInputMethod();
+    return true;
+}
+
+void OpenInputMethod() {
+    if (!g_display || g_inputMethodTried) return;
+    g_inputMethodTried = true;
     if (XSupportsLocale()) {
         XSetLocaleModifiers("");
         g_inputMethod = XOpenIM(g_display, nullptr, nullptr, nullptr);
     }
-    return true;
+    if (!g_inputMethod) return;
+    // Windows made before it was open get their input contexts now; the one that already
+    // has the focus missed its FocusIn for the context, so its context takes the focus.
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(g_display, &focus, &revert);
+    for (const auto& [xid, window] : g_windows) {
+        WindowImpl* impl = WindowImpl::Of(*window);
+        if (!impl) continue;
+        CreateInputContext(*impl);
+        if (impl->inputContext && impl->xid == focus) XSetICFocus(impl->inputContext);
+    }
 }
 
 void Disconnect() {
     if (!g_display) return;
     if (g_inputMethod) XCloseIM(g_inputMethod);
     g_inputMethod = nullptr;
+    g_inputMethodTried = false;
     XCloseDisplay(g_display);
     g_display = nullptr;
     g_windows.clear();

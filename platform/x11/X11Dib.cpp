@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -39,7 +40,7 @@ constexpr int kPopulateWrite = 23;
 
 // A segment the server has attached, already marked for removal so that it cannot
 // outlive the two processes. Null when shared memory is not to be had.
-std::unique_ptr<CDib::Memory> DibNative::CreateSharedMemory(std::size_t bytes) {
+std::unique_ptr<CDib::Memory> DibNative::CreateSharedMemory(std::size_t bytes, bool faultIn) {
     if (!Dpy() || !ShmAvailable()) return nullptr;
     int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) return nullptr;
@@ -53,7 +54,8 @@ std::unique_ptr<CDib::Memory> DibNative::CreateSharedMemory(std::size_t bytes) {
     if (address != reinterpret_cast<void*>(-1)) {
         // Fault every page in with one call: thousands of single faults on first touch,
         // ours and then the server's, cost more than the copy itself.
-        madvise(address, bytes, kPopulateWrite);
+        if (faultIn) madvise(address, bytes, kPopulateWrite);
+        memory->present = faultIn;
         ErrorTrap trap;
         XShmAttach(Dpy(), &memory->segment);
         attached = !trap.Failed();
@@ -68,6 +70,21 @@ std::unique_ptr<CDib::Memory> DibNative::CreateSharedMemory(std::size_t bytes) {
     return memory;
 }
 
+void DibNative::FaultInRows(CDib& dib, int top, int bottom) {
+    CDib::Memory& memory = MemoryOf(dib);
+    if (memory.present || top >= bottom) return;
+    // Whole pages: the first may also hold the end of the row above, which is harmless,
+    // since making a page present leaves its bytes as they are.
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = reinterpret_cast<std::uintptr_t>(dib.Row(top)) & ~(kPage - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(dib.Row(bottom - 1) + dib.Pitch());
+    madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite);
+}
+
+void DibNative::MarkPresent(CDib& dib) {
+    MemoryOf(dib).present = true;
+}
+
 std::unique_ptr<CDib::Memory> DibNative::CreateHeapMemory(std::size_t bytes, bool zeroed) {
     void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
     if (!p) return nullptr;
@@ -77,12 +94,13 @@ std::unique_ptr<CDib::Memory> DibNative::CreateHeapMemory(std::size_t bytes, boo
     return memory;
 }
 
-std::unique_ptr<CDib> DibNative::Make(int width, int height, bool zeroed, DibMemory kind) {
+std::unique_ptr<CDib> DibNative::Make(int width, int height, bool zeroed, DibMemory kind,
+                                      bool faultIn) {
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
     std::size_t bytes = std::size_t(width) * height * 4;
     // A fresh segment is all zero bytes, as calloc's memory is.
     std::unique_ptr<CDib::Memory> memory;
-    if (kind == DibMemory::Shared) memory = CreateSharedMemory(bytes);
+    if (kind == DibMemory::Shared) memory = CreateSharedMemory(bytes, faultIn);
     if (!memory) memory = CreateHeapMemory(bytes, zeroed);
     if (!memory) return nullptr;
     auto* bits = reinterpret_cast<BYTE*>(memory->segment.shmaddr);
@@ -100,6 +118,10 @@ std::unique_ptr<CDib> CDib::Create(int width, int height, DibMemory memory) {
 
 std::unique_ptr<CDib> CDib::CreateUninitialised(int width, int height, DibMemory memory) {
     return DibNative::Make(width, height, false, memory);
+}
+
+std::unique_ptr<CDib> CDib::CreateForGrab(int width, int height) {
+    return DibNative::Make(width, height, false, DibMemory::Shared, false);
 }
 
 namespace x11 {
@@ -172,9 +194,9 @@ void PutConvertedAreas(Drawable dest, GC gc, const CDib& dib, std::span<const RE
         if (IsSupported(format)) {
             std::vector<char> bytes(std::size_t(image->bytes_per_line) * RectHeight(r));
             image->data = bytes.data();
-            ConvertFromBgra32(dib.Row(r.top) + std::size_t(r.left) * 4, dib.Pitch(),
-                              RectWidth(r), RectHeight(r), format,
-                              reinterpret_cast<BYTE*>(bytes.data()), image->bytes_per_line);
+            ConvertFromBgra32(dib.Row(r.top) + std::size_t(r.left) * 4, dib.Pitch(), RectWidth(r),
+                              RectHeight(r), format, reinterpret_cast<BYTE*>(bytes.data()),
+                              image->bytes_per_line);
             XPutImage(Dpy(), dest, gc, image, 0, 0, r.left, r.top, unsigned(RectWidth(r)),
                       unsigned(RectHeight(r)));
         }

@@ -13,6 +13,7 @@ namespace platform {
 
 struct CDib::Memory {
     bool shared = false;  // a SysV segment the server has attached
+    bool present = true;  // every page faulted in already
     XShmSegmentInfo segment{};
     std::size_t bytes = 0;
     ~Memory();
@@ -20,10 +21,16 @@ struct CDib::Memory {
 
 struct DibNative {
     static const CDib::Memory& MemoryOf(const CDib& dib) { return *dib.m_memory; }
-    static std::unique_ptr<CDib> Make(int width, int height, bool zeroed, DibMemory kind);
+    static CDib::Memory& MemoryOf(CDib& dib) { return *dib.m_memory; }
+    static std::unique_ptr<CDib> Make(int width, int height, bool zeroed, DibMemory kind,
+                                      bool faultIn = true);
+    // Makes the pages of rows [top, bottom) present at once, where the dib's memory was
+    // made without (CreateForGrab); then MarkPresent once all are.
+    static void FaultInRows(CDib& dib, int top, int bottom);
+    static void MarkPresent(CDib& dib);
 
 private:
-    static std::unique_ptr<CDib::Memory> CreateSharedMemory(std::size_t bytes);
+    static std::unique_ptr<CDib::Memory> CreateSharedMemory(std::size_t bytes, bool faultIn);
     static std::unique_ptr<CDib::Memory> CreateHeapMemory(std::size_t bytes, bool zeroed);
 };
 

@@ -1,11 +1,19 @@
 // Implements platform/Screen.h with RandR monitors, EWMH work area, the Xft.dpi resource
 // and MIT-SHM (or plain GetImage) grabs of the root window.
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
+#include <xcb/shm.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/PixelFormat.h"
 #include "platform/Screen.h"
@@ -73,9 +81,85 @@ bool GrabConverted(const RECT& source, CDib& dib) {
     return ok;
 }
 
+// The grab into a shared dib, sent without waiting: a screen's worth of pixels keeps the
+// server busy for a while (tens of milliseconds at 3840 x 2160), time in which whileWaiting
+// runs here. Xlib's own call would wait for the reply at once, so the requests go through
+// the connection's XCB side; Xlib hands its queued requests over first, so the order holds.
+// A dib made for the grab gets its pages here, band by band: while the server copies one
+// band, the next one's pages are faulted in.
+// A pixmap with the root's pixels of source, copied by the server after the requests
+// before; 0 when it cannot be made. The copy includes every window, as a grab does.
+xcb_pixmap_t SendKeepCopy(xcb_connection_t* connection, const RECT& source, int width, int height,
+                          xcb_void_cookie_t& made, xcb_void_cookie_t& copied) {
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    made = xcb_create_pixmap_checked(connection, std::uint8_t(DefaultDepth(Dpy(), ScreenNumber())),
+                                     pixmap, xcb_drawable_t(Root()), std::uint16_t(width),
+                                     std::uint16_t(height));
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    const std::uint32_t values[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+    xcb_create_gc(connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES,
+                  values);
+    copied = xcb_copy_area_checked(connection, xcb_drawable_t(Root()), pixmap, gc,
+                                   std::int16_t(source.left), std::int16_t(source.top), 0, 0,
+                                   std::uint16_t(width), std::uint16_t(height));
+    xcb_free_gc(connection, gc);
+    return pixmap;
+}
+
+bool Succeeded(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    std::free(error);
+    return error == nullptr;
+}
+
+bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
+                std::unique_ptr<KeptScreen>* keep) {
+    constexpr int kBands = 8;
+    xcb_connection_t* connection = XGetXCBConnection(Dpy());
+    const auto segment = xcb_shm_seg_t(DibNative::MemoryOf(dib).segment.shmseg);
+    const int bandRows = (dib.Height() + kBands - 1) / kBands;
+    std::vector<xcb_shm_get_image_cookie_t> cookies;
+    for (int top = 0; top < dib.Height(); top += bandRows) {
+        const int bottom = std::min(dib.Height(), top + bandRows);
+        DibNative::FaultInRows(dib, top, bottom);
+        cookies.push_back(
+            xcb_shm_get_image(connection, xcb_drawable_t(Root()), std::int16_t(source.left),
+                              std::int16_t(source.top + top), std::uint16_t(dib.Width()),
+                              std::uint16_t(bottom - top), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
+                              std::uint32_t(std::size_t(top) * std::size_t(dib.Pitch()))));
+        xcb_flush(connection);
+    }
+    DibNative::MarkPresent(dib);
+    xcb_void_cookie_t made{}, copied{};
+    const xcb_pixmap_t pixmap =
+        keep ? SendKeepCopy(connection, source, dib.Width(), dib.Height(), made, copied) : 0;
+    xcb_flush(connection);
+    whileWaiting();
+    bool ok = true;
+    for (const xcb_shm_get_image_cookie_t& cookie : cookies) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
+        ok = ok && reply && !error;
+        std::free(reply);
+        std::free(error);
+    }
+    if (pixmap) {
+        // A pixmap the server could not make (out of memory) has nothing to free.
+        const bool pixmapMade = Succeeded(connection, made);
+        const bool pixmapFilled = Succeeded(connection, copied);
+        if (ok && pixmapMade && pixmapFilled)
+            *keep = std::make_unique<KeptScreen>(pixmap, dib.Width(), dib.Height());
+        else if (pixmapMade)
+            xcb_free_pixmap(connection, pixmap);
+    }
+    return ok;
+}
+
 }  // namespace
 
-RECT GetVirtualScreenRect() { return Dpy() ? RootRect() : RECT{}; }
+RECT GetVirtualScreenRect() {
+    return Dpy() ? RootRect() : RECT{};
+}
 
 std::vector<MonitorInfo> GetMonitors() {
     std::vector<MonitorInfo> monitors;
@@ -88,8 +172,8 @@ std::vector<MonitorInfo> GetMonitors() {
                 m.name = name;
                 XFree(name);
             }
-            m.rect = RECT{info[i].x, info[i].y, info[i].x + info[i].width,
-                          info[i].y + info[i].height};
+            m.rect =
+                RECT{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
             m.widthMm = info[i].mwidth;
             m.primary = info[i].primary;
             if (m.primary)
@@ -119,7 +203,8 @@ RECT GetWorkArea() {
     std::size_t desktop = current.empty() ? 0 : std::size_t(current[0]);
     if (area.size() >= 4 * (desktop + 1)) {
         const long* a = &area[4 * desktop];
-        if (a[2] > 0 && a[3] > 0) return RECT{int(a[0]), int(a[1]), int(a[0] + a[2]), int(a[1] + a[3])};
+        if (a[2] > 0 && a[3] > 0)
+            return RECT{int(a[0]), int(a[1]), int(a[0] + a[2]), int(a[1] + a[3])};
     }
     return GetMonitors().front().rect;
 }
@@ -145,20 +230,40 @@ bool IsCompositorRunning() {
     return XGetSelectionOwner(Dpy(), AtomsOf().netWmCmScreen) != None;
 }
 
-bool GrabScreen(const RECT& source, CDib& dib) {
-    if (!Dpy() || dib.Width() != RectWidth(source) || dib.Height() != RectHeight(source))
+KeptScreen::~KeptScreen() {
+    if (Dpy()) XFreePixmap(Dpy(), m_pixmap);
+}
+
+bool KeptScreen::Restore(CDib& dib) const {
+    if (!Dpy() || dib.Width() != m_nWidth || dib.Height() != m_nHeight || !IsSharedDib(dib))
         return false;
-    if (!RootIsBgra32()) return GrabConverted(source, dib);
-    bool ok = false;
-    if (IsSharedDib(dib)) {
-        XImage* image = WrapDib(dib, true);
-        if (image) {
-            ErrorTrap trap;
-            ok = XShmGetImage(Dpy(), Root(), image, source.left, source.top, AllPlanes) &&
-                 !trap.Failed();
-            UnwrapDib(image);
-        }
+    XImage* image = WrapDib(dib, true);
+    if (!image) return false;
+    ErrorTrap trap;
+    bool ok = XShmGetImage(Dpy(), m_pixmap, image, 0, 0, AllPlanes) && !trap.Failed();
+    UnwrapDib(image);
+    if (ok) MakeOpaque(dib);
+    return ok;
+}
+
+bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
+                std::unique_ptr<KeptScreen>* keep) {
+    // Whatever happens, the caller's work is done once.
+    bool waited = false;
+    auto wait = [&] {
+        if (!waited && whileWaiting) whileWaiting();
+        waited = true;
+    };
+    if (!Dpy() || dib.Width() != RectWidth(source) || dib.Height() != RectHeight(source)) {
+        wait();
+        return false;
     }
+    if (!RootIsBgra32()) {
+        wait();
+        return GrabConverted(source, dib);
+    }
+    bool ok = IsSharedDib(dib) && SharedGrab(source, dib, wait, keep);
+    wait();
     if (!ok) {
         // No shared memory, or the server refused it: the same pixels through the socket.
         XImage* image = WrapDib(dib, false);

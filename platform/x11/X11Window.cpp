@@ -178,8 +178,13 @@ bool CreateNativeWindow(WindowImpl& impl, const RECT& rect) {
     SetIdentity(impl.xid);
     if (impl.kind == WindowKind::Layered) SetLayeredProperties(impl.xid, rect);
     if (impl.kind != WindowKind::Hidden) ApplyWindowStyle(impl);
-    impl.inputContext = CreateInputContext(impl.xid);
+    CreateInputContext(impl);
     return true;
+}
+
+void CreateInputContext(WindowImpl& impl) {
+    if (!InputMethod() || impl.inputContext || !impl.xid) return;
+    impl.inputContext = CreateInputContext(impl.xid);
 }
 
 void DestroyNativeWindow(WindowImpl& impl) {

@@ -68,6 +68,8 @@ namespace x11 {
 // Makes impl's X window (again, for a layered window whose compositor came or went).
 bool CreateNativeWindow(WindowImpl& impl, const RECT& rect);
 void DestroyNativeWindow(WindowImpl& impl);
+// Gives the window an input context of the input method, once there is one.
+void CreateInputContext(WindowImpl& impl);
 // Re-creates every layered window whose pixel format no longer fits the compositor state.
 void OnCompositorChanged();
 // Take focus and grabs for an overlay; retries on a timer, kGrabRetryMs apart, until it

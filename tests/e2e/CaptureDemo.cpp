@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
         KaUI::Init(host.GetSafeHwnd());
         if (!host.m_overlay.Create()) return 2;
         host.m_overlay.ComposeFrame();
+        host.m_overlay.MakeMagnifierSource();
         host.m_overlay.SetTimer(CRoScreenshotDlg::kRedrawTimer, 20);
         host.m_overlay.SetTimer(CRoScreenshotDlg::kKeepInFrontTimer, 500);
         host.m_overlay.ShowWindow(true);
