@@ -1,4 +1,5 @@
 #include "kacommon/KaDecrypt.h"
+#include "kacommon/SafeFileWrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,29 +85,14 @@ void PutStoredByte(unsigned char byte, std::string& strDisk) {
     strDisk += char(byte);
 }
 
-bool WriteAll(int fd, const std::string& strBytes) {
-    std::size_t nDone = 0;
-    while (nDone < strBytes.size()) {
-        const ssize_t n = ::write(fd, strBytes.data() + nDone, strBytes.size() - nDone);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        nDone += std::size_t(n);
-    }
-    return true;
-}
-
-// Replaces the file at strPath by one holding strBytes, never leaving a half-written file:
-// the bytes go to a new file beside it, reach the disk, and only then take its name. A new
-// file is its owner's alone (mode 0600).
+// Replaces the file at strPath by one holding strBytes, never leaving a half-written file.
+// The file is its owner's alone (mode 0600): the proxy settings can hold a password.
 bool ReplaceFile(const std::string& strPath, const std::string& strBytes) {
-    std::string strTemp = strPath + ".XXXXXX";
-    const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool bWritten = WriteAll(fd, strBytes) && ::fsync(fd) == 0;
-    const bool bClosed = ::close(fd) == 0;
-    if (bWritten && bClosed && ::rename(strTemp.c_str(), strPath.c_str()) == 0) return true;
-    ::unlink(strTemp.c_str());
-    return false;
+    std::string strError;
+    return WriteFileSafely(
+        strPath,
+        std::span(reinterpret_cast<const std::uint8_t*>(strBytes.data()), strBytes.size()),
+        strError, FileAccess::OwnerOnly);
 }
 
 bool IsUsableKey(const char* pszKey) {

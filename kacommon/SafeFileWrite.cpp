@@ -36,7 +36,7 @@ mode_t NewFileMode() {
 }  // namespace
 
 bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> data,
-                     std::string& error) {
+                     std::string& error, FileAccess access) {
     error.clear();
     if (path.empty() || path.back() == '/') {
         error = std::strerror(EISDIR);
@@ -57,7 +57,12 @@ bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> data
     }
     bool ok = WriteAll(fd, data);
     int failure = ok ? 0 : errno ? errno : EIO;
-    if (ok) fchmod(fd, replacing ? existing.st_mode & 07777 : NewFileMode());
+    if (ok) {
+        const mode_t mode = access == FileAccess::OwnerOnly ? 0600
+                            : replacing                     ? existing.st_mode & 07777
+                                                            : NewFileMode();
+        fchmod(fd, mode);
+    }
     if (ok && fsync(fd) != 0) ok = false, failure = errno;
     if (close(fd) != 0 && ok) ok = false, failure = errno;
     if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false, failure = errno;

@@ -7,8 +7,16 @@
 #include <span>
 #include <string>
 
+enum class FileAccess {
+    // A new file gets mode 0666 less the umask, a replaced one keeps its mode.
+    AsUsual,
+    // The file is its owner's alone (mode 0600), new or replaced: settings that may hold a
+    // password.
+    OwnerOnly,
+};
+
 // Writes data as the file at path (replacing it). On failure returns false, removes the
 // temporary file and puts a short reason in error (the system's text, e.g. "Permission
-// denied"). A new file gets mode 0666 less the umask, a replaced one keeps its mode.
+// denied").
 bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> data,
-                     std::string& error);
+                     std::string& error, FileAccess access = FileAccess::AsUsual);

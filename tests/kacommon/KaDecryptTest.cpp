@@ -179,8 +179,13 @@ TEST(KaDecrypt, WriterReplacesExistingFile) {
     CTempDir dir;
     const std::string strPath = dir.File("settings.ini");
     WriteBytes(strPath, "a much longer file than the one that replaces it");
+    ::chmod(strPath.c_str(), 0644);
     ASSERT_TRUE(KaDecrypt::Vector_2_EncryptFile({"a=1"}, kKey, strPath.c_str()));
     EXPECT_EQ(ReadBytes(strPath), Bytes({0x20, 0x7F, 0x72, 0x4E}));
+    // The proxy settings can hold a password: the file is its owner's alone.
+    struct stat st {};
+    ASSERT_EQ(::stat(strPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(KaDecrypt, RefusesNullPathNullOrEmptyKeyAndMissingFile) {
