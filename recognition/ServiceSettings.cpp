@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "kacommon/ConfigDirectory.h"
+#include "kacommon/SafeFileWrite.h"
 
 const ServiceSettings* g_pServiceSettings = nullptr;
 
@@ -126,28 +127,15 @@ bool ReadServicesFile(const std::string& strPath, std::map<std::string, std::str
 }
 
 bool WriteServicesFile(const std::string& strPath, const ServiceSettings& settings) {
-    const int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    // An existing file keeps its mode through open(); make it private before the keys go in.
-    if (fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
-        close(fd);
-        return false;
-    }
     std::string text;
     for (const TextSetting& setting : kTextSettings)
         text += std::string(setting.pszKey) + "=" + settings.*setting.pField + "\n";
     text += std::string(kTimeoutKey) + "=" + std::to_string(settings.m_nTimeout) + "\n";
-    bool bOk = true;
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            bOk = false;
-            break;
-        }
-        done += std::size_t(n);
-    }
-    return close(fd) == 0 && bOk;
+    // The file holds keys: it is its owner's alone, also when it existed before.
+    std::string strError;
+    return WriteFileSafely(
+        strPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+        strError, FileAccess::OwnerOnly);
 }
 
 ServiceSettings LoadServiceSettings(const std::string& strPath) {
