@@ -198,23 +198,7 @@ protected:
         Window w = FindClient(title);
         return w != None && desktop.IsShown(w);
     }
-    Window FindClient(const std::string& title) {
-        Window found = None;
-        auto search = [&](Window parentWindow, auto& self, int depth) -> void {
-            Window root, parent, *children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(desktop.Dpy(), parentWindow, &root, &parent, &children, &count)) return;
-            for (unsigned i = 0; i < count && found == None; ++i) {
-                if (TitleOf(children[i]) == title)
-                    found = children[i];
-                else if (depth < 3)
-                    self(children[i], self, depth + 1);
-            }
-            if (children) XFree(children);
-        };
-        search(DefaultRootWindow(desktop.Dpy()), search, 0);
-        return found;
-    }
+    Window FindClient(const std::string& title) { return desktop.FindClientTitled(title); }
     void Screenshot(const std::string& name) {
         if (const char* folder = std::getenv("TESSEL_E2E_SCREENSHOTS"))
             desktop.RunCommand({"import", "-window", "root", std::string(folder) + "/" + name});

@@ -59,23 +59,7 @@ protected:
     void Send(long message) { desktop.SendProgramMessage(owner, message, 0, 0); }
 
     // The client window of this title, mapped or not; None when there is none.
-    Window Client(const std::string& title) {
-        Window found = None;
-        auto search = [&](Window parentWindow, auto& self, int depth) -> void {
-            Window root, parent, *children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(desktop.Dpy(), parentWindow, &root, &parent, &children, &count)) return;
-            for (unsigned i = 0; i < count && found == None; ++i) {
-                if (TitleOf(children[i]) == title)
-                    found = children[i];
-                else if (depth < 3)
-                    self(children[i], self, depth + 1);
-            }
-            if (children) XFree(children);
-        };
-        search(DefaultRootWindow(desktop.Dpy()), search, 0);
-        return found;
-    }
+    Window Client(const std::string& title) { return desktop.FindClientTitled(title); }
     std::string TitleOf(Window window) { return desktop.TitleOf(window); }
     bool Shown(const std::string& title) { return desktop.IsShown(Client(title)); }
     Window Focused() {

@@ -297,6 +297,24 @@ Window TestDesktop::FindWindowTitled(const std::string& title) {
     return found;
 }
 
+Window TestDesktop::FindClientTitled(const std::string& title) {
+    Window found = None;
+    auto search = [&](Window parentWindow, auto& self, int depth) -> void {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, parentWindow, &root, &parent, &children, &count)) return;
+        for (unsigned i = 0; i < count && found == None; ++i) {
+            if (Title(m_display, children[i]) == title)
+                found = children[i];
+            else if (depth < 3)
+                self(children[i], self, depth + 1);
+        }
+        if (children) XFree(children);
+    };
+    search(DefaultRootWindow(m_display), search, 0);
+    return found;
+}
+
 bool TestDesktop::IsShown(Window window) {
     XWindowAttributes attrs;
     return window != None && XGetWindowAttributes(m_display, window, &attrs) &&

@@ -72,6 +72,9 @@ public:
 
     // A top-level window (a direct child of the root) with this _NET_WM_NAME, or None.
     Window FindWindowTitled(const std::string& title);
+    // The window of this title anywhere in the tree (a managed client sits inside its
+    // frame), mapped or not; None when there is none.
+    Window FindClientTitled(const std::string& title);
     // The window's _NET_WM_NAME; empty when it has none.
     std::string TitleOf(Window window);
     bool IsShown(Window window);
