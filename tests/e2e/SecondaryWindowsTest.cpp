@@ -60,7 +60,6 @@ protected:
 
     // The client window of this title, mapped or not; None when there is none.
     Window Client(const std::string& title) { return desktop.FindClientTitled(title); }
-    std::string TitleOf(Window window) { return desktop.TitleOf(window); }
     bool Shown(const std::string& title) { return desktop.IsShown(Client(title)); }
     Window Focused() {
         Window focus = None;
