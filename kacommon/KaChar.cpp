@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "kacommon/CodePage936.h"
-#include "platform/Clipboard.h"
 #include "platform/WideUtf8.h"
 
 namespace KaChar {
@@ -86,10 +85,6 @@ std::wstring AddCharProcess(const std::wstring& text) {
         out += c;
     }
     return out;
-}
-
-bool KaCopyToClipboard(platform::WindowHandle /*owner*/, const std::wstring& text) {
-    return platform::SetClipboardText(platform::WideToUtf8(text));
 }
 
 }  // namespace KaChar

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/EventLoop.h"
+#include "recognition/OcrEngine.h"
 
 // What the worker thread and the window's side share: the reports not yet dispatched and
 // the cancel flag. The worker reports into it as OcrWork's sink.
@@ -44,7 +45,11 @@ COcrWorker::Notify COcrWorker::PostTo(platform::WindowHandle hWnd, UINT nMessage
 }
 
 void COcrWorker::OcrWorkerThread(std::shared_ptr<Shared> shared, OcrJob job) {
-    OcrWork(job, *shared, &shared->bCancel);
+    // The first recognition loads the engine here, off the UI thread.
+    if (OcrEngineWork work = OcrEngine())
+        work(job, *shared, &shared->bCancel);
+    else
+        shared->SetStatusText(g_szOcrEngineMissing);
     shared->Push({Shared::Kind::Finished, {}, {}});
 }
 

@@ -10,7 +10,8 @@
 //
 // Destroying the worker (the window closes or is replaced) cancels the running request or
 // recognition and waits for the thread, which ends within a fraction of a second (loading
-// the offline models, once per process, cannot be cut short); nothing more is reported.
+// the engine and its offline models, once per process, cannot be cut short); nothing more
+// is reported.
 #pragma once
 
 #include <functional>

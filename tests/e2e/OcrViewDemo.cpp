@@ -18,6 +18,7 @@
 #include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
 #include "platform/Process.h"
+#include "recognition/OcrEngine.h"
 #include "recognition/OcrViewDlg.h"
 #include "recognition/ServiceSettings.h"
 #include "tests/recognition/TextPicture.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     const bool bPictureOnly = argc > 3 && std::strcmp(argv[3], "--picture") == 0;
     const ServiceSettings settings = LoadServiceSettings();
     g_pServiceSettings = &settings;
+    // The engine is linked in here, not loaded from beside the program.
+    UseLinkedOcrEngine(&OcrWork);
     CEnvironmentMonitor::GetSystemResolution(true);
     InitDpiScale();
     CreateUiFonts(CEnvironmentMonitor::OsVersion(), g_dDpiScale);
