@@ -12,7 +12,8 @@ using platform::MonitorInfo;
 
 std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen, const std::vector<MonitorInfo>& monitors,
                                        const std::function<void()>& whileWaiting,
-                                       std::unique_ptr<platform::KeptScreen>* keep) {
+                                       std::unique_ptr<platform::KeptScreen>* keep,
+                                       const std::function<void()>& onceKept) {
     // Shared with the server, the grab lands in it without a copy through the socket, and
     // the overlay then shows it as its frame.
     auto dib = CDib::CreateForGrab(RectWidth(screen), RectHeight(screen));
@@ -20,7 +21,7 @@ std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen, const std::vector<Mon
         if (whileWaiting) whileWaiting();
         return nullptr;
     }
-    if (!platform::GrabScreen(screen, *dib, whileWaiting, keep)) return nullptr;
+    if (!platform::GrabScreen(screen, *dib, whileWaiting, keep, onceKept)) return nullptr;
     BlackenOutsideMonitors(*dib, POINT{screen.left, screen.top}, monitors);
     return dib;
 }

@@ -105,12 +105,8 @@ void CRoScreenshotDlg::ComposePart(const RECT& part) {
     // Annotations.
     for (const auto& tool : m_toolList.m_tools) tool->DrawAt(&dc, origin.x, origin.y);
     if (m_toolList.m_pCurrent) m_toolList.m_pCurrent->DrawAt(&dc, origin.x, origin.y);
-    // Dimming around the selection; its last row and column are dimmed too and covered
-    // again by the border lines.
-    const int L = m_rcSel.left, T = m_rcSel.top, R = m_rcSel.right, B = m_rcSel.bottom;
-    const int w = m_nScreenW, h = m_nScreenH;
-    const RECT dimBands[4] = {{0, 0, w, T}, {0, B, w, h}, {0, T, L, B}, {R, T, w, B}};
-    for (const RECT& band : dimBands)
+    // Dimming around the selection.
+    for (const RECT& band : DimBandsAround(m_rcSel, m_nScreenW, m_nScreenH))
         if (!IsRectEmpty(band)) BlendSolidRect(dc, Offset(band, origin), SolidPixel(m_imgDim));
     // Grips.
     for (const RECT& grip : m_geometry.m_rcGrip)

@@ -5,6 +5,7 @@
 #include "capture/FrozenScreen.h"
 #include "kacommon/DpiScale.h"
 #include "kacommon/EnvironmentMonitor.h"
+#include "platform/OverlayFirstDim.h"
 #include "platform/Pointer.h"
 #include "platform/Screen.h"
 #include "ui/KaUI.h"
@@ -88,21 +89,34 @@ bool CRoScreenshotDlg::Create() {
     // 8, 9. The window over the virtual screen, the window rectangles and the frozen screen.
     // The desktop's windows are read before the overlay maps, so it is never among them.
     m_windowRects = CollectWindowRects(m_rcScreen);
+    // A window that appears under a resting pointer gets no motion event: start from
+    // where the pointer is, as the first move would. The first picture shows that
+    // selection.
+    const POINT pointer = platform::GetCursorPos();
+    OnMouseMove(0, POINT{pointer.x - m_nScreenX, pointer.y - m_nScreenY});
     if (!CreateWnd(platform::WindowKind::Overlay, m_rcScreen, kOverlayTitle)) return false;
     // The overlay paints nothing until it has a frame, so without a compositor, mapping it
     // leaves the screen's pixels where they are: it is on screen at once, and grabbing
     // afterwards still yields the screen as it was (nothing can draw over the overlay).
     // A compositor would show the window's own empty contents, so there the grab comes
     // first.
-    if (!platform::IsCompositorRunning()) ShowWindow(true);
+    const bool shownBeforeGrab = !platform::IsCompositorRunning();
+    if (shownBeforeGrab) ShowWindow(true);
     // The screen is grabbed into the segment that then serves as the overlay's frame; the
     // frozen pixels are kept at 24 bits beside it. One shared segment and one copy, no
     // second segment to fault in before the first picture shows.
     // While the server copies the screen, the size label's text (the first text drawn,
     // with the font machinery's start-up) is rendered. The server keeps a copy of the
     // screen, so the 24-bit one (and the toolbar) wait until the first frame is shown.
+    // Shown already, the overlay gets a first picture from the server as soon as the
+    // server has its copy: the screen dimmed around the selection, until the frame comes.
+    auto dimShown = [this] {
+        platform::DimShownOverlay(*this, DimBandsAround(m_rcSel, m_nScreenW, m_nScreenH),
+                                  kDimAlpha);
+    };
     m_frame = GrabFrozenScreen(
-        m_rcScreen, monitors, [this] { RenderLabelText(); }, &m_keptScreen);
+        m_rcScreen, monitors, [this] { RenderLabelText(); }, &m_keptScreen,
+        shownBeforeGrab ? std::function<void()>(dimShown) : std::function<void()>());
     const bool deferred = m_frame && m_keptScreen;
     if (!deferred) CreateToolbar();
     if (deferred) {
@@ -117,11 +131,6 @@ bool CRoScreenshotDlg::Create() {
         m_frame = platform::CDib::Create(m_nScreenW, m_nScreenH, platform::DibMemory::Shared);
     }
     SetFrame(m_frame.get());
-
-    // A window that appears under a resting pointer gets no motion event: start from
-    // where the pointer is, as the first move would.
-    const POINT pointer = platform::GetCursorPos();
-    OnMouseMove(0, POINT{pointer.x - m_nScreenX, pointer.y - m_nScreenY});
     return true;
 }
 

@@ -73,3 +73,8 @@ POINT PlaceLogo(const RECT& sel, SIZE logo, const RECT& monitor, const Selection
         p.y = sel.bottom - lh - d - 1;
     return p;
 }
+
+std::vector<RECT> DimBandsAround(const RECT& sel, int width, int height) {
+    const int L = sel.left, T = sel.top, R = sel.right, B = sel.bottom;
+    return {{0, 0, width, T}, {0, B, width, height}, {0, T, L, B}, {R, T, width, B}};
+}

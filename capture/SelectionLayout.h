@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -33,6 +34,11 @@ struct SelectionGeometry {
 // Grips, frame bands, hit areas and border lines of the selection sel (inclusive
 // right/bottom).
 void LayoutSelection(const RECT& sel, const SelectionMetrics& m, SelectionGeometry& out);
+
+// The parts of a width x height overlay dimmed around the selection sel (inclusive
+// right/bottom): above, below, left, right. Its last row and column are in them too, and
+// covered again by the border lines.
+std::vector<RECT> DimBandsAround(const RECT& sel, int width, int height);
 
 // The size label's box: above the selection's top-left corner, else below its bottom,
 // else just inside its top; right-aligned to the selection when it would pass the right

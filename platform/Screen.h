@@ -55,8 +55,12 @@ private:
 // that of source. Every alpha byte is 255 afterwards. False when the display refuses.
 // whileWaiting (when set) runs exactly once, while the server copies the pixels into a
 // shared dib, so that work not needing them costs no time of its own. With keep, the
-// server also keeps a copy where it can (*keep stays null where it cannot).
+// server also keeps a copy where it can (*keep stays null where it cannot): it copies the
+// screen first and the grab reads that copy, so onceKept (when set) runs as soon as the
+// copy is asked for, and whatever it draws on the screen is in neither. onceKept does not
+// run where no copy can be kept.
 bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting = {},
-                std::unique_ptr<KeptScreen>* keep = nullptr);
+                std::unique_ptr<KeptScreen>* keep = nullptr,
+                const std::function<void()>& onceKept = {});
 
 }  // namespace platform

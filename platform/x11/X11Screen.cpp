@@ -81,59 +81,60 @@ bool GrabConverted(const RECT& source, CDib& dib) {
     return ok;
 }
 
+// A pixmap with the root's pixels of source, copied by the server after the
+// requests before; 0 when the server cannot make it. The copy includes every window, as a
+// grab does. The one round trip tells whether the pixmap was made before anything relies
+// on it.
+xcb_pixmap_t KeepCopy(xcb_connection_t* connection, const RECT& source, int width, int height) {
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    const xcb_void_cookie_t made = xcb_create_pixmap_checked(
+        connection, std::uint8_t(DefaultDepth(Dpy(), ScreenNumber())), pixmap,
+        xcb_drawable_t(Root()), std::uint16_t(width), std::uint16_t(height));
+    if (xcb_generic_error_t* error = xcb_request_check(connection, made)) {
+        std::free(error);  // out of memory: nothing to free
+        return 0;
+    }
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    const std::uint32_t values[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+    xcb_create_gc(connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES,
+                  values);
+    xcb_copy_area(connection, xcb_drawable_t(Root()), pixmap, gc, std::int16_t(source.left),
+                  std::int16_t(source.top), 0, 0, std::uint16_t(width), std::uint16_t(height));
+    xcb_free_gc(connection, gc);
+    xcb_flush(connection);
+    return pixmap;
+}
+
 // The grab into a shared dib, sent without waiting: a screen's worth of pixels keeps the
 // server busy for a while (tens of milliseconds at 3840 x 2160), time in which whileWaiting
 // runs here. Xlib's own call would wait for the reply at once, so the requests go through
 // the connection's XCB side; Xlib hands its queued requests over first, so the order holds.
 // A dib made for the grab gets its pages here, band by band: while the server copies one
 // band, the next one's pages are faulted in.
-// A pixmap with the root's pixels of source, copied by the server after the requests
-// before; 0 when it cannot be made. The copy includes every window, as a grab does.
-xcb_pixmap_t SendKeepCopy(xcb_connection_t* connection, const RECT& source, int width, int height,
-                          xcb_void_cookie_t& made, xcb_void_cookie_t& copied) {
-    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
-    made = xcb_create_pixmap_checked(connection, std::uint8_t(DefaultDepth(Dpy(), ScreenNumber())),
-                                     pixmap, xcb_drawable_t(Root()), std::uint16_t(width),
-                                     std::uint16_t(height));
-    const xcb_gcontext_t gc = xcb_generate_id(connection);
-    const std::uint32_t values[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
-    xcb_create_gc(connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES,
-                  values);
-    copied = xcb_copy_area_checked(connection, xcb_drawable_t(Root()), pixmap, gc,
-                                   std::int16_t(source.left), std::int16_t(source.top), 0, 0,
-                                   std::uint16_t(width), std::uint16_t(height));
-    xcb_free_gc(connection, gc);
-    return pixmap;
-}
-
-bool Succeeded(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
-    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
-    std::free(error);
-    return error == nullptr;
-}
-
+// With keepCopy, the grab reads the copy the server keeps (kept, 0 where it cannot make
+// one), and the screen is free for onceKept as soon as that copy is asked for.
 bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                std::unique_ptr<KeptScreen>* keep) {
+                bool keepCopy, const std::function<void()>& onceKept, xcb_pixmap_t& kept) {
     constexpr int kBands = 8;
     xcb_connection_t* connection = XGetXCBConnection(Dpy());
     const auto segment = xcb_shm_seg_t(DibNative::MemoryOf(dib).segment.shmseg);
     const int bandRows = (dib.Height() + kBands - 1) / kBands;
+    kept = keepCopy ? KeepCopy(connection, source, dib.Width(), dib.Height()) : 0;
+    if (kept && onceKept) onceKept();
+    const auto from = kept ? xcb_drawable_t(kept) : xcb_drawable_t(Root());
+    const POINT origin = kept ? POINT{0, 0} : POINT{source.left, source.top};
     std::vector<xcb_shm_get_image_cookie_t> cookies;
     for (int top = 0; top < dib.Height(); top += bandRows) {
         const int bottom = std::min(dib.Height(), top + bandRows);
         DibNative::FaultInRows(dib, top, bottom);
-        cookies.push_back(
-            xcb_shm_get_image(connection, xcb_drawable_t(Root()), std::int16_t(source.left),
-                              std::int16_t(source.top + top), std::uint16_t(dib.Width()),
-                              std::uint16_t(bottom - top), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
-                              std::uint32_t(std::size_t(top) * std::size_t(dib.Pitch()))));
+        cookies.push_back(xcb_shm_get_image(
+            connection, from, std::int16_t(origin.x), std::int16_t(origin.y + top),
+            std::uint16_t(dib.Width()), std::uint16_t(bottom - top), ~0u,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
+            std::uint32_t(std::size_t(top) * std::size_t(dib.Pitch()))));
         xcb_flush(connection);
     }
     DibNative::MarkPresent(dib);
-    xcb_void_cookie_t made{}, copied{};
-    const xcb_pixmap_t pixmap =
-        keep ? SendKeepCopy(connection, source, dib.Width(), dib.Height(), made, copied) : 0;
-    xcb_flush(connection);
     whileWaiting();
     bool ok = true;
     for (const xcb_shm_get_image_cookie_t& cookie : cookies) {
@@ -142,15 +143,6 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
         ok = ok && reply && !error;
         std::free(reply);
         std::free(error);
-    }
-    if (pixmap) {
-        // A pixmap the server could not make (out of memory) has nothing to free.
-        const bool pixmapMade = Succeeded(connection, made);
-        const bool pixmapFilled = Succeeded(connection, copied);
-        if (ok && pixmapMade && pixmapFilled)
-            *keep = std::make_unique<KeptScreen>(pixmap, dib.Width(), dib.Height());
-        else if (pixmapMade)
-            xcb_free_pixmap(connection, pixmap);
     }
     return ok;
 }
@@ -247,7 +239,7 @@ bool KeptScreen::Restore(CDib& dib) const {
 }
 
 bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                std::unique_ptr<KeptScreen>* keep) {
+                std::unique_ptr<KeptScreen>* keep, const std::function<void()>& onceKept) {
     // Whatever happens, the caller's work is done once.
     bool waited = false;
     auto wait = [&] {
@@ -262,18 +254,26 @@ bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whil
         wait();
         return GrabConverted(source, dib);
     }
-    bool ok = IsSharedDib(dib) && SharedGrab(source, dib, wait, keep);
+    xcb_pixmap_t kept = 0;
+    bool ok = IsSharedDib(dib) && SharedGrab(source, dib, wait, keep != nullptr, onceKept, kept);
     wait();
     if (!ok) {
-        // No shared memory, or the server refused it: the same pixels through the socket.
+        // No shared memory, or the server refused it: the same pixels through the socket,
+        // from the kept copy where there is one (the screen may show onceKept's drawing).
         XImage* image = WrapDib(dib, false);
-        if (!image) return false;
-        ErrorTrap trap;
-        ok = XGetSubImage(Dpy(), Root(), source.left, source.top, unsigned(dib.Width()),
-                          unsigned(dib.Height()), AllPlanes, ZPixmap, image, 0, 0) &&
-             !trap.Failed();
-        UnwrapDib(image);
+        if (image) {
+            ErrorTrap trap;
+            ok = XGetSubImage(Dpy(), kept ? kept : Root(), kept ? 0 : source.left,
+                              kept ? 0 : source.top, unsigned(dib.Width()),
+                              unsigned(dib.Height()), AllPlanes, ZPixmap, image, 0, 0) &&
+                 !trap.Failed();
+            UnwrapDib(image);
+        }
     }
+    if (ok && kept)
+        *keep = std::make_unique<KeptScreen>(kept, dib.Width(), dib.Height());
+    else if (kept)
+        XFreePixmap(Dpy(), kept);
     if (ok) MakeOpaque(dib);
     return ok;
 }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <thread>
 
 #include "TestDesktop.h"
+// After the test framework, whose names Xlib's macros would clash with.
+#include <X11/Xutil.h>
 
 namespace e2e {
 namespace {
@@ -251,6 +254,56 @@ TEST_F(OverlayTest, ADragFixesItsRectangleAndAGripResizesIt) {
         &why))
         << why;
     EXPECT_EQ(Screen(desktop.GrabScreen(), desktop.Width()).At(599, 330), kBorder);
+    EndWithEscape();
+}
+
+// Every picture the overlay shows on its way to the exact one, read from the very start:
+// the frozen pixels inside the window under the pointer, and outside it either the frozen
+// pixels (not shown yet) or the dimmed ones, the server's quick first dimming rounding at
+// most one step differently. Never the dimming of another selection.
+TEST_F(OverlayTest, FromItsFirstPictureOnTheOverlayDimsOnlyAroundTheWindowUnderThePointer) {
+    PaintDesktop();
+    const Window patch = desktop.CreateManagedColourWindow(900, 150, 250, 500, 0x40C080);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drawn
+    const Box box = RootBox(desktop.Dpy(), TopLevelOf(desktop.Dpy(), patch));
+    desktop.MovePointer(box.left + 100, box.bottom - 60);
+    frozen = std::make_unique<Screen>(desktop.GrabScreen(), desktop.Width());
+    // Through the patch, clear of the label above it and of the magnifier at the pointer.
+    const int y = box.top + 60, margin = 6;
+    auto within1 = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+            if (d < -1 || d > 1) return false;
+        }
+        return true;
+    };
+    Display* dpy = desktop.Dpy();
+    run = desktop.Start({{"userID=1"}, {}, ""});
+    int pictures = 0;
+    std::string wrong;
+    const bool exact = desktop.WaitFor(
+        [&] {
+            XImage* row = XGetImage(dpy, DefaultRootWindow(dpy), 0, y, unsigned(desktop.Width()),
+                                    1, AllPlanes, ZPixmap);
+            if (!row) return false;
+            bool allExact = true;
+            for (int x = 0; x < desktop.Width() && wrong.empty(); ++x) {
+                if (std::abs(x - box.left) < margin || std::abs(x - box.right) < margin) continue;
+                const std::uint32_t now = std::uint32_t(XGetPixel(row, x, 0)) & 0xFFFFFF;
+                const std::uint32_t was = frozen->At(x, y);
+                const bool inside = x > box.left && x < box.right;
+                const std::uint32_t exactly = inside ? was : Dimmed(was);
+                allExact = allExact && now == exactly;
+                if (inside ? now != was : now != was && !within1(now, exactly))
+                    wrong = "picture " + std::to_string(pictures) + ": (" + std::to_string(x) +
+                            ", " + std::to_string(y) + ")";
+            }
+            XDestroyImage(row);
+            ++pictures;
+            return allExact || !wrong.empty();
+        },
+        5000);
+    EXPECT_TRUE(exact && wrong.empty()) << wrong;
     EndWithEscape();
 }
 
