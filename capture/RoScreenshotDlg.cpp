@@ -111,8 +111,8 @@ bool CRoScreenshotDlg::Create() {
     // Shown already, the overlay gets a first picture from the server as soon as the
     // server has its copy: the screen dimmed around the selection, until the frame comes.
     auto dimShown = [this] {
-        platform::DimShownOverlay(*this, DimBandsAround(m_rcSel, m_nScreenW, m_nScreenH),
-                                  kDimAlpha);
+        const auto bands = DimBandsAround(m_rcSel, m_nScreenW, m_nScreenH);
+        platform::DimShownOverlay(*this, {bands.begin(), bands.end()}, kDimAlpha);
     };
     m_frame = GrabFrozenScreen(
         m_rcScreen, monitors, [this] { RenderLabelText(); }, &m_keptScreen,

@@ -74,7 +74,7 @@ POINT PlaceLogo(const RECT& sel, SIZE logo, const RECT& monitor, const Selection
     return p;
 }
 
-std::vector<RECT> DimBandsAround(const RECT& sel, int width, int height) {
+std::array<RECT, 4> DimBandsAround(const RECT& sel, int width, int height) {
     const int L = sel.left, T = sel.top, R = sel.right, B = sel.bottom;
-    return {{0, 0, width, T}, {0, B, width, height}, {0, T, L, B}, {R, T, width, B}};
+    return {{{0, 0, width, T}, {0, B, width, height}, {0, T, L, B}, {R, T, width, B}}};
 }

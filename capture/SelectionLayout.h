@@ -3,8 +3,8 @@
 // Sizes grow with the display scale: a = ScaleByDpi(2), b = ScaleByDpi(1), c = ScaleByDpi(4).
 #pragma once
 
+#include <array>
 #include <string>
-#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -38,7 +38,7 @@ void LayoutSelection(const RECT& sel, const SelectionMetrics& m, SelectionGeomet
 // The parts of a width x height overlay dimmed around the selection sel (inclusive
 // right/bottom): above, below, left, right. Its last row and column are in them too, and
 // covered again by the border lines.
-std::vector<RECT> DimBandsAround(const RECT& sel, int width, int height);
+std::array<RECT, 4> DimBandsAround(const RECT& sel, int width, int height);
 
 // The size label's box: above the selection's top-left corner, else below its bottom,
 // else just inside its top; right-aligned to the selection when it would pass the right

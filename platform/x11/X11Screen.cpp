@@ -81,10 +81,9 @@ bool GrabConverted(const RECT& source, CDib& dib) {
     return ok;
 }
 
-// A pixmap with the root's pixels of source, copied by the server after the
-// requests before; 0 when the server cannot make it. The copy includes every window, as a
-// grab does. The one round trip tells whether the pixmap was made before anything relies
-// on it.
+// A pixmap with the root's pixels of source, copied by the server after the requests
+// before; 0 when the server cannot make it. The copy includes every window, as a grab
+// does. One round trip tells whether the pixmap was made before anything relies on it.
 xcb_pixmap_t KeepCopy(xcb_connection_t* connection, const RECT& source, int width, int height) {
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
     const xcb_void_cookie_t made = xcb_create_pixmap_checked(
