@@ -1,7 +1,6 @@
 #include "recognition/ServiceSettings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "kacommon/ConfigDirectory.h"
+#include "kacommon/PrivateFile.h"
 #include "kacommon/SafeFileWrite.h"
 
 const ServiceSettings* g_pServiceSettings = nullptr;
@@ -92,25 +92,8 @@ void ApplyServiceValues(const std::map<std::string, std::string>& values,
 }
 
 bool ReadServicesFile(const std::string& strPath, std::map<std::string, std::string>& values) {
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = OpenPrivateFile(strPath);
     if (fd < 0) return false;
-    // The permissions are judged on the file that was opened, so a swap between the check
-    // and the read cannot slip another file in.
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fprintf(stderr, "tesselshot: %s is not a regular file; it is not read\n",
-                     strPath.c_str());
-        close(fd);
-        return false;
-    }
-    if (info.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) {
-        std::fprintf(stderr,
-                     "tesselshot: %s holds service keys but others may read or change it; it "
-                     "is not read (chmod 600 it)\n",
-                     strPath.c_str());
-        close(fd);
-        return false;
-    }
     constexpr off_t kMaxFileBytes = 1 << 20;  // far more than any settings file holds
     std::string text;
     char buffer[4096];
