@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,14 @@ int ParseTimeout(const std::string& strText) {
     return nValue >= 1 && nValue <= kMaxTimeout ? nValue : 0;
 }
 
+// Hosts and keys go into URLs and header lines: a line break would end the line and let
+// the rest of the value stand as a header of its own, and no setting needs any control
+// character.
+bool HasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 void ParseLines(std::string_view text, std::map<std::string, std::string>& values) {
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -83,8 +92,17 @@ bool ServiceSettings::OcrReplyHasPages() const {
 void ApplyServiceValues(const std::map<std::string, std::string>& values,
                         ServiceSettings& settings) {
     for (const TextSetting& setting : kTextSettings) {
-        if (auto it = values.find(setting.pszKey); it != values.end())
-            settings.*setting.pField = it->second;
+        const auto it = values.find(setting.pszKey);
+        if (it == values.end()) continue;
+        if (HasControlCharacter(it->second)) {
+            // The value itself is not shown: it may be a key.
+            std::fprintf(stderr,
+                         "tesselshot: the %s setting (%s or %s) holds a control character; it "
+                         "is not used\n",
+                         setting.pszKey, setting.pszVariable, g_szServicesFileName);
+            continue;
+        }
+        settings.*setting.pField = it->second;
     }
     if (auto it = values.find(kTimeoutKey); it != values.end()) {
         if (int nTimeout = ParseTimeout(it->second)) settings.m_nTimeout = nTimeout;

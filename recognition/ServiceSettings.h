@@ -47,7 +47,8 @@ struct ServiceSettings {
 };
 
 // Applies key=value pairs to settings; unknown keys are ignored, a timeout that is not a
-// whole number of at least 1 second is ignored.
+// whole number of at least 1 second is ignored, and a value with a control character (CR,
+// LF, tab, ...) is refused with a message on stderr: the setting keeps its value.
 void ApplyServiceValues(const std::map<std::string, std::string>& values,
                         ServiceSettings& settings);
 
