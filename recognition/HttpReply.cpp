@@ -42,9 +42,9 @@ std::string HttpsOrigin(const char* pszUrl) {
 std::string RedirectTarget(CURL* pCurl) {
     long nStatus = 0;
     char* pszTarget = nullptr;
-    if (curl_easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &nStatus) != CURLE_OK ||
-        nStatus < 300 || nStatus > 399 ||
-        curl_easy_getinfo(pCurl, CURLINFO_REDIRECT_URL, &pszTarget) != CURLE_OK || !pszTarget)
+    if (curl_easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &nStatus) != CURLE_OK || nStatus < 300 ||
+        nStatus > 399 || curl_easy_getinfo(pCurl, CURLINFO_REDIRECT_URL, &pszTarget) != CURLE_OK ||
+        !pszTarget)
         return {};
     return pszTarget;
 }

@@ -24,7 +24,9 @@ struct SecretFile {
 
 const SecretFile kFiles[] = {
     {g_szServicesFileName,
-     [](const std::string& strPath) { WriteBytes(strPath, std::string("ocrKey=") + kSecret + "\n"); },
+     [](const std::string& strPath) {
+         WriteBytes(strPath, std::string("ocrKey=") + kSecret + "\n");
+     },
      [](const std::string& strPath) {
          std::map<std::string, std::string> values;
          ReadServicesFile(strPath, values);
