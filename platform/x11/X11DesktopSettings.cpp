@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/DesktopSettings.h"
-#include "platform/XSettings.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/XSettings.h"
 
 namespace platform {
 namespace {
@@ -18,8 +18,8 @@ constexpr unsigned kDefaultBlinkCycleMs = 1200;
 unsigned GetCaretBlinkTime() {
     const std::string bytes = x11::Dpy() ? x11::ReadDesktopXSettings() : std::string();
     const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    if (auto blink = FindXSettingsInt(data, "Net/CursorBlink"); blink && *blink == 0) return 0;
-    const auto cycle = FindXSettingsInt(data, "Net/CursorBlinkTime");
+    if (auto blink = x11::FindXSettingsInt(data, "Net/CursorBlink"); blink && *blink == 0) return 0;
+    const auto cycle = x11::FindXSettingsInt(data, "Net/CursorBlinkTime");
     if (!cycle || *cycle < 100) return kDefaultBlinkCycleMs / 2;
     return unsigned(*cycle) / 2;
 }

@@ -14,6 +14,7 @@
 #include "platform/x11/X11Keys.h"
 #include "platform/x11/X11Window.h"
 #include "platform/x11/X11WindowStyle.h"
+#include "platform/x11/XSettings.h"
 
 namespace platform::x11 {
 namespace {
