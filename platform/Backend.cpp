@@ -16,7 +16,42 @@ Backend& NoBackend() {
 
 Backend* g_pBackend = nullptr;
 
+// Memory from malloc: a fresh block of calloc is all zero bytes, as a fresh shared
+// segment is.
+struct HeapDibMemory final : CDib::Memory {
+    ~HeapDibMemory() override { std::free(bits); }
+};
+
+// Half of the desktop toolkits' default caret cycle, 1200 ms.
+constexpr unsigned kDefaultCaretBlinkMs = 600;
+
 }  // namespace
+
+std::unique_ptr<CDib::Memory> Backend::AllocateDibMemory(std::size_t bytes, bool zeroed,
+                                                         DibMemory /*kind*/, bool /*faultIn*/) {
+    void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+    if (!p) return nullptr;
+    auto memory = std::make_unique<HeapDibMemory>();
+    memory->bits = static_cast<BYTE*>(p);
+    return memory;
+}
+
+bool Backend::GrabScreen(const RECT& /*source*/, CDib& /*dib*/,
+                         const std::function<void()>& whileWaiting,
+                         std::unique_ptr<KeptScreen>* /*keep*/,
+                         const std::function<void()>& /*onceKept*/) {
+    if (whileWaiting) whileWaiting();
+    return false;
+}
+
+bool Backend::SetClipboardText(const std::string& utf8) {
+    m_localClipboardText = utf8;
+    return true;
+}
+
+std::optional<std::string> Backend::GetClipboardText() { return m_localClipboardText; }
+
+unsigned Backend::GetCaretBlinkTime() { return kDefaultCaretBlinkMs; }
 
 Backend& CurrentBackend() { return g_pBackend ? *g_pBackend : NoBackend(); }
 

@@ -10,8 +10,8 @@ Backend* OpenX11Backend(std::string& whyNot);
 
 namespace {
 
-// Wayland first: a Wayland session that also runs XWayland sets both variables, and
-// only a native client sees and reads the other clients' windows there.
+// A Wayland backend goes before X11: a Wayland session that also runs XWayland sets both
+// variables, and only a native client sees and reads the other clients' windows there.
 constexpr BackendEntry kBackends[] = {
     {"x11", "DISPLAY", &x11::OpenX11Backend},
 };

@@ -41,7 +41,7 @@ void DispatchTimers() {
         CWnd* window = FromHandle(due.window);
         if (!window) continue;
         if (due.id >= kBackendTimerBase)
-            backend::OnBackendTimer(window, due.id);
+            CurrentBackend().OnBackendTimer(*window, due.id);
         else
             window->OnTimer(due.id);
     }
