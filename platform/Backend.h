@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Capabilities.h"
 #include "platform/Dib.h"
 #include "platform/InputMethod.h"
 #include "platform/Screen.h"
@@ -35,6 +36,10 @@ struct WindowNative {
 class Backend {
 public:
     virtual ~Backend() = default;
+
+    // As TESSEL_BACKEND names it.
+    virtual const char* Name() const { return "none"; }
+    virtual BackendCapabilities GetCapabilities() { return BackendCapabilities{}; }
 
     // Connection and events.
     //

@@ -13,6 +13,10 @@
 
 namespace platform {
 
+// Capabilities.h
+BackendCapabilities GetBackendCapabilities() { return CurrentBackend().GetCapabilities(); }
+const char* GetBackendName() { return CurrentBackend().Name(); }
+
 // Screen.h
 RECT GetVirtualScreenRect() { return CurrentBackend().GetVirtualScreenRect(); }
 std::vector<MonitorInfo> GetMonitors() { return CurrentBackend().GetMonitors(); }

@@ -11,6 +11,9 @@ namespace platform::x11 {
 
 class X11Backend final : public Backend {
 public:
+    const char* Name() const override { return "x11"; }
+    BackendCapabilities GetCapabilities() override;
+
     bool Connect(bool openInputMethod, std::string& whyNot) override;
     void OpenInputMethod() override;
     void Disconnect() override;
