@@ -91,7 +91,7 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
     } else {
         // Another instance runs: it makes the new capture. Before its host window has
         // its title there is nobody to tell, and this start ends without effect.
-        platform::PostToWindowTitled(g_szHostTitle, WM_NEWSHOT, 0, 0);
+        platform::PostToRunningInstance(g_szHostTitle, WM_NEWSHOT, 0, 0);
     }
     DestroyUiFonts();
     platform::ShutdownPlatform();

@@ -117,7 +117,8 @@ public:
     // One instance per session (Instance.h).
     virtual bool AcquireInstanceLock(const std::string& /*name*/, int /*timeoutMs*/) { return false; }
     virtual void ReleaseInstanceLock() {}
-    virtual bool PostToWindowTitled(const std::wstring& /*title*/, UINT, WPARAM, LPARAM) {
+    virtual bool PostToRunningInstance(const std::wstring& /*hostTitle*/, UINT, WPARAM,
+                                       LPARAM) {
         return false;
     }
 

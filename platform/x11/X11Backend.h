@@ -69,8 +69,8 @@ public:
 
     bool AcquireInstanceLock(const std::string& name, int timeoutMs) override;
     void ReleaseInstanceLock() override;
-    bool PostToWindowTitled(const std::wstring& title, UINT message, WPARAM wParam,
-                            LPARAM lParam) override;
+    bool PostToRunningInstance(const std::wstring& hostTitle, UINT message, WPARAM wParam,
+                               LPARAM lParam) override;
 
     bool SetClipboardText(const std::string& utf8) override;
     std::optional<std::string> GetClipboardText() override;
