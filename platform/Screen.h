@@ -2,9 +2,9 @@
 // monitors, the work area, the desktop's DPI setting, and a grab of the screen's pixels.
 //
 // Virtual-screen coordinates (Win32's screen coordinates) are those every window, pointer
-// and monitor position of the program is given in: one unit is one pixel of the grab, and the origin is where the
-// window system puts it (GetVirtualScreenRect's left and top, (0, 0) on X11, negative
-// where a monitor lies left of or above the primary one).
+// and monitor position of the program is given in: one unit is one pixel of the grab,
+// and the origin is where the window system puts it (GetVirtualScreenRect's left and
+// top, (0, 0) on X11, negative where a monitor lies left of or above the primary one).
 #pragma once
 
 #include <functional>
