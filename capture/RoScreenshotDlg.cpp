@@ -107,20 +107,27 @@ bool CRoScreenshotDlg::Create() {
     // frozen pixels are kept at 24 bits beside it. One shared segment and one copy, no
     // second segment to fault in before the first picture shows.
     // While the server copies the screen, the size label's text (the first text drawn,
-    // with the font machinery's start-up) is rendered. The server keeps a copy of the
-    // screen, so the 24-bit one (and the toolbar) wait until the first frame is shown.
+    // with the font machinery's start-up) is rendered.
     // Shown already, the overlay gets a first picture from the server as soon as the
-    // server has its copy: the screen dimmed around the selection, until the frame comes.
+    // server has a copy of the screen: the screen dimmed around the selection, until the
+    // frame comes. That copy is the 24-bit picture's source once the first frame is shown.
+    // Where a compositor draws the screen the overlay shows only after the grab: the
+    // server keeps no copy (a whole screen of its memory for nothing), and the 24-bit
+    // picture is made from the frame before the first composition, its pages faulted in
+    // while the server copies the screen.
     auto dimShown = [this] {
         const auto bands = DimBandsAround(m_rcSel, m_nScreenW, m_nScreenH);
         platform::DimShownOverlay(*this, {bands.begin(), bands.end()}, kDimAlpha);
     };
-    m_frame = GrabFrozenScreen(
-        m_rcScreen, monitors, [this] { RenderLabelText(); }, &m_keptScreen,
-        shownBeforeGrab ? std::function<void()>(dimShown) : std::function<void()>());
-    const bool deferred = m_frame && m_keptScreen;
-    if (!deferred) CreateToolbar();
-    if (deferred) {
+    auto whileGrabbing = [this, shownBeforeGrab] {
+        RenderLabelText();
+        if (!shownBeforeGrab) Prepare24BitCopy(m_nScreenW, m_nScreenH, m_imgScreen);
+    };
+    m_frame = GrabFrozenScreen(m_rcScreen, monitors, whileGrabbing,
+                               shownBeforeGrab ? &m_keptScreen : nullptr,
+                               shownBeforeGrab ? std::function<void()>(dimShown)
+                                               : std::function<void()>());
+    if (m_frame && m_keptScreen) {
         m_bFrameHoldsScreen = true;
         m_grabMonitors = monitors;
     } else if (m_frame && Make24BitCopy(*m_frame, m_imgScreen)) {
@@ -136,16 +143,18 @@ bool CRoScreenshotDlg::Create() {
 }
 
 void CRoScreenshotDlg::MakeMagnifierSource() {
-    if (!m_keptScreen || !m_frame) return;
-    const bool restored = RestoreFrozenScreen(*m_keptScreen, *m_frame,
-                                              POINT{m_nScreenX, m_nScreenY}, m_grabMonitors) &&
-                          Make24BitCopy(*m_frame, m_imgScreen);
-    m_keptScreen.reset();
-    m_grabMonitors.clear();
-    if (!restored) m_imgScreen.Destroy();
-    // The frame again as it was shown, composed over the frozen screen it holds once more.
-    m_bFrameHoldsScreen = restored;
-    ComposePart(m_rcClient);
+    if (m_keptScreen && m_frame) {
+        const bool restored = RestoreFrozenScreen(*m_keptScreen, *m_frame,
+                                                  POINT{m_nScreenX, m_nScreenY}, m_grabMonitors) &&
+                              Make24BitCopy(*m_frame, m_imgScreen);
+        m_keptScreen.reset();
+        m_grabMonitors.clear();
+        if (!restored) m_imgScreen.Destroy();
+        // The frame again as it was shown, composed over the frozen screen it holds once
+        // more.
+        m_bFrameHoldsScreen = restored;
+        ComposePart(m_rcClient);
+    }
     CreateToolbar();
 }
 
