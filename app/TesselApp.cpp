@@ -79,21 +79,23 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
         return 1;
     }
     platform::TraceStartup("display opened");
-    CEnvironmentMonitor::GetSystemResolution(true);
-    InitDpiScale();
-    CreateUiFonts(CEnvironmentMonitor::OsVersion(), g_dDpiScale);
-    ReportDisplay();
-    platform::TraceStartup("fonts made");
-
+    // A second start only passes the request on: it needs no fonts.
     if (platform::AcquireInstanceLock(kInstanceLockName, kInstanceWaitMs)) {
-        CTesselDlg host;
-        host.DoModal();
+        CEnvironmentMonitor::GetSystemResolution(true);
+        InitDpiScale();
+        CreateUiFonts(CEnvironmentMonitor::OsVersion(), g_dDpiScale);
+        ReportDisplay();
+        platform::TraceStartup("fonts made");
+        {
+            CTesselDlg host;
+            host.DoModal();
+        }
+        DestroyUiFonts();
     } else {
         // Another instance runs: it makes the new capture. Before its host window has
         // its title there is nobody to tell, and this start ends without effect.
         platform::PostToRunningInstance(g_szHostTitle, WM_NEWSHOT, 0, 0);
     }
-    DestroyUiFonts();
     platform::ShutdownPlatform();
     g_pProxySettings = nullptr;
     g_pServiceSettings = nullptr;

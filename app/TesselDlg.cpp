@@ -5,6 +5,9 @@
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/Process.h"
+#include "platform/ScreenDamage.h"
+#include "platform/Screen.h"
+#include "platform/WindowList.h"
 #include "platform/StartupTrace.h"
 #include "ui/KaUI.h"
 #include "ui/WindowRegistry.h"
@@ -16,7 +19,14 @@ namespace {
 constexpr UINT kShellDelayMs = 1;
 constexpr UINT kExitDelayMs = 10;
 constexpr UINT kWarningPollMs = 50;
-constexpr UINT kRepaintWaitMs = 150;
+
+// The desktop's visible top-level windows, front to back.
+std::vector<RECT> VisibleWindowRects() {
+    std::vector<RECT> rects;
+    for (const platform::NativeWindow& window : platform::ListDesktopWindows())
+        if (window.visible && !window.minimised) rects.push_back(window.rect);
+    return rects;
+}
 }  // namespace
 
 CTesselDlg::~CTesselDlg() {
@@ -77,7 +87,7 @@ std::intptr_t CTesselDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 void CTesselDlg::OnTimer(std::uintptr_t id) {
     if (id == kShellTimer) RunPendingShellTarget();
     if (id == kExitTimer) FinishExit();
-    if (id == kCaptureTimer) OpenOverlay();
+    if (id == kCaptureTimer) ScheduleRepaintCheck();
     if (id == kWarningWaitTimer &&
         m_warningWait.Poll(m_warningDlg.IsWindowVisible(), platform::GetTickCount64())) {
         KillTimer(kWarningWaitTimer);
@@ -108,18 +118,44 @@ void CTesselDlg::StartCapture() {
         return;
     }
     // An overlay still on screen simply disappears. The windows it covered repaint
-    // themselves only when their programs get to it, so the new picture is taken a
-    // moment later, once they have.
+    // themselves only when their programs get to it, so the new picture is taken once
+    // they have (CRepaintWait), checked again at every change of the screen's pixels.
     bool overlayOnScreen = m_pShotDlg && m_pShotDlg->IsWindowVisible();
-    m_pShotDlg.reset();
-    if (overlayOnScreen)
-        SetTimer(kCaptureTimer, kRepaintWaitMs);
-    else
+    if (!overlayOnScreen) {
+        m_pShotDlg.reset();
         OpenOverlay();
+        return;
+    }
+    const std::vector<RECT> windows = VisibleWindowRects();
+    const bool watching = platform::WatchScreenDamage(
+        [this](const RECT& area) { OnScreenDamage(area); });
+    const RECT overlayArea = m_pShotDlg->GetWindowRect();
+    m_pShotDlg.reset();
+    // Where no change can be seen, that is the longest wait.
+    m_repaintWait.Start(platform::GetTickCount64(), windows);
+    if (!platform::IsCompositorRunning()) m_repaintWait.IgnoreOnce(overlayArea);
+    if (!watching) platform::StopWatchingScreenDamage();
+    ScheduleRepaintCheck();
+}
+
+void CTesselDlg::OnScreenDamage(const RECT& area) {
+    // Called while the events are read: the overlay opens from the timer, after them.
+    m_repaintWait.OnDamage(area, platform::GetTickCount64());
+    SetTimer(kCaptureTimer, UINT(m_repaintWait.MsUntilDue(platform::GetTickCount64())));
+}
+
+void CTesselDlg::ScheduleRepaintCheck() {
+    const std::int64_t due = m_repaintWait.MsUntilDue(platform::GetTickCount64());
+    if (due == 0) {
+        OpenOverlay();
+        return;
+    }
+    SetTimer(kCaptureTimer, UINT(due));
 }
 
 void CTesselDlg::OpenOverlay() {
     KillTimer(kCaptureTimer);
+    platform::StopWatchingScreenDamage();
     platform::TraceStartup("overlay opening");
     auto overlay = std::make_unique<CRoScreenshotDlg>();
     if (!overlay->Create()) {
@@ -127,14 +163,17 @@ void CTesselDlg::OpenOverlay() {
         return;
     }
     platform::TraceStartup("overlay created, screen grabbed");
+    // Shown before the grab, the overlay gets its composed frame at once; otherwise right
+    // after the map, not on the Expose the loop would reach only after the steps below.
+    const bool shownBeforeFrame = overlay->IsWindowVisible();
     overlay->ComposeFrame();
-    platform::TraceStartup("first frame composed and shown");
     overlay->SetTimer(CRoScreenshotDlg::kRedrawTimer, 20);
     overlay->SetTimer(CRoScreenshotDlg::kKeepInFrontTimer, 500);
     overlay->ShowWindow(true);
+    if (!shownBeforeFrame) overlay->PushFrame();
     overlay->SetForegroundWindow();
     platform::FlushDisplay();
-    platform::TraceStartup("overlay mapped and focused");
+    platform::TraceStartup("first frame composed and shown");
     overlay->MakeMagnifierSource();
     // Deferred at start-up so as not to hold up the first picture; from the second
     // capture on, a no-op.
@@ -160,6 +199,7 @@ void CTesselDlg::BeginExit() {
 void CTesselDlg::FinishExit() {
     KillTimer(kExitTimer);
     KillTimer(kCaptureTimer);
+    platform::StopWatchingScreenDamage();
     m_pShotDlg.reset();
     DestroyToolPanels();
     delete g_pOcrWnd;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/RepaintWait.h"
 #include "app/WarningWait.h"
 #include "capture/RoScreenshotDlg.h"
 #include "platform/EventLoop.h"
@@ -47,6 +48,9 @@ public:
 private:
     bool OnInitDialog();
     void OpenOverlay();
+    // The next capture after an overlay has gone: once the screen under it is repainted.
+    void OnScreenDamage(const RECT& area);
+    void ScheduleRepaintCheck();
     void RunPendingShellTarget();
     // Ends every open save dialog (each returns as cancelled) and empties the list.
     void EndFileDialogs();
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<CRoScreenshotDlg> m_pShotDlg;
     CWarningDlg m_warningDlg;    // the toast of the process
     CWarningWait m_warningWait;  // MAINMENU_EXIT_AFTER_WARNING
+    CRepaintWait m_repaintWait;  // the screen under a replaced overlay
     DWORD m_dwQuitTime = 0;      // 0 until the exit starts
     std::string m_strPendingShellTarget;
     platform::ModalLoop m_modalLoop;

@@ -110,6 +110,9 @@ public:
     virtual bool IsCompositorRunning() { return false; }
     virtual bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
                             std::unique_ptr<KeptScreen>* keep, const std::function<void()>& onceKept);
+    // ScreenDamage.h.
+    virtual bool WatchScreenDamage(std::function<void(const RECT&)> /*onDamage*/) { return false; }
+    virtual void StopWatchingScreenDamage() {}
 
     // The desktop's windows (WindowList.h).
     virtual std::vector<NativeWindow> ListDesktopWindows() { return {}; }

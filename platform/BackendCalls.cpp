@@ -1,5 +1,7 @@
 // The portable interfaces whose work is the display backend's: each hands the call to the
 // backend serving the process (Backend.h).
+#include <utility>
+
 #include "platform/Backend.h"
 #include "platform/Clipboard.h"
 #include "platform/DesktopSettings.h"
@@ -9,6 +11,7 @@
 #include "platform/OverlayFirstDim.h"
 #include "platform/OverlayStep.h"
 #include "platform/Pointer.h"
+#include "platform/ScreenDamage.h"
 #include "platform/WindowIcon.h"
 
 namespace platform {
@@ -27,6 +30,12 @@ bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whil
                 std::unique_ptr<KeptScreen>* keep, const std::function<void()>& onceKept) {
     return CurrentBackend().GrabScreen(source, dib, whileWaiting, keep, onceKept);
 }
+
+// ScreenDamage.h
+bool WatchScreenDamage(std::function<void(const RECT&)> onDamage) {
+    return CurrentBackend().WatchScreenDamage(std::move(onDamage));
+}
+void StopWatchingScreenDamage() { CurrentBackend().StopWatchingScreenDamage(); }
 
 // WindowList.h
 std::vector<NativeWindow> ListDesktopWindows() { return CurrentBackend().ListDesktopWindows(); }

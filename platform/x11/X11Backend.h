@@ -64,6 +64,8 @@ public:
     bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
                     std::unique_ptr<KeptScreen>* keep,
                     const std::function<void()>& onceKept) override;
+    bool WatchScreenDamage(std::function<void(const RECT&)> onDamage) override;
+    void StopWatchingScreenDamage() override;
 
     std::vector<NativeWindow> ListDesktopWindows() override;
 

@@ -2,9 +2,14 @@
 // it: the server gives a selection to one client at a time and frees it when that client
 // disconnects, as the system frees a named mutex with its last handle.
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
@@ -82,18 +87,35 @@ LockState TryTakeSelection(Atom selection, Window owner) {
 
 Atom g_lockSelection = None;
 
-std::string WindowTitle(Window window) {
-    return ReadTextProperty(window, AtomsOf().netWmName, AtomsOf().utf8String);
-}
-
+// The topmost top-level window titled title. The titles are all asked for before any
+// reply is read: one round trip, however many windows the desktop has.
 Window FindTitled(const std::string& title) {
     Window rootReturn, parent, *children = nullptr;
     unsigned count = 0;
-    Window found = None;
     if (!XQueryTree(Dpy(), Root(), &rootReturn, &parent, &children, &count)) return None;
-    // Top to bottom, as the topmost match is the one a user would mean.
-    for (unsigned i = count; i-- > 0 && found == None;)
-        if (WindowTitle(children[i]) == title) found = children[i];
+    xcb_connection_t* connection = XGetXCBConnection(Dpy());
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(count);
+    const auto length = std::uint32_t((title.size() + 3) / 4 + 1);  // a longer title differs
+    for (unsigned i = 0; i < count; ++i)
+        cookies.push_back(xcb_get_property(connection, 0, xcb_window_t(children[i]),
+                                           xcb_atom_t(AtomsOf().netWmName),
+                                           xcb_atom_t(AtomsOf().utf8String), 0, length));
+    Window found = None;
+    // Top to bottom, as the topmost match is the one a user would mean; every reply is
+    // read (and freed) all the same.
+    for (unsigned i = count; i-- > 0;) {
+        // A window gone meanwhile answers with an error, taken here.
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookies[i], &error);
+        std::free(error);
+        if (reply && found == None && reply->format == 8 && reply->bytes_after == 0) {
+            const auto* text = static_cast<const char*>(xcb_get_property_value(reply));
+            const auto size = std::size_t(xcb_get_property_value_length(reply));
+            if (std::string_view(text, size) == title) found = children[i];
+        }
+        std::free(reply);
+    }
     if (children) XFree(children);
     return found;
 }

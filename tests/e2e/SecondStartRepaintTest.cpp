@@ -1,0 +1,138 @@
+// A second start while a capture is open takes its picture only once the windows the old
+// overlay covered have repainted, even a toolkit-like window that has no background and
+// draws late.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "TestDesktop.h"
+
+#include <X11/Xutil.h>
+
+namespace e2e {
+namespace {
+
+constexpr char kOverlayTitle[] = "截图-Tessel";
+constexpr unsigned long kOld = 0xC02020, kNew = 0x20C020;
+
+// A managed window without a background (as GTK 3 and Qt 5 make them) whose client
+// repaints 60 ms after each Expose and each change of its content, on a connection and
+// thread of its own; until then the server leaves whatever was on screen in it (no backing
+// store either).
+class SlowWindow {
+public:
+    SlowWindow(const std::string& display, int x, int y, int w, int h)
+        : m_dpy(XOpenDisplay(display.c_str())) {
+        XSetWindowAttributes attrs{};
+        attrs.background_pixmap = None;
+        attrs.backing_store = NotUseful;
+        attrs.event_mask = ExposureMask | StructureNotifyMask;
+        m_window = XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), x, y, unsigned(w), unsigned(h), 0,
+                                 CopyFromParent, InputOutput, CopyFromParent,
+                                 CWBackPixmap | CWBackingStore | CWEventMask, &attrs);
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize;
+        hints.x = x;
+        hints.y = y;
+        hints.width = w;
+        hints.height = h;
+        XSetWMNormalHints(m_dpy, m_window, &hints);
+        XStoreName(m_dpy, m_window, "slow");
+        m_gc = XCreateGC(m_dpy, m_window, 0, nullptr);
+        XMapWindow(m_dpy, m_window);
+        XFlush(m_dpy);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~SlowWindow() {
+        m_stop = true;
+        m_thread.join();
+        XCloseDisplay(m_dpy);
+    }
+    void SetColour(unsigned long rgb) {
+        m_colour = rgb;
+        m_changed = true;
+    }
+    int Paints() const { return m_paints; }
+
+private:
+    void Serve() {
+        while (!m_stop) {
+            bool repaint = m_changed.exchange(false);
+            while (XPending(m_dpy)) {
+                XEvent ev;
+                XNextEvent(m_dpy, &ev);
+                repaint = repaint || (ev.type == Expose && ev.xexpose.count == 0);
+            }
+            if (!repaint) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));  // a slow client
+            XSetForeground(m_dpy, m_gc, m_colour);
+            XFillRectangle(m_dpy, m_window, m_gc, 0, 0, 4096, 4096);
+            XSync(m_dpy, False);
+            ++m_paints;
+        }
+    }
+
+    Display* m_dpy;
+    Window m_window = 0;
+    GC m_gc = nullptr;
+    std::atomic<unsigned long> m_colour{kOld};
+    std::atomic<int> m_paints{0};
+    std::atomic<bool> m_changed{false};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+std::uint32_t PixelAt(TestDesktop& desktop, int x, int y) {
+    return desktop.GrabScreen()[std::size_t(y) * desktop.Width() + x] & 0xFFFFFF;
+}
+
+void ExpectNewPictureAfterSecondStart(TestDesktop& desktop) {
+    SlowWindow slow(desktop.DisplayName(), 300, 200, 400, 300);
+    ASSERT_TRUE(desktop.WaitFor([&] { return slow.Paints() > 0; }));
+    ASSERT_TRUE(desktop.WaitFor([&] { return PixelAt(desktop, 500, 350) == kOld; }));
+    // The pointer over the window selects it: the overlay shows it undimmed.
+    desktop.MovePointer(500, 350);
+    Process first = desktop.Start({{"userID=1"}, {}, ""});
+    Window overlay = desktop.WaitForViewable(kOverlayTitle);
+    ASSERT_NE(overlay, None);
+    ASSERT_TRUE(desktop.WaitFor([&] { return PixelAt(desktop, 500, 350) == kOld; }));
+    // Its content changes under the overlay: drawn there (out of sight, or into its own
+    // pixmap under a compositor) and again after the Expose once the overlay has gone.
+    slow.SetColour(kNew);
+    const int paintsBefore = slow.Paints();
+    ASSERT_TRUE(desktop.WaitFor([&] { return slow.Paints() > paintsBefore; }));
+
+    Process second = desktop.Start({{"userID=2"}, {}, ""});
+    ASSERT_TRUE(second.WaitExit(3000));
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        Window now = desktop.FindWindowTitled(kOverlayTitle);
+        return now != overlay && desktop.IsShown(now);
+    }));
+    // The new overlay's frozen picture shows the window's new content; one taken before
+    // the client repainted would show the old overlay's pixels there for good.
+    std::uint32_t seen = 0;
+    EXPECT_TRUE(desktop.WaitFor([&] { return (seen = PixelAt(desktop, 500, 350)) == kNew; }, 3000))
+        << std::hex << "the new picture shows " << seen;
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(first.WaitExit(3000));
+}
+
+TEST(SecondStart, WaitsForASlowWindowWithoutBackgroundToRepaint) {
+    TestDesktop desktop;
+    ExpectNewPictureAfterSecondStart(desktop);
+}
+
+TEST(SecondStart, WaitsForASlowWindowWithoutBackgroundToRepaintUnderACompositor) {
+    TestDesktop desktop;
+    Process picom = desktop.StartCompositor();
+    ExpectNewPictureAfterSecondStart(desktop);
+    desktop.StopCompositor(picom);
+}
+
+}  // namespace
+}  // namespace e2e
