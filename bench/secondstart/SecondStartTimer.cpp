@@ -1,6 +1,12 @@
-// Times a capture request to a tool that already runs: from starting COMMAND until a new
-// window covering the screen is mapped, over repeated runs on the current X display.
+// Times a capture request to a tool that already runs: from starting COMMAND until the
+// screen shows the new capture's picture, over repeated runs on the current X display.
 //   secondstart_timer [--escape] RUNS COMMAND [ARGS...]
+// Before each run the desktop's background (the root's, which the server fills in) gets
+// another colour, out of sight under an open capture. The clock stops when a point of it
+// away from the windows shows neither what it showed at the start nor the new colour
+// itself: a new overlay over a picture taken after the change (dimmed there, as the
+// pointer rests on a window that the capture selects). A picture taken too early would
+// show the old colour; the bare desktop in between shows the new colour undimmed.
 // --escape presses Escape after each run and waits for the window to go, for tools whose
 // running instance does not replace an open capture (flameshot's daemon). Without it the
 // next request replaces the capture that is open, as the capture key does.
@@ -36,25 +42,32 @@ bool CoversScreen(Display* dpy, Window window) {
            attrs.height >= DisplayHeight(dpy, DefaultScreen(dpy));
 }
 
-// Waits for an event of type on a window covering the screen (any such window when
-// which is None); returns that window, None after timeoutMs. Meanwhile notes when the
-// process pid ends (*endedMs, from start), if it is given.
-Window WaitFor(Display* dpy, int type, Window which, double timeoutMs, pid_t pid = 0,
-               double start = 0, double* endedMs = nullptr) {
+// Waits for an event of type on window; returns that window, None after timeoutMs.
+Window WaitFor(Display* dpy, int type, Window which, double timeoutMs) {
     double end = NowMs() + timeoutMs;
     while (NowMs() < end) {
-        if (pid > 0 && endedMs && *endedMs < 0 && waitpid(pid, nullptr, WNOHANG) == pid)
-            *endedMs = NowMs() - start;
         while (XPending(dpy)) {
             XEvent ev;
             XNextEvent(dpy, &ev);
-            if (ev.type != type) continue;
-            Window w = type == MapNotify ? ev.xmap.window : ev.xunmap.window;
-            if (which != None ? w == which : CoversScreen(dpy, w)) return w;
+            if (ev.type == type && ev.xany.window == which) return which;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return None;
+}
+
+unsigned long ProbePixel(Display* dpy, int x, int y) {
+    XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+void SetDesktopColour(Display* dpy, unsigned long rgb) {
+    XSetWindowBackground(dpy, DefaultRootWindow(dpy), rgb);
+    XClearWindow(dpy, DefaultRootWindow(dpy));
+    XSync(dpy, False);
 }
 
 }  // namespace
@@ -73,18 +86,36 @@ int main(int argc, char** argv) {
     if (!dpy) return 1;
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
     std::vector<double> times, ended;
+    const int probeX = DisplayWidth(dpy, DefaultScreen(dpy)) - 20;
+    const int probeY = DisplayHeight(dpy, DefaultScreen(dpy)) / 2;
     for (int i = 0; i < runs; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const unsigned long colour = i % 2 ? 0x5a7a9a : 0x9a7a5a;
+        SetDesktopColour(dpy, colour);
+        const unsigned long before = ProbePixel(dpy, probeX, probeY);
         XSync(dpy, True);
         double start = NowMs();
         pid_t pid;
         if (posix_spawnp(&pid, command[0], nullptr, nullptr, command, environ) != 0) return 1;
         double endedMs = -1;
-        Window shown = WaitFor(dpy, MapNotify, None, 10000, pid, start, &endedMs);
+        bool shown = false;
+        while (!shown && NowMs() - start < 10000) {
+            if (endedMs < 0 && waitpid(pid, nullptr, WNOHANG) == pid) endedMs = NowMs() - start;
+            const unsigned long now = ProbePixel(dpy, probeX, probeY);
+            shown = now != before && now != colour;
+            if (!shown) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         double ms = NowMs() - start;
-        if (shown == None) {
-            std::fprintf(stderr, "no new full-screen window appeared\n");
+        if (!shown) {
+            std::fprintf(stderr, "no new capture appeared\n");
             return 1;
+        }
+        // The full-screen window now on screen, for --escape to wait for its end.
+        Window covering = None;
+        while (XPending(dpy)) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (ev.type == MapNotify && CoversScreen(dpy, ev.xmap.window)) covering = ev.xmap.window;
         }
         times.push_back(ms);
         // The requesting process itself: how long it took to hand the request over.
@@ -102,7 +133,7 @@ int main(int argc, char** argv) {
             XTestFakeKeyEvent(dpy, key, True, 0);
             XTestFakeKeyEvent(dpy, key, False, 0);
             XFlush(dpy);
-            WaitFor(dpy, UnmapNotify, shown, 5000);
+            if (covering != None) WaitFor(dpy, UnmapNotify, covering, 5000);
         }
         if (endedMs < 0) {
             // flameshot's client waits for the capture's outcome; ours ends at once.

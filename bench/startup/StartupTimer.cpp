@@ -1,10 +1,7 @@
 // Times a capture tool from process start to its overlay being visible, and reads its peak
 // resident memory, over repeated runs on the current X display.
-//   startup_timer [--server-pid PID] RUNS COMMAND [ARGS...]
-// Prints: median_ms=... min_ms=... peak_rss_mb=... (the median run's memory peak), and
-// with --server-pid server_peak_mb=...: how far the display server's resident memory rose
-// above what it held before the start, at its highest while the tool ran (the median over
-// the runs).
+//   startup_timer RUNS COMMAND [ARGS...]
+// Prints: median_ms=... min_ms=... peak_rss_mb=... (the median run's memory peak).
 //
 // Visible means the tool's own first picture is on screen: the clock stops when pixels
 // read back from the server differ from what the screen showed before the start. Mapping
@@ -22,7 +19,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -50,25 +46,17 @@ std::vector<std::uint32_t> ReadRows(Display* dpy, int width, int height) {
     return pixels;
 }
 
-long StatusKb(pid_t pid, const char* field) {
+long PeakRssKb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
-    const std::size_t length = std::strlen(field);
     while (std::getline(status, line))
-        if (line.compare(0, length, field) == 0) return std::stol(line.substr(length));
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return 0;
 }
-
-long PeakRssKb(pid_t pid) { return StatusKb(pid, "VmHWM:"); }
-
-// The display server's, when it is watched; 0 otherwise.
-pid_t g_serverPid = 0;
-long ServerRssKb() { return g_serverPid ? StatusKb(g_serverPid, "VmRSS:") : 0; }
 
 struct Run {
     double ms;
     long rssKb;
-    long serverRiseKb = 0;
 };
 
 // One run: start, wait until the screen changes, let it settle, stop it.
@@ -77,25 +65,16 @@ bool TimeOnce(Display* dpy, char** argv, Run& run) {
     int height = DisplayHeight(dpy, DefaultScreen(dpy));
     const std::vector<std::uint32_t> before = ReadRows(dpy, width, height);
 
-    const long serverBefore = ServerRssKb();
-    long serverPeak = serverBefore;
     double start = NowMs();
     pid_t pid;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return false;
     bool shown = false;
     while (!shown && NowMs() - start < 10000) {
         shown = ReadRows(dpy, width, height) != before;
-        serverPeak = std::max(serverPeak, ServerRssKb());
         if (!shown) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     run.ms = NowMs() - start;
-    // The tool settles: what it frees once its picture is up counts for the peak only
-    // while it was held.
-    for (const double settled = NowMs() + 400; NowMs() < settled;) {
-        serverPeak = std::max(serverPeak, ServerRssKb());
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    run.serverRiseKb = serverPeak - serverBefore;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     run.rssKb = PeakRssKb(pid);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -107,13 +86,8 @@ bool TimeOnce(Display* dpy, char** argv, Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "--server-pid") == 0) {
-        g_serverPid = pid_t(std::atoi(argv[2]));
-        argc -= 2;
-        argv += 2;
-    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s [--server-pid PID] RUNS COMMAND [ARGS...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RUNS COMMAND [ARGS...]\n", argv[0]);
         return 2;
     }
     int runs = std::max(1, std::atoi(argv[1]));
@@ -134,14 +108,7 @@ int main(int argc, char** argv) {
     std::sort(results.begin(), results.end(),
               [](const Run& a, const Run& b) { return a.ms < b.ms; });
     const Run& median = results[results.size() / 2];
-    std::printf("median_ms=%.1f min_ms=%.1f peak_rss_mb=%.1f", median.ms, results.front().ms,
+    std::printf("median_ms=%.1f min_ms=%.1f peak_rss_mb=%.1f\n", median.ms, results.front().ms,
                 median.rssKb / 1024.0);
-    if (g_serverPid) {
-        std::vector<long> rises;
-        for (const Run& run : results) rises.push_back(run.serverRiseKb);
-        std::sort(rises.begin(), rises.end());
-        std::printf(" server_peak_mb=%.1f", rises[rises.size() / 2] / 1024.0);
-    }
-    std::printf("\n");
     return 0;
 }
