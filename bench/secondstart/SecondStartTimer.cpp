@@ -13,6 +13,7 @@
 // Prints: median_ms=... min_ms=... max_ms=... and, when the started process ends before
 // the window shows (a second instance handing the request over), request_exit_ms=...
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
