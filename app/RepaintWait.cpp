@@ -10,7 +10,9 @@ bool Contains(const RECT& r, POINT p) {
 
 // A window's frame is filled by the server at once, around the client's area; the middle
 // lies in what the client draws itself.
-POINT Middle(const RECT& r) { return POINT{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2}; }
+POINT Middle(const RECT& r) {
+    return POINT{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+}
 
 }  // namespace
 
@@ -42,7 +44,9 @@ void CRepaintWait::OnDamage(const RECT& area, std::int64_t nowMs) {
     std::erase_if(m_waiting, [&area](POINT middle) { return Contains(area, middle); });
 }
 
-bool CRepaintWait::IsRepainted(std::int64_t nowMs) const { return MsUntilDue(nowMs) == 0; }
+bool CRepaintWait::IsRepainted(std::int64_t nowMs) const {
+    return MsUntilDue(nowMs) == 0;
+}
 
 std::int64_t CRepaintWait::MsUntilDue(std::int64_t nowMs) const {
     const std::int64_t longest = m_nStartMs + kLongestMs - nowMs;

@@ -5,10 +5,10 @@
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/Process.h"
-#include "platform/ScreenDamage.h"
 #include "platform/Screen.h"
-#include "platform/WindowList.h"
+#include "platform/ScreenDamage.h"
 #include "platform/StartupTrace.h"
+#include "platform/WindowList.h"
 #include "ui/KaUI.h"
 #include "ui/WindowRegistry.h"
 #include "ui/YesOrNotDlg.h"
@@ -70,7 +70,9 @@ std::intptr_t CTesselDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
             HideWindow();
             StartCapture();
             break;
-        case WM_NEWSHOT: StartCapture(); break;
+        case WM_NEWSHOT:
+            StartCapture();
+            break;
         case WM_MAINMENU:
             if (wParam == MAINMENU_EXIT) BeginExit();
             if (wParam == MAINMENU_SHOT) StartCapture();
@@ -79,7 +81,8 @@ std::intptr_t CTesselDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
                 SetTimer(kWarningWaitTimer, kWarningPollMs);
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return 0;
 }
@@ -127,14 +130,12 @@ void CTesselDlg::StartCapture() {
         return;
     }
     const std::vector<RECT> windows = VisibleWindowRects();
-    const bool watching = platform::WatchScreenDamage(
-        [this](const RECT& area) { OnScreenDamage(area); });
+    platform::WatchScreenDamage([this](const RECT& area) { OnScreenDamage(area); });
     const RECT overlayArea = m_pShotDlg->GetWindowRect();
     m_pShotDlg.reset();
     // Where no change can be seen, that is the longest wait.
     m_repaintWait.Start(platform::GetTickCount64(), windows);
     if (!platform::IsCompositorRunning()) m_repaintWait.IgnoreOnce(overlayArea);
-    if (!watching) platform::StopWatchingScreenDamage();
     ScheduleRepaintCheck();
 }
 

@@ -123,10 +123,9 @@ bool CRoScreenshotDlg::Create() {
         RenderLabelText();
         if (!shownBeforeGrab) Prepare24BitCopy(m_nScreenW, m_nScreenH, m_imgScreen);
     };
-    m_frame = GrabFrozenScreen(m_rcScreen, monitors, whileGrabbing,
-                               shownBeforeGrab ? &m_keptScreen : nullptr,
-                               shownBeforeGrab ? std::function<void()>(dimShown)
-                                               : std::function<void()>());
+    m_frame = GrabFrozenScreen(
+        m_rcScreen, monitors, whileGrabbing, shownBeforeGrab ? &m_keptScreen : nullptr,
+        shownBeforeGrab ? std::function<void()>(dimShown) : std::function<void()>());
     if (m_frame && m_keptScreen) {
         m_bFrameHoldsScreen = true;
         m_grabMonitors = monitors;

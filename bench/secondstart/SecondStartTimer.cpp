@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
         while (XPending(dpy)) {
             XEvent ev;
             XNextEvent(dpy, &ev);
-            if (ev.type == MapNotify && CoversScreen(dpy, ev.xmap.window)) covering = ev.xmap.window;
+            if (ev.type == MapNotify && CoversScreen(dpy, ev.xmap.window))
+                covering = ev.xmap.window;
         }
         times.push_back(ms);
         // The requesting process itself: how long it took to hand the request over.

@@ -32,8 +32,8 @@ bool DamageAvailable() {
             if (ev.type != g_damageEventBase + XDamageNotify) return false;
             const auto& e = reinterpret_cast<const XDamageNotifyEvent&>(ev);
             if (e.damage == g_damage && g_onDamage)
-                g_onDamage(RECT{e.area.x, e.area.y, e.area.x + e.area.width,
-                                e.area.y + e.area.height});
+                g_onDamage(
+                    RECT{e.area.x, e.area.y, e.area.x + e.area.width, e.area.y + e.area.height});
             return true;
         });
         return true;

@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "TestDesktop.h"
-
+// After gtest: Xlib's macros (None, Bool) would break its headers.
+// clang-format off
 #include <X11/Xutil.h>
+// clang-format on
 
 namespace e2e {
 namespace {
