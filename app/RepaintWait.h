@@ -20,8 +20,9 @@ public:
     // windows: the rectangles of the desktop's visible windows, front to back (the
     // topmost first). A window whose middle one in front of it hides need not change.
     void Start(std::int64_t nowMs, const std::vector<RECT>& windows);
-    // The first change of exactly this area is the overlay going, not a repaint: without a
-    // compositor the server reports the whole area a window leaves as changed.
+    // The first change of exactly this area is the overlay going, not a repaint: the
+    // server reports the whole area a window leaves as changed at once, before anything
+    // (the compositor included) has drawn there.
     void IgnoreOnce(const RECT& area) { m_ignored = area; }
     void OnDamage(const RECT& area, std::int64_t nowMs);
     bool IsRepainted(std::int64_t nowMs) const;

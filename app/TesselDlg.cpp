@@ -5,7 +5,6 @@
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/Process.h"
-#include "platform/Screen.h"
 #include "platform/ScreenDamage.h"
 #include "platform/StartupTrace.h"
 #include "platform/WindowList.h"
@@ -135,7 +134,7 @@ void CTesselDlg::StartCapture() {
     m_pShotDlg.reset();
     // Where no change can be seen, that is the longest wait.
     m_repaintWait.Start(platform::GetTickCount64(), windows);
-    if (!platform::IsCompositorRunning()) m_repaintWait.IgnoreOnce(overlayArea);
+    m_repaintWait.IgnoreOnce(overlayArea);
     ScheduleRepaintCheck();
 }
 

@@ -94,10 +94,14 @@ std::uint32_t PixelAt(TestDesktop& desktop, int x, int y) {
 }
 
 void ExpectNewPictureAfterSecondStart(TestDesktop& desktop) {
+    // A patch of desktop that an overlay dims, away from the selection.
+    desktop.CreateColourWindow(20, 620, 200, 150, 0x8080F0);
     SlowWindow slow(desktop.DisplayName(), 300, 200, 400, 300);
     ASSERT_TRUE(desktop.WaitFor([&] { return slow.Paints() > 0; }));
     ASSERT_TRUE(desktop.WaitFor([&] { return PixelAt(desktop, 500, 350) == kOld; }));
-    // The pointer over the window selects it: the overlay shows it undimmed.
+    const std::uint32_t bareDesktop = PixelAt(desktop, 100, 700);
+    // The pointer over the window selects it: the overlay shows it undimmed, and the
+    // desktop around it dimmed.
     desktop.MovePointer(500, 350);
     Process first = desktop.Start({{"userID=1"}, {}, ""});
     Window overlay = desktop.WaitForViewable(kOverlayTitle);
@@ -105,8 +109,8 @@ void ExpectNewPictureAfterSecondStart(TestDesktop& desktop) {
     ASSERT_TRUE(desktop.WaitFor([&] { return PixelAt(desktop, 500, 350) == kOld; }));
     // Its content changes under the overlay: drawn there (out of sight, or into its own
     // pixmap under a compositor) and again after the Expose once the overlay has gone.
-    slow.SetColour(kNew);
     const int paintsBefore = slow.Paints();
+    slow.SetColour(kNew);
     ASSERT_TRUE(desktop.WaitFor([&] { return slow.Paints() > paintsBefore; }));
 
     Process second = desktop.Start({{"userID=2"}, {}, ""});
@@ -115,11 +119,11 @@ void ExpectNewPictureAfterSecondStart(TestDesktop& desktop) {
         Window now = desktop.FindWindowTitled(kOverlayTitle);
         return now != overlay && desktop.IsShown(now);
     }));
-    // The new overlay's frozen picture shows the window's new content; one taken before
-    // the client repainted would show the old overlay's pixels there for good.
-    std::uint32_t seen = 0;
-    EXPECT_TRUE(desktop.WaitFor([&] { return (seen = PixelAt(desktop, 500, 350)) == kNew; }, 3000))
-        << std::hex << "the new picture shows " << seen;
+    // Once the new overlay's picture is on screen (the desktop dimmed again), it shows the
+    // window's new content; one taken before the client repainted would show the old
+    // overlay's pixels there.
+    ASSERT_TRUE(desktop.WaitFor([&] { return PixelAt(desktop, 100, 700) != bareDesktop; }));
+    EXPECT_EQ(PixelAt(desktop, 500, 350), kNew) << std::hex << "instead of " << kNew;
     desktop.PressKey("Escape");
     EXPECT_TRUE(first.WaitExit(3000));
 }
