@@ -71,7 +71,34 @@ void OnButtonRelease(CWnd& window, const XButtonEvent& e) {
     if (e.button == Button3) window.OnRButtonUp(flags, pt);
 }
 
+int g_nKeyEventModifiers = -1;
+
+// While a key press is handled, GetKeyState answers for the modifiers as they were when
+// the key went down, as Windows answers for the message being handled: a quick tap of
+// Control+C may be over before its handler asks.
+// The event's state is the one before the press: a modifier's own press counts too.
+class KeyEventScope {
+public:
+    explicit KeyEventScope(XKeyEvent& e) : m_nSaved(g_nKeyEventModifiers) {
+        unsigned state = e.state & 0xFF;
+        switch (VirtualKeyFromKeysym(XLookupKeysym(&e, 0))) {
+            case VK_SHIFT: state |= ShiftMask; break;
+            case VK_CONTROL: state |= ControlMask; break;
+            case VK_MENU: state |= Mod1Mask; break;
+            default: break;
+        }
+        g_nKeyEventModifiers = int(state);
+    }
+    ~KeyEventScope() { g_nKeyEventModifiers = m_nSaved; }
+    KeyEventScope(const KeyEventScope&) = delete;
+    KeyEventScope& operator=(const KeyEventScope&) = delete;
+
+private:
+    int m_nSaved;
+};
+
 void OnKeyPress(CWnd& window, XKeyEvent& e) {
+    const KeyEventScope scope(e);
     WindowHandle hWnd = window.GetSafeHwnd();
     std::string buffer(64, '\0');
     KeySym sym = NoSymbol;
@@ -214,6 +241,10 @@ void Dispatch(CWnd& window, XEvent& ev) {
 }
 
 }  // namespace
+
+int KeyEventModifiers() {
+    return g_nKeyEventModifiers;
+}
 
 void AddEventFilter(std::function<bool(XEvent&)> filter) { Filters().push_back(std::move(filter)); }
 
