@@ -44,8 +44,11 @@ std::string ClipboardText(const TestDesktop& desktop) {
     return e2e::Paste(desktop, "UTF8_STRING");
 }
 
+// xclip takes the clipboard from its background process, after the command has returned:
+// wait until it holds it, or a copy made meanwhile would be overwritten.
 void SetClipboard(TestDesktop& desktop, const std::string& text) {
     ASSERT_EQ(desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, text), 0);
+    ASSERT_TRUE(desktop.WaitFor([&] { return ClipboardText(desktop) == text; }));
 }
 
 bool Bright(std::uint32_t rgb) {
@@ -147,7 +150,8 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     SetClipboard(desktop, "elsewhere");
     Key(desktop, "Control_L", true);
     Key(desktop, "c", true);
-    EXPECT_TRUE(desktop.WaitFor([&] { return ClipboardText(desktop) == copied; }, 2000));
+    EXPECT_TRUE(desktop.WaitFor([&] { return ClipboardText(desktop) == copied; }, 2000))
+        << demo.Stderr();
     SetClipboard(desktop, "while held");
     Sleep(300);
     EXPECT_EQ(ClipboardText(desktop), "while held");
@@ -197,7 +201,8 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     Key(desktop, "c", false);
     Key(desktop, "Control_L", false);
     ASSERT_TRUE(
-        desktop.WaitFor([&] { return ClipboardText(desktop) == "Copy these lines"; }, 2000));
+        desktop.WaitFor([&] { return ClipboardText(desktop) == "Copy these lines"; }, 2000))
+        << ClipboardText(desktop) << demo.Stderr();
     desktop.PressKey("Escape");
     int exitCode = -1;
     ASSERT_TRUE(demo.WaitExit(5000, &exitCode)) << demo.Stderr();
