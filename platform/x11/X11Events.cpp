@@ -80,9 +80,9 @@ int g_nKeyEventModifiers = -1;
 // The event's state is the one before the press: a modifier's own press counts too.
 class KeyEventScope {
 public:
-    explicit KeyEventScope(XKeyEvent& e) : m_nSaved(g_nKeyEventModifiers) {
-        unsigned state = e.state & 0xFF;
-        switch (VirtualKeyFromKeysym(XLookupKeysym(&e, 0))) {
+    KeyEventScope(unsigned state, UINT virtualKey) : m_nSaved(g_nKeyEventModifiers) {
+        state &= 0xFF;
+        switch (virtualKey) {
             case VK_SHIFT: state |= ShiftMask; break;
             case VK_CONTROL: state |= ControlMask; break;
             case VK_MENU: state |= Mod1Mask; break;
@@ -99,7 +99,6 @@ private:
 };
 
 void OnKeyPress(CWnd& window, XKeyEvent& e) {
-    const KeyEventScope scope(e);
     WindowHandle hWnd = window.GetSafeHwnd();
     std::string buffer(64, '\0');
     KeySym sym = NoSymbol;
@@ -116,9 +115,10 @@ void OnKeyPress(CWnd& window, XKeyEvent& e) {
         length = XLookupString(&e, buffer.data(), int(buffer.size()), &sym, nullptr);
         status = length > 0 ? XLookupBoth : XLookupKeySym;
     }
-    if (status == XLookupKeySym || status == XLookupBoth) {
-        if (UINT vk = VirtualKeyFromKeysym(sym)) window.OnKeyDown(vk);
-    }
+    const UINT vk =
+        status == XLookupKeySym || status == XLookupBoth ? VirtualKeyFromKeysym(sym) : 0;
+    const KeyEventScope scope(e.state, vk);
+    if (vk) window.OnKeyDown(vk);
     // The key handler may have destroyed the window.
     if (!FromHandle(hWnd) || length <= 0 || (status != XLookupChars && status != XLookupBoth))
         return;
