@@ -5,11 +5,8 @@
 // it was installed to.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "ClipboardProbe.h"
 #include "TestDesktop.h"
