@@ -69,6 +69,9 @@ public:
     void OnMouseWheel(UINT flags, int delta, POINT pt) override;
     void OnActivate(bool active) override;
     void OnTimer(std::uintptr_t id) override;
+    // What input changed is drawn as soon as the events that were waiting are handled;
+    // the redraw timer still draws what changes with time.
+    void OnIdle() override { OnRedrawTick(); }
 
     static constexpr std::uintptr_t kRedrawTimer = 6;       // every 20 ms
     static constexpr std::uintptr_t kKeepInFrontTimer = 7;  // every 500 ms

@@ -113,6 +113,10 @@ public:
     virtual void OnChar(const std::wstring& /*text*/) {}
     virtual void OnActivate(bool /*active*/) {}
     virtual void OnTimer(std::uintptr_t /*id*/) {}
+    // Once every pass of the event loop, after the events, posted messages and timers that
+    // were ready have all been handled: where a window draws what they changed, so that a
+    // burst of pointer motion costs one picture and the last of it is shown at once.
+    virtual void OnIdle() {}
     // The window's top-left corner moved to (x, y) in virtual-screen coordinates.
     virtual void OnMove(int /*x*/, int /*y*/) {}
     virtual void OnSize(int /*width*/, int /*height*/) {}
