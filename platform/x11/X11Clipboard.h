@@ -31,9 +31,10 @@ Window ClipboardWindow();
 // A current server time, from a zero-length property change on that window.
 Time ServerTime();
 
-// Takes CLIPBOARD for these offers (replacing what this process offered before). False
-// when another client holds it after all.
-bool OwnClipboard(std::vector<ClipboardOffer> offers);
+// Takes CLIPBOARD for these offers (replacing what this process offered before), as of
+// the server time given (CurrentTime: now). False when another client holds it after all,
+// also when it took the clipboard after that time.
+bool OwnClipboard(std::vector<ClipboardOffer> offers, Time time = CurrentTime);
 // True while this process owns CLIPBOARD.
 bool OwnsClipboard();
 // What this process offers, empty when it does not own the clipboard.

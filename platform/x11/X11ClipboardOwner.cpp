@@ -262,10 +262,10 @@ Time ServerTime() {
     return got ? ev.xproperty.time : CurrentTime;
 }
 
-bool OwnClipboard(std::vector<ClipboardOffer> offers) {
+bool OwnClipboard(std::vector<ClipboardOffer> offers, Time time) {
     ClipboardState& s = State();
     const Window window = ClipboardWindow();
-    const Time time = ServerTime();
+    if (time == CurrentTime) time = ServerTime();
     XSetSelectionOwner(Dpy(), Clipboard(), window, time);
     if (XGetSelectionOwner(Dpy(), Clipboard()) != window) {
         s.owner = false;
