@@ -167,9 +167,10 @@ bool AskManagerToSave() {
 }
 
 // What the helper is handed, in an in-memory file on its standard input: the magic, the
-// server time of the hand-over, then per offer the target, the type and the data, each
+// server times of the offers and of the hand-over, then per offer the target, the type and the data, each
 // preceded by its length.
 struct HelperPayload {
+    Time offeredSince = CurrentTime;
     Time handOverTime = CurrentTime;
     std::vector<ClipboardOffer> offers;
 };
@@ -198,14 +199,14 @@ bool ReadExactly(int fd, void* bytes, std::size_t size) {
     return true;
 }
 
-bool WritePayload(int fd, Time handOverTime, const std::vector<ClipboardOffer>& offers) {
-    const std::uint64_t time = handOverTime;
-    bool ok = WriteAll(fd, kPayloadMagic, sizeof kPayloadMagic) && WriteAll(fd, &time, 8);
+bool WritePayload(int fd, Time handOverTime) {
+    const std::uint64_t times[2] = {OfferedSince(), handOverTime};
+    bool ok = WriteAll(fd, kPayloadMagic, sizeof kPayloadMagic) && WriteAll(fd, times, 16);
     auto put = [&](const void* bytes, std::size_t n) {
         const std::uint64_t length = n;
         ok = ok && WriteAll(fd, &length, 8) && WriteAll(fd, bytes, n);
     };
-    for (const ClipboardOffer& offer : offers) {
+    for (const ClipboardOffer& offer : OwnOffers()) {
         put(offer.target.data(), offer.target.size());
         put(offer.type.data(), offer.type.size());
         put(offer.data->data(), offer.data->size());
@@ -219,11 +220,12 @@ std::optional<HelperPayload> ReadPayload(int fd) {
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     std::uint64_t left = std::uint64_t(st.st_size);
     char magic[sizeof kPayloadMagic];
-    std::uint64_t time;
-    if (left < sizeof magic + 8 || !ReadExactly(fd, magic, sizeof magic) ||
-        std::memcmp(magic, kPayloadMagic, sizeof magic) != 0 || !ReadExactly(fd, &time, 8))
+    std::uint64_t times[2];
+    if (left < sizeof magic + sizeof times || !ReadExactly(fd, magic, sizeof magic) ||
+        std::memcmp(magic, kPayloadMagic, sizeof magic) != 0 ||
+        !ReadExactly(fd, times, sizeof times))
         return std::nullopt;
-    left -= sizeof magic + 8;
+    left -= sizeof magic + sizeof times;
     auto take = [&](auto& field) {
         std::uint64_t length;
         if (left < 8 || !ReadExactly(fd, &length, 8) || length > left - 8) return false;
@@ -231,7 +233,7 @@ std::optional<HelperPayload> ReadPayload(int fd) {
         field.resize(length);
         return ReadExactly(fd, field.data(), length);
     };
-    HelperPayload payload{Time(time), {}};
+    HelperPayload payload{Time(times[0]), Time(times[1]), {}};
     while (left > 0) {
         std::string target, type;
         std::vector<std::uint8_t> data;
@@ -252,7 +254,7 @@ bool StartHelper() {
     const int data = memfd_create("tesselshot-clipboard", MFD_CLOEXEC);
     if (data < 0) return false;
     int confirm[2];
-    if (!WritePayload(data, handOverTime, OwnOffers()) || lseek(data, 0, SEEK_SET) != 0 ||
+    if (!WritePayload(data, handOverTime) || lseek(data, 0, SEEK_SET) != 0 ||
         pipe2(confirm, O_CLOEXEC) != 0) {
         close(data);
         return false;
@@ -350,7 +352,8 @@ int RunClipboardHelper() {
     const int devNull = open("/dev/null", O_RDWR);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
     if (!payload || !InitPlatform()) return 1;
-    if (!OwnClipboard(std::move(payload->offers), payload->handOverTime)) return 1;
+    if (!OwnClipboard(std::move(payload->offers), payload->handOverTime, payload->offeredSince))
+        return 1;
     const char confirmed = '1';
     [[maybe_unused]] const bool told = WriteAll(STDOUT_FILENO, &confirmed, 1);
     if (devNull >= 0) dup2(devNull, STDOUT_FILENO), close(devNull);
