@@ -65,9 +65,12 @@ int main(int argc, char** argv) {
             XChangeProperty(g_dpy, requestor, property, A("UTF8_STRING"), 8, PropModeReplace,
                             chunk.data(), int(chunk.size()));
             sent += chunk.size();
-            if (FILE* out = std::fopen(argv[2], "w")) {
+            // Replaced whole, so that it is never read half-written.
+            const std::string part = std::string(argv[2]) + ".part";
+            if (FILE* out = std::fopen(part.c_str(), "w")) {
                 std::fprintf(out, "%zu\n", sent);
                 std::fclose(out);
+                std::rename(part.c_str(), argv[2]);
             }
         }
         XFlush(g_dpy);
