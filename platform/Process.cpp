@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <linux/close_range.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,9 +57,10 @@ std::vector<std::string> ChildEnvironment() {
 }
 
 pid_t StartProcess(const std::string& program, const std::vector<std::string>& argv,
-                   ChildStreams streams, bool newSession) {
+                   ChildStreams streams, bool newSession, const std::vector<std::string>& added) {
     if (program.empty() || argv.empty()) return -1;
-    const std::vector<std::string> env = ChildEnvironment();
+    std::vector<std::string> env = ChildEnvironment();
+    env.insert(env.end(), added.begin(), added.end());
     std::vector<char*> args = PointersTo(argv), envp = PointersTo(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -85,6 +88,13 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
+}
+
+void DetachFromLauncher() {
+    signal(SIGPIPE, SIG_IGN);
+    prctl(PR_SET_NAME, program_invocation_short_name);
+    close_range(STDERR_FILENO + 1, ~0u, 0);
+    [[maybe_unused]] const int rc = chdir("/");
 }
 
 bool SpawnDetached(const std::vector<std::string>& argv) {

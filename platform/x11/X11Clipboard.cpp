@@ -4,11 +4,8 @@
 
 #include <X11/Xatom.h>
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +13,11 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/BackendChoice.h"
 #include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
 #include "platform/Process.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 
 namespace platform {
@@ -263,7 +262,8 @@ bool StartHelper() {
     // threads' state and our X connection. Named as we are, not after /proc/self/exe.
     const pid_t pid =
         StartProcess("/proc/self/exe", {program_invocation_short_name, kClipboardHelperArgument},
-                     {data, confirm[1]}, /*newSession=*/true);
+                     {data, confirm[1]}, /*newSession=*/true,
+                     {std::string(kForcedBackendVariable) + "=x11"});
     close(data);
     close(confirm[1]);
     // The helper writes '1' once it owns the clipboard; the pipe closes without it when
@@ -294,7 +294,7 @@ std::optional<std::string>& LocalText() {
 
 }  // namespace
 
-bool SetClipboardText(const std::string& utf8) {
+bool X11Backend::SetClipboardText(const std::string& utf8) {
     if (!Dpy()) {
         LocalText() = utf8;
         return true;
@@ -305,12 +305,12 @@ bool SetClipboardText(const std::string& utf8) {
                          {"STRING", "STRING", Share(Utf8ToLatin1(utf8))}});
 }
 
-bool SetClipboardImagePng(std::vector<std::uint8_t> png) {
+bool X11Backend::SetClipboardImagePng(std::vector<std::uint8_t> png) {
     if (!Dpy() || png.empty()) return false;
     return OwnClipboard({{"image/png", "image/png", Share(std::move(png))}});
 }
 
-std::optional<std::string> GetClipboardText() {
+std::optional<std::string> X11Backend::GetClipboardText() {
     if (!Dpy()) return LocalText();
     if (OwnsClipboard()) {
         for (const ClipboardOffer& offer : OwnOffers())
@@ -328,7 +328,7 @@ std::optional<std::string> GetClipboardText() {
     return std::nullopt;
 }
 
-void HandOverClipboard() {
+void X11Backend::HandOverClipboard() {
     if (!Dpy() || !OwnsClipboard()) return;
     // Without a manager, or when it would not save (or not soon): a helper keeps the data.
     if (!AskManagerToSave() && OwnsClipboard()) StartHelper();
@@ -336,22 +336,12 @@ void HandOverClipboard() {
     ServeClipboardUntil([] { return !TransfersPending(); }, GetTickCount64() + kFinishTransfersMs);
 }
 
-int RunClipboardHelper() {
-    // The launcher may stop listening before our confirmation arrives; that must not end
-    // us (and the copy with us).
-    signal(SIGPIPE, SIG_IGN);
-    // Named after the program in the process list, not after /proc/self/exe.
-    prctl(PR_SET_NAME, program_invocation_short_name);
-    // Nothing of the launcher's is kept: a pipe of its parent held open here would keep
-    // that reader waiting until the clipboard changes hands.
-    close_range(STDERR_FILENO + 1, ~0u, 0);
-    // Holds no directory of the user's busy, and reads its data before anything else.
-    if (chdir("/") != 0) return 1;
+int X11Backend::RunClipboardHelper() {
     auto payload = ReadPayload(STDIN_FILENO);
     // The in-memory file goes with our standard input: the data lives on in the offers.
     const int devNull = open("/dev/null", O_RDWR);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-    if (!payload || !InitPlatform()) return 1;
+    if (!payload) return 1;
     if (!OwnClipboard(std::move(payload->offers), payload->handOverTime, payload->offeredSince))
         return 1;
     const char confirmed = '1';

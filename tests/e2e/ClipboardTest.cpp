@@ -205,7 +205,7 @@ TEST(Clipboard, TheHelperKeepsNothingOfItsLauncherButThePicture) {
         EXPECT_EQ(target.find("pipe:"), std::string::npos) << target;
         EXPECT_EQ(target.find("memfd:"), std::string::npos) << target;
     }
-    EXPECT_EQ(ProcessFile(helper, "environ").find("TESSEL_"), std::string::npos);
+    EXPECT_EQ(ProcessFile(helper, "environ").find("key-of-the-launcher"), std::string::npos);
     const std::string name = "tessel_clipboard_demo";
     EXPECT_EQ(ProcessFile(helper, "comm"), name.substr(0, 15) + "\n");
     EXPECT_EQ(ProcessFile(helper, "cmdline").substr(0, name.size() + 1), name + '\0');
