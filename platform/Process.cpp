@@ -81,10 +81,9 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
     if (newSession) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
     pid_t pid = -1;
     const bool search = program.find('/') == std::string::npos;
-    const int rc = search ? posix_spawnp(&pid, program.c_str(), &actions, &attr, args.data(),
-                                         envp.data())
-                          : posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(),
-                                        envp.data());
+    const int rc =
+        search ? posix_spawnp(&pid, program.c_str(), &actions, &attr, args.data(), envp.data())
+               : posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), envp.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;

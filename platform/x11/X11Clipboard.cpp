@@ -166,8 +166,8 @@ bool AskManagerToSave() {
 }
 
 // What the helper is handed, in an in-memory file on its standard input: the magic, the
-// server times of the offers and of the hand-over, then per offer the target, the type and the data, each
-// preceded by its length.
+// server times of the offers and of the hand-over, then per offer the target, the type
+// and the data, each preceded by its length.
 struct HelperPayload {
     Time offeredSince = CurrentTime;
     Time handOverTime = CurrentTime;
@@ -260,10 +260,9 @@ bool StartHelper() {
     }
     // Started afresh from our own executable rather than forked: a fork would carry our
     // threads' state and our X connection. Named as we are, not after /proc/self/exe.
-    const pid_t pid =
-        StartProcess("/proc/self/exe", {program_invocation_short_name, kClipboardHelperArgument},
-                     {data, confirm[1]}, /*newSession=*/true,
-                     {std::string(kForcedBackendVariable) + "=x11"});
+    const pid_t pid = StartProcess(
+        "/proc/self/exe", {program_invocation_short_name, kClipboardHelperArgument},
+        {data, confirm[1]}, /*newSession=*/true, {std::string(kForcedBackendVariable) + "=x11"});
     close(data);
     close(confirm[1]);
     // The helper writes '1' once it owns the clipboard; the pipe closes without it when

@@ -175,8 +175,8 @@ void OnSelectionRequest(const XSelectionRequestEvent& r) {
     reply.time = r.time;
     reply.property = None;
     // Requests made before we took the clipboard were meant for its previous owner.
-    const bool ours =
-        s.owner && r.selection == Clipboard() && (r.time == CurrentTime || r.time >= s.offeredSince);
+    const bool ours = s.owner && r.selection == Clipboard() &&
+                      (r.time == CurrentTime || r.time >= s.offeredSince);
     // Obsolete clients name no property: the target's name is the property then.
     const Atom property = r.property == None ? r.target : r.property;
     if (ours) {

@@ -164,9 +164,8 @@ TEST(Clipboard, APasteThatNeverEndsIsGivenUpWithinItsLimits) {
         const std::string taken = desktop.TempDir() + "/taken";
         Process source = desktop.StartCommand({kSource, mode, taken});
         Display* dpy = desktop.Dpy();
-        ASSERT_TRUE(desktop.WaitFor([&] {
-            return XGetSelectionOwner(dpy, XInternAtom(dpy, "CLIPBOARD", False)) != None;
-        }));
+        ASSERT_TRUE(desktop.WaitFor(
+            [&] { return XGetSelectionOwner(dpy, XInternAtom(dpy, "CLIPBOARD", False)) != None; }));
         Process reader = desktop.StartCommand({kDemo, "read"});
         int code = -1;
         ASSERT_TRUE(reader.WaitExit(30000, &code)) << "the paste never ended";
@@ -187,8 +186,8 @@ TEST(Clipboard, TheHelperKeepsNothingOfItsLauncherButThePicture) {
     // The write end is inherited, as from a shell's pipeline.
     fcntl(pipeFds[1], F_SETFD, 0);
     const std::string file = desktop.TempDir() + "/kept.png";
-    Process demo = desktop.StartCommand({"env", "TESSEL_OCR_KEY=key-of-the-launcher", kDemo,
-                                         "png", "3840", "2160", "20", file});
+    Process demo = desktop.StartCommand(
+        {"env", "TESSEL_OCR_KEY=key-of-the-launcher", kDemo, "png", "3840", "2160", "20", file});
     close(pipeFds[1]);
     int code = -1;
     ASSERT_TRUE(demo.WaitExit(30000, &code));

@@ -108,10 +108,10 @@ TEST(SafeFileWrite, FlushesTheFolderAfterTheNameAndLeavesTheUmaskAlone) {
     CTempDir dir;
     const std::string log = dir.File("trace");
     // The first case of this suite, traced in a run of its own.
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
     const std::string command =
         "strace -f -qq -y -o " + log +
-        " -e trace=umask,fsync,fdatasync,rename,renameat,renameat2,link,linkat"
-        " /proc/" + std::to_string(getpid()) + "/exe"
+        " -e trace=umask,fsync,fdatasync,rename,renameat,renameat2,link,linkat " + self +
         " --gtest_filter=SafeFileWrite.WritesANewFileAndReplacesAnOldOneKeepingItsMode"
         " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);

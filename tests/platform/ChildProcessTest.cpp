@@ -42,7 +42,9 @@ TEST(ChildProcess, SeesNeitherTheProgramsSettingsNorItsDescriptors) {
              return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status);
          }},
         {"SpawnDetached",
-         [](const std::string& script) { return platform::SpawnDetached({"sh", "-c", script}); }},
+         [](const std::string& script) {
+             return platform::SpawnDetached({"sh", "-c", script});
+         }},
     };
     setenv("TESSEL_OCR_KEY", "a-key-that-stays-here", 1);
     setenv("TESSEL_TRANSLATOR_KEY", "another", 1);
@@ -54,11 +56,10 @@ TEST(ChildProcess, SeesNeitherTheProgramsSettingsNorItsDescriptors) {
                              ("child-env-" + std::to_string(getpid()) + "-" + starter.name);
         fs::remove(out);
         // Written whole, then renamed: the file appears complete or not at all.
-        const std::string script = "{ env; if [ -e /proc/self/fd/" +
-                                   std::to_string(kOpenDescriptor) +
-                                   " ]; then echo DESCRIPTOR-INHERITED; fi; } > '" + out.string() +
-                                   ".part' && mv '" + out.string() + ".part' '" + out.string() +
-                                   "'";
+        const std::string script =
+            "{ env; if [ -e /proc/self/fd/" + std::to_string(kOpenDescriptor) +
+            " ]; then echo DESCRIPTOR-INHERITED; fi; } > '" + out.string() + ".part' && mv '" +
+            out.string() + ".part' '" + out.string() + "'";
         ASSERT_TRUE(starter.run(script));
         for (int i = 0; i < 500 && !fs::exists(out); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
