@@ -107,10 +107,11 @@ TEST(SafeFileWrite, FlushesTheFolderAfterTheNameAndLeavesTheUmaskAlone) {
         GTEST_SKIP() << "strace cannot trace here";
     CTempDir dir;
     const std::string log = dir.File("trace");
-    // The first case of this suite, traced in a run of its own.
+    // The first case of this suite, traced in a run of its own (where the leak checker,
+    // which cannot work under a tracer, stays off).
     const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
     const std::string command =
-        "strace -f -qq -y -o " + log +
+        "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -y -o " + log +
         " -e trace=umask,fsync,fdatasync,rename,renameat,renameat2,link,linkat " + self +
         " --gtest_filter=SafeFileWrite.WritesANewFileAndReplacesAnOldOneKeepingItsMode"
         " > /dev/null";
