@@ -5,6 +5,7 @@
 #include "app/TesselApp.h"
 #include "platform/Clipboard.h"
 #include "platform/StartupTrace.h"
+#include "recognition/OcrWorker.h"
 
 int main(int argc, char** argv) {
     platform::TraceStartup("main");
@@ -13,5 +14,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], platform::kClipboardHelperArgument) == 0)
         return platform::RunClipboardHelper();
     CTesselApp app;
-    return app.InitInstance(std::vector<std::string>(argv, argv + argc));
+    const int nStatus = app.InitInstance(std::vector<std::string>(argv, argv + argc));
+    // A recognition stopped when its window closed may still be winding down.
+    COcrWorker::WaitForWorkerThreads();
+    return nStatus;
 }
