@@ -48,6 +48,7 @@ TEST(OcrWorkerTest, OneRecognitionPerWorkerAtATime) {
     EXPECT_FALSE(worker.Start(OcrJob(), [] {}));
     worker.Stop();
     EXPECT_FALSE(worker.IsRunning());
+    COcrWorker::WaitForWorkerThreads();
 }
 
 TEST(OcrWorkerTest, DispatchWithoutAWorkerDoesNothing) {
