@@ -32,6 +32,7 @@ void ToolSettings::Save() const {
     lines.reserve(m_values.size());
     // Whole lines, however long a key read from the file is: a line cut before its "="
     // would run into the next one when read back.
-    for (const auto& [strKey, nValue] : m_values) lines.push_back(strKey + "=" + std::to_string(nValue));
+    for (const auto& [strKey, nValue] : m_values)
+        lines.push_back(strKey + "=" + std::to_string(nValue));
     KaDecrypt::Vector_2_EncryptFile(lines, m_strKey.c_str(), m_strPath.c_str());
 }

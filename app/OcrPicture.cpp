@@ -25,7 +25,8 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
 }
 
 // The width and height the header names; false when the bytes do not start as a PNG file.
-bool HeaderSize(std::span<const std::uint8_t> bytes, std::uint32_t& nWidth, std::uint32_t& nHeight) {
+bool HeaderSize(std::span<const std::uint8_t> bytes, std::uint32_t& nWidth,
+                std::uint32_t& nHeight) {
     if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kPngSignature, 8) != 0 ||
         std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
         return false;
@@ -102,7 +103,8 @@ bool DecodeOcrPicture(std::span<const std::uint8_t> bytes, CImage& image, std::s
         strError = kNotAPng;
         return false;
     }
-    if (const wchar_t* pszRefusal = RecognitionSizeWarning(ClampToInt(nWidth), ClampToInt(nHeight))) {
+    if (const wchar_t* pszRefusal =
+            RecognitionSizeWarning(ClampToInt(nWidth), ClampToInt(nHeight))) {
         strError = platform::WideToUtf8(pszRefusal) + " (" + std::to_string(nWidth) + " x " +
                    std::to_string(nHeight) + ")";
         return false;

@@ -100,9 +100,9 @@ bool IsUsableKey(const char* pszKey) {
 }
 
 // Splits the unscrambled bytes into key and value texts at the first separator of a line
-// and hands each finished pair (both texts non-empty) to onPair. A line end with an empty key or value keeps both texts
-// and the state, so the next line continues them. The key position runs over the whole
-// file, counting stored bytes.
+// and hands each finished pair (both texts non-empty) to onPair. A line end with an empty
+// key or value keeps both texts and the state, so the next line continues them. The key
+// position runs over the whole file, counting stored bytes.
 template <typename OnPair>
 bool ReadPairs(const char* pszPath, const char* pszKey, char cSeparator, OnPair onPair) {
     if (pszPath == nullptr || !IsUsableKey(pszKey)) return false;

@@ -130,10 +130,12 @@ bool ParseOcrResult(const CJsonValue& document, bool bPages, SIZE pictureSize,
                 return false;
             }
             if (lines.size() >= g_nOcrMaxLines) return true;
-            const Box box = bPages ? BoxOfNumbers(l["boundingBox"]) : BoxOfPoints(l["boundingPolygon"]);
+            const Box box =
+                bPages ? BoxOfNumbers(l["boundingBox"]) : BoxOfPoints(l["boundingPolygon"]);
             if (box.size() != kBoxNumbers) continue;
             RecognisedLine line = LineOfBox(box, pictureSize);
-            line.strText = KaChar::KaUtf8_2_CString((bPages ? l["content"] : l["text"]).DecodedString());
+            line.strText =
+                KaChar::KaUtf8_2_CString((bPages ? l["content"] : l["text"]).DecodedString());
             lines.push_back(std::move(line));
         }
     }

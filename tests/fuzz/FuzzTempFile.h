@@ -13,7 +13,8 @@
 class CFuzzTempDir {
 public:
     CFuzzTempDir() {
-        std::string strTemplate = (std::filesystem::temp_directory_path() / "tessel-fuzz-XXXXXX").string();
+        std::string strTemplate =
+            (std::filesystem::temp_directory_path() / "tessel-fuzz-XXXXXX").string();
         if (mkdtemp(strTemplate.data()) == nullptr) std::abort();
         m_path = strTemplate;
     }
@@ -27,7 +28,8 @@ private:
     std::filesystem::path m_path;
 };
 
-inline void WriteFuzzFile(const std::string& strPath, const std::uint8_t* pData, std::size_t nSize) {
+inline void WriteFuzzFile(const std::string& strPath, const std::uint8_t* pData,
+                          std::size_t nSize) {
     std::ofstream(strPath, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(pData), std::streamsize(nSize));
 }

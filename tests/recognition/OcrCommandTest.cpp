@@ -61,8 +61,8 @@ CommandResult RunCommand(const std::vector<std::string>& args, const std::string
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     const std::string strErrPath = strConfigHome + "/stderr.txt";
-    posix_spawn_file_actions_addopen(&actions, 2, strErrPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, strErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t pid = -1;
     const int nSpawn = posix_spawn(&pid, pArgv[0], &actions, nullptr, pArgv.data(), pEnv.data());
     posix_spawn_file_actions_destroy(&actions);

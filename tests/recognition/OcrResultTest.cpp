@@ -124,7 +124,7 @@ TEST(OcrResultTest, BoxesAreClippedToThePicture) {
         RecognisedLine expected;
     };
     const Case cases[] = {
-        {"[10,20,30,20,30,40,10,40]", {L"t", 10, 20, 20, 20}},        // inside: unchanged
+        {"[10,20,30,20,30,40,10,40]", {L"t", 10, 20, 20, 20}},          // inside: unchanged
         {"[0,0,30000,0,30000,30000,0,30000]", {L"t", 0, 0, 200, 100}},  // far larger
         {"[-50,-20,150,-20,150,60,-50,60]", {L"t", 0, 0, 150, 60}},     // across the top left
         {"[190,95,260,95,260,120,190,120]", {L"t", 190, 95, 10, 5}},    // across the bottom right
@@ -145,10 +145,10 @@ TEST(OcrResultTest, BoxesAreClippedToThePicture) {
         EXPECT_LE((long long)line.nLeft + line.nWidth, 200) << c.pszBox;
         EXPECT_LE((long long)line.nTop + line.nHeight, 100) << c.pszBox;
     }
-    const Parsed polygon = Parse(
-        R"({"readResult":{"blocks":[{"lines":[{"text":"p","boundingPolygon":)"
-        R"([{"x":-9,"y":-9},{"x":900,"y":-9},{"x":900,"y":900},{"x":-9,"y":900}]}]}]}})",
-        false, SIZE{200, 100});
+    const Parsed polygon =
+        Parse(R"({"readResult":{"blocks":[{"lines":[{"text":"p","boundingPolygon":)"
+              R"([{"x":-9,"y":-9},{"x":900,"y":-9},{"x":900,"y":900},{"x":-9,"y":900}]}]}]}})",
+              false, SIZE{200, 100});
     ASSERT_EQ(polygon.lines.size(), 1u);
     EXPECT_EQ(polygon.lines[0], (RecognisedLine{L"p", 0, 0, 200, 100}));
 }
@@ -179,8 +179,9 @@ TEST(OcrResultTest, ReadingWalksEachLineOnce) {
 
 TEST(OcrResultTest, LinesBeyondTheBoundAreLeftOut) {
     const std::string strLine = R"({"content":"x","boundingBox":[1,2,11,2,11,12,1,12]},)";
-    const Parsed parsed = Parse(PagesReply(Repeat(strLine, int(g_nOcrMaxLines) + 5) +
-                                           R"({"content":"last","boundingBox":[1,2,11,2,11,12,1,12]})"));
+    const Parsed parsed =
+        Parse(PagesReply(Repeat(strLine, int(g_nOcrMaxLines) + 5) +
+                         R"({"content":"last","boundingBox":[1,2,11,2,11,12,1,12]})"));
     ASSERT_TRUE(parsed.bOk);
     EXPECT_EQ(parsed.lines.size(), g_nOcrMaxLines);
     EXPECT_EQ(parsed.lines.back().strText, L"x");
