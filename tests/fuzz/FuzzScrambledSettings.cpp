@@ -1,6 +1,6 @@
-// The scrambled key=value readers on any file: no fault, the integer reader keeps only the
-// string reader's all-digit pairs, and what the string reader found is written and read
-// back unchanged.
+// The scrambled key=value readers on any file: no fault, the integer reader finds no key
+// the string reader does not, and what the string reader found is written and read back
+// unchanged.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -26,11 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     FUZZ_CHECK(KaDecrypt::EncryptFile_2_map_string(s_strFile.c_str(), kKey, '=', strings));
     std::map<std::string, int> ints;
     KaDecrypt::EncryptFile_2_map_int(s_strFile.c_str(), kKey, '=', ints);
-    for (const auto& [strKey, nValue] : ints) {
-        const auto it = strings.find(strKey);
-        FUZZ_CHECK(it != strings.end());
-        FUZZ_CHECK(it->second.find_first_not_of("0123456789") == std::string::npos);
-    }
+    // The first all-digit value of a key may come after its first value of another kind,
+    // so only the keys are common to both.
+    for (const auto& [strKey, nValue] : ints) FUZZ_CHECK(strings.count(strKey) == 1);
 
     std::vector<std::string> lines;
     for (const auto& [strKey, strValue] : strings) lines.push_back(strKey + "=" + strValue);
