@@ -6,6 +6,7 @@
 
 #include "recognition/OcrEngine.h"
 #include "recognition/OcrWorker.h"
+#include "recognition/RecognitionLimits.h"
 
 namespace {
 
