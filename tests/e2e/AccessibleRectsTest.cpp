@@ -48,12 +48,15 @@ std::uint32_t Dimmed(std::uint32_t rgb) {
     return out;
 }
 
-// box is the selection: along the row through its middle the frozen pixels inside it,
-// clear of its edges by a few pixels, and dimmed ones just outside its left and right
-// edges; along the column through its middle undimmed inside and dimmed just outside its
-// top and bottom.
-bool ShowsSelection(const Picture& now, const Picture& frozen, const Box& box, std::string* why) {
-    const int margin = 3, my = (box.top + box.bottom) / 2, mx = (box.left + box.right) / 2;
+// box is the selection: along the row through its middle the frozen pixels inside, clear
+// of its edges by a few pixels, and dimmed ones just outside its left and right edges; the
+// same down the column through its middle. Once the selection is fixed, grips sit on its
+// edges and corners: then the middle row is checked clear of them, and the toolbar must
+// show below the selection, where a followed selection leaves the picture dimmed.
+bool ShowsSelection(const Picture& now, const Picture& frozen, const Box& box, bool fixed,
+                    std::string* why) {
+    const int margin = fixed ? 12 : 3;
+    const int mx = (box.left + box.right) / 2, my = (box.top + box.bottom) / 2;
     auto expect = [&](int x, int y, bool dimmed) {
         std::uint32_t want = dimmed ? Dimmed(frozen.At(x, y)) : frozen.At(x, y);
         if (now.At(x, y) == want) return true;
@@ -62,10 +65,18 @@ bool ShowsSelection(const Picture& now, const Picture& frozen, const Box& box, s
     };
     for (int x = box.left + margin; x < box.right - margin; ++x)
         if (!expect(x, my, false)) return false;
+    if (fixed) {
+        for (int y = box.bottom + 2; y < box.bottom + 60; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                if (now.At(x, y) != Dimmed(frozen.At(x, y))) return true;
+        *why = "no toolbar below the selection";
+        return false;
+    }
+    if (!expect(box.left - margin, my, true) || !expect(box.right - 1 + margin, my, true))
+        return false;
     for (int y = box.top + margin; y < box.bottom - margin; ++y)
         if (!expect(mx, y, false)) return false;
-    return expect(box.left - margin, my, true) && expect(box.right - 1 + margin, my, true) &&
-           expect(mx, box.top - margin, true) && expect(mx, box.bottom - 1 + margin, true);
+    return expect(mx, box.top - margin, true) && expect(mx, box.bottom - 1 + margin, true);
 }
 
 class AccessibleRectsTest : public testing::Test {
@@ -114,13 +125,11 @@ protected:
         ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None) << run.Stderr();
     }
 
-    bool WaitForSelection(const Box& box, std::string* why, int timeoutMs = 3000) {
-        return desktop.WaitFor(
-            [&] {
-                return ShowsSelection(Picture{desktop.GrabScreen(), desktop.Width()}, frozen, box,
-                                      why);
-            },
-            timeoutMs);
+    bool WaitForSelection(const Box& box, std::string* why, bool fixed = false) {
+        return desktop.WaitFor([&] {
+            return ShowsSelection(Picture{desktop.GrabScreen(), desktop.Width()}, frozen, box,
+                                  fixed, why);
+        });
     }
 
     // Hovering each control selects exactly its rectangle; a click on the entry fixes
@@ -138,7 +147,7 @@ protected:
         const Box& entry = controls.at("entry");
         desktop.Click(entry.left + 10, (entry.top + entry.bottom) / 2, 1);
         desktop.MovePointer(5, 5);
-        EXPECT_TRUE(WaitForSelection(entry, &why)) << why;
+        EXPECT_TRUE(WaitForSelection(entry, &why, true)) << why;
         desktop.PressKey("Escape");
         int code = -1;
         EXPECT_TRUE(run.WaitExit(3000, &code));
