@@ -117,12 +117,13 @@ void VisitChildren(AtspiAccessible* node, Walk& walk) {
         if (!child || !Showing(child.get()) || !Extents(child.get(), rect)) continue;
         RECT visible;
         if (!IntersectRect(&visible, rect, walk.bounds)) continue;
+        // Kept at once: a walk cut short by its limits still offers every control it saw.
+        walk.out->push_back(rect);
         children.push_back({std::move(child), rect});
     }
     std::stable_partition(children.begin(), children.end(),
                           [&](const Child& c) { return PtInRect(c.rect, walk.pointer); });
     for (Child& c : children) {
-        walk.out->push_back(c.rect);
         if (walk.Exhausted()) return;
         VisitChildren(c.node.get(), walk);
     }
