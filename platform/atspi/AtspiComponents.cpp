@@ -28,8 +28,6 @@ std::mutex& AtspiLock() {
     return *lock;
 }
 
-void IgnoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
 // Connects once. False without an accessibility bus: then nothing is asked, silently.
 bool Connected() {
     static GMainContext* context = nullptr;
@@ -43,10 +41,8 @@ bool Connected() {
         return connected;
     }
     tried = true;
-    // A desktop without the service is not an error worth a line on the terminal.
-    for (const char* domain : {"dbind", "atspi"})
-        g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL),
-                          IgnoreLog, nullptr);
+    // Without a session bus there is no accessibility bus to ask for (and libatspi would
+    // warn on the terminal about it).
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) return false;
     if (atspi_init() < 0) return false;
     context = g_main_context_new();
