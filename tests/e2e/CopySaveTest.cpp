@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,10 +14,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "ClipboardProbe.h"
 #include "DemoAnnotations.h"
+#include "SessionBus.h"
 #include "TestDesktop.h"
 #include "annotation/FinishedPicture.h"
 #include "ui/PngDecode.h"
@@ -145,8 +148,9 @@ protected:
         screen = ScreenImage(desktop);
     }
 
-    Process StartAndSelect(const std::string& cwd = "") {
-        Process run = desktop.Start({{"userID=1"}, {}, cwd});
+    Process StartAndSelect(const std::string& cwd = "",
+                           const std::map<std::string, std::string>& env = {}) {
+        Process run = desktop.Start({{"userID=1"}, env, cwd});
         EXPECT_NE(desktop.WaitForViewable(kOverlayTitle), None);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         desktop.Press(int(sel.left), int(sel.top), 1);
@@ -194,12 +198,14 @@ TEST_F(SaveFromOverlay, CancellingReturnsToTheOverlayWhichStillEndsOnLosingActiv
     Process run = StartAndSelect();
     const std::vector<std::uint32_t> before = desktop.GrabScreen();
     DoubleClickInside();
-    ASSERT_NE(desktop.WaitForClientTitled(kDialogTitle, 10000), None);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None);
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000));
     desktop.PressKey("Escape");
     EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 5000))
         << "the overlay shows what it showed before";
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // The window manager has dealt with the closed dialog (and moved the focus as it will).
+    ASSERT_TRUE(desktop.SyncWithWindowManager());
     EXPECT_TRUE(run.Running()) << "cancelling does not end the capture";
     XSetInputFocus(desktop.Dpy(), other, RevertToParent, CurrentTime);
     XSync(desktop.Dpy(), False);
@@ -207,6 +213,62 @@ TEST_F(SaveFromOverlay, CancellingReturnsToTheOverlayWhichStillEndsOnLosingActiv
     EXPECT_TRUE(run.WaitExit(5000, &code));
     EXPECT_EQ(code, 0);
 }
+
+// Each save dialog that runs here: zenity's, and the desktop portal's on a bus of the test.
+class SaveDialogPath : public SaveFromOverlay, public testing::WithParamInterface<std::string> {
+protected:
+    // What makes the program take this path.
+    std::map<std::string, std::string> DialogEnvironment() {
+        if (GetParam() != "portal") return {};
+        bus = std::make_unique<SessionBus>(desktop);
+        return {{"TESSELSHOT_FILE_DIALOG", "portal"}, {"DBUS_SESSION_BUS_ADDRESS", bus->Address()}};
+    }
+
+    // Opens the save dialog with a double click; the dialog once it has the focus.
+    Window OpenDialog() {
+        DoubleClickInside();
+        const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 20000);
+        if (dialog != None && desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000))
+            return dialog;
+        return None;
+    }
+
+    std::unique_ptr<SessionBus> bus;
+};
+
+// The window manager moves the focus on its own once the dialog has gone, whenever it gets
+// to it: here only after the overlay is back with its grabs (the window manager is stopped
+// from the cancel until then, and for 0.3 s at least).
+TEST_P(SaveDialogPath, CancellingReturnsToTheOverlayWhateverASlowWindowManagerDoesWithTheFocus) {
+    const Window other = desktop.CreateManagedColourWindow(600, 450, 150, 100, 0x808000);
+    Process run = StartAndSelect("", DialogEnvironment());
+    const std::vector<std::uint32_t> before = desktop.GrabScreen();
+    const pid_t windowManager = desktop.WindowManagerPid();
+    ASSERT_GT(windowManager, 0);
+    for (int cancel = 1; cancel <= 20; ++cancel) {
+        SCOPED_TRACE("cancel " + std::to_string(cancel));
+        ASSERT_NE(OpenDialog(), None) << "a save dialog with the focus";
+        kill(windowManager, SIGSTOP);
+        const auto stalled = std::chrono::steady_clock::now();
+        desktop.PressKey("Escape");
+        const bool back = desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 10000);
+        // The stall's length, not a wait for anything.
+        std::this_thread::sleep_until(stalled + std::chrono::milliseconds(300));
+        kill(windowManager, SIGCONT);
+        ASSERT_TRUE(back) << "the overlay is back while the window manager stalls";
+        ASSERT_TRUE(desktop.SyncWithWindowManager());
+        ASSERT_TRUE(run.Running()) << "cancelling does not end the capture";
+        ASSERT_TRUE(desktop.GrabScreen() == before) << "the overlay shows what it showed before";
+    }
+    XSetInputFocus(desktop.Dpy(), other, RevertToParent, CurrentTime);
+    XSync(desktop.Dpy(), False);
+    int code = -1;
+    EXPECT_TRUE(run.WaitExit(5000, &code)) << "the overlay still ends on losing activation";
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SaveDialogPath, testing::Values("zenity", "portal"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST_F(SaveFromOverlay, TheProgramsExitClosesAnOpenSaveDialogWithoutSaving) {
     Process run = StartAndSelect();
