@@ -70,7 +70,7 @@ void CRoScreenshotDlg::SaveSelection() {
     platform::StepBackOverlay(*this);
     std::wstring path;
     bool ended = false;
-    const bool chosen = AskPngSavePath(name, s_strLastSaveDir, path, &ended);
+    const bool chosen = AskPngSavePath(name, s_strLastSaveDir, path, &ended, this);
     // The program is ending or a new capture replaces this one: the overlay stays behind,
     // suspended, until the host destroys it.
     if (ended) return;

@@ -3,8 +3,6 @@
 // staying mapped with its picture; afterwards it comes back on top and grabs again.
 #pragma once
 
-#include <string>
-
 #include "platform/Wnd.h"
 
 namespace platform {
@@ -14,9 +12,5 @@ void StepBackOverlay(CWnd& overlay);
 // The overlay comes back and stays: the focus the window manager may still move elsewhere
 // on its own as it sees the dialog go is not a loss of activation.
 void BringBackOverlay(CWnd& overlay);
-
-// The window as the parent of another program's dialog, in the form the desktop portal
-// takes ("x11:" and the window's id in hexadecimal); empty without a native window.
-std::string DialogParentHandle(const CWnd& window);
 
 }  // namespace platform

@@ -10,9 +10,10 @@
 #include "ui/WindowRegistry.h"
 
 bool AskPngSavePath(const std::wstring& defaultName, const std::wstring& initialDirectory,
-                    std::wstring& path, bool* ended) {
-    platform::CFileDialog dialog(
-        {kSavePngTitle, defaultName, initialDirectory, kPngFilterName, kPngFilterPattern});
+                    std::wstring& path, bool* ended, const platform::CWnd* parent) {
+    platform::CFileDialog dialog({kSavePngTitle, defaultName, initialDirectory, kPngFilterName,
+                                  kPngFilterPattern,
+                                  parent ? platform::DialogParentHandle(*parent) : ""});
     g_openFileDialogs.push_back(&dialog);
     const int result = dialog.DoModal();
     std::erase(g_openFileDialogs, &dialog);

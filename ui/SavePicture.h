@@ -6,6 +6,7 @@
 #include <string>
 
 #include "annotation/CImage.h"
+#include "platform/Wnd.h"
 
 // The dialog's title and filter.
 inline constexpr wchar_t kSavePngTitle[] = L"Select the path to save *.png file";
@@ -16,8 +17,10 @@ inline constexpr wchar_t kPngFilterPattern[] = L"*.png";
 // exit can end it) with defaultName proposed in initialDirectory (empty: the dialog's
 // choice). True with the chosen path, false when cancelled or ended; ended (when given)
 // tells the two apart: true when the program ended the dialog (its exit, a new capture).
+// parent: the window the dialog belongs to, when there is one.
 bool AskPngSavePath(const std::wstring& defaultName, const std::wstring& initialDirectory,
-                    std::wstring& path, bool* ended = nullptr);
+                    std::wstring& path, bool* ended = nullptr,
+                    const platform::CWnd* parent = nullptr);
 
 // The path with ".png" appended unless its last four characters are ".png" or ".PNG"
 // (exactly these two spellings: "picture.Png" becomes "picture.Png.png").

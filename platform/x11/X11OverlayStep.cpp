@@ -13,7 +13,7 @@
 
 #include <X11/Xatom.h>
 
-#include <cstdio>
+#include <vector>
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Events.h"
@@ -131,14 +131,6 @@ void BringBackOverlay(CWnd& overlay) {
     overlay.SetForegroundWindow();  // raises, takes the focus and the grabs again
     if (RequestWindowManagerAnswer()) ++impl->windowManagerSyncs;
     XFlush(Dpy());
-}
-
-std::string DialogParentHandle(const CWnd& window) {
-    const WindowImpl* impl = WindowImpl::Of(window);
-    if (!impl || !impl->xid) return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "x11:%lx", static_cast<unsigned long>(impl->xid));
-    return text;
 }
 
 namespace x11 {

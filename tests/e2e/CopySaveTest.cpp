@@ -21,6 +21,8 @@
 #include "DemoAnnotations.h"
 #include "SessionBus.h"
 #include "TestDesktop.h"
+
+#include <X11/Xutil.h>  // after gtest: its macros would clash
 #include "annotation/FinishedPicture.h"
 #include "ui/PngDecode.h"
 
@@ -245,9 +247,16 @@ TEST_P(SaveDialogPath, CancellingReturnsToTheOverlayWhateverASlowWindowManagerDo
     const std::vector<std::uint32_t> before = desktop.GrabScreen();
     const pid_t windowManager = desktop.WindowManagerPid();
     ASSERT_GT(windowManager, 0);
+    const Window overlay = desktop.FindWindowTitled(kOverlayTitle);
     for (int cancel = 1; cancel <= 20; ++cancel) {
         SCOPED_TRACE("cancel " + std::to_string(cancel));
-        ASSERT_NE(OpenDialog(), None) << "a save dialog with the focus";
+        const Window dialog = OpenDialog();
+        ASSERT_NE(dialog, None) << "a save dialog with the focus";
+        if (GetParam() == "portal" && cancel == 1) {
+            Window owner = None;
+            XGetTransientForHint(desktop.Dpy(), dialog, &owner);
+            EXPECT_EQ(owner, overlay) << "the portal was told the dialog's parent";
+        }
         kill(windowManager, SIGSTOP);
         const auto stalled = std::chrono::steady_clock::now();
         desktop.PressKey("Escape");
