@@ -32,6 +32,8 @@ public:
         }
         const std::string name = WideToUtf8(options.filterName);
         const std::string pattern = WideToUtf8(options.filterPattern);
+        // Both ask before a file of the chosen name is replaced: kdialog of itself, zenity
+        // when told to.
         std::vector<std::string> argv;
         if (m_bKdialog) {
             argv = {"kdialog",           "--title", title,
@@ -40,6 +42,7 @@ public:
             argv = {"zenity",
                     "--file-selection",
                     "--save",
+                    "--confirm-overwrite",
                     "--title=" + title,
                     "--filename=" + start,
                     "--file-filter=" + name + " | " + pattern};

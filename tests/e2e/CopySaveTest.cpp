@@ -168,6 +168,40 @@ protected:
         desktop.Click(int(sel.left) + 60, int(sel.top) + 60, 1);
     }
 
+    // A window the dialog has opened over itself (its question), once it is shown.
+    Window WaitForQuestionOver(Window dialog) {
+        Window question = None;
+        desktop.WaitFor(
+            [&] {
+                question = FindShown([&](Window w) {
+                    Window owner = None;
+                    return XGetTransientForHint(desktop.Dpy(), w, &owner) && owner == dialog;
+                });
+                return question != None;
+            },
+            10000);
+        return question;
+    }
+
+    // A shown window, a client inside its frame included, for which match holds.
+    Window FindShown(const std::function<bool(Window)>& match) {
+        Window found = None;
+        auto search = [&](Window parentWindow, auto& self, int depth) -> void {
+            Window root, parent, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(desktop.Dpy(), parentWindow, &root, &parent, &children, &count)) return;
+            for (unsigned i = 0; i < count && found == None; ++i) {
+                if (match(children[i]) && desktop.IsShown(children[i]))
+                    found = children[i];
+                else if (depth < 2)
+                    self(children[i], self, depth + 1);
+            }
+            if (children) XFree(children);
+        };
+        search(DefaultRootWindow(desktop.Dpy()), search, 0);
+        return found;
+    }
+
     TestDesktop desktop;
     CImage screen;
     RECT sel{140, 110, 459, 349};
@@ -216,20 +250,29 @@ TEST_F(SaveFromOverlay, CancellingReturnsToTheOverlayWhichStillEndsOnLosingActiv
     EXPECT_EQ(code, 0);
 }
 
-// Each save dialog that runs here: zenity's, and the desktop portal's on a bus of the test.
+// Each save dialog that runs here: zenity's, the desktop portal's and kdialog's, the last
+// two on a session bus of the test (kdialog would otherwise start a bus of its own that
+// outlives the test).
 class SaveDialogPath : public SaveFromOverlay, public testing::WithParamInterface<std::string> {
 protected:
     // What makes the program take this path.
     std::map<std::string, std::string> DialogEnvironment() {
-        if (GetParam() != "portal") return {};
+        if (GetParam() == "zenity") return {};
         bus = std::make_unique<SessionBus>(desktop);
-        return {{"TESSELSHOT_FILE_DIALOG", "portal"}, {"DBUS_SESSION_BUS_ADDRESS", bus->Address()}};
+        return {{"TESSELSHOT_FILE_DIALOG", GetParam()}, {"DBUS_SESSION_BUS_ADDRESS", bus->Address()}};
     }
 
     // Opens the save dialog with a double click; the dialog once it has the focus.
     Window OpenDialog() {
         DoubleClickInside();
-        const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 20000);
+        Window dialog = None;
+        // kdialog adds its own name to the title.
+        desktop.WaitFor(
+            [&] {
+                dialog = FindShown([&](Window w) { return desktop.TitleOf(w).starts_with(kDialogTitle); });
+                return dialog != None;
+            },
+            20000);
         if (dialog != None && desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000))
             return dialog;
         return None;
@@ -241,7 +284,9 @@ protected:
 // The window manager moves the focus on its own once the dialog has gone, whenever it gets
 // to it: here only after the overlay is back with its grabs (the window manager is stopped
 // from the cancel until then, and for 0.3 s at least).
-TEST_P(SaveDialogPath, CancellingReturnsToTheOverlayWhateverASlowWindowManagerDoesWithTheFocus) {
+class SlowWindowManager : public SaveDialogPath {};
+
+TEST_P(SlowWindowManager, CancellingReturnsToTheOverlayEveryTimeWhateverItDoesWithTheFocus) {
     const Window other = desktop.CreateManagedColourWindow(600, 450, 150, 100, 0x808000);
     Process run = StartAndSelect("", DialogEnvironment());
     const std::vector<std::uint32_t> before = desktop.GrabScreen();
@@ -276,8 +321,42 @@ TEST_P(SaveDialogPath, CancellingReturnsToTheOverlayWhateverASlowWindowManagerDo
     EXPECT_EQ(code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, SaveDialogPath, testing::Values("zenity", "portal"),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+std::string DialogName(const testing::TestParamInfo<std::string>& info) { return info.param; }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SlowWindowManager, testing::Values("zenity", "portal"),
+                         DialogName);
+
+// A file of the name chosen is never replaced without a question; answered no, it stays.
+class ExistingFile : public SaveDialogPath {};
+
+TEST_P(ExistingFile, TheDialogAsksBeforeReplacingItAndNoKeepsIt) {
+    const std::string path = desktop.TempDir() + "/precious.png";
+    { std::ofstream(path) << "PRECIOUS"; }
+    Process run = StartAndSelect("", DialogEnvironment());
+    const Window dialog = OpenDialog();
+    ASSERT_NE(dialog, None) << "a save dialog with the focus";
+    desktop.RunCommand({"xdotool", "key", "ctrl+a"});
+    desktop.RunCommand({"xdotool", "type", "--delay", "2", path});
+    desktop.RunCommand({"xdotool", "key", "Return"});
+    const Window question = WaitForQuestionOver(dialog);
+    EXPECT_NE(question, None) << "the dialog asks before replacing the file";
+    EXPECT_TRUE(ReadFile(path) == "PRECIOUS") << "the file is as it was";
+    ASSERT_NE(question, None);
+    // The question takes the keys while it is shown, wherever the focus is in the dialog.
+    ASSERT_TRUE(desktop.WaitFor(
+        [&] { return desktop.HasFocusWithin(question) || desktop.HasFocusWithin(dialog); }, 10000));
+    desktop.PressKey("Escape");  // no: back in the dialog
+    ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(question); }, 10000));
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000));
+    desktop.PressKey("Escape");  // and no file at all
+    ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(dialog); }, 10000));
+    ASSERT_TRUE(desktop.SyncWithWindowManager());
+    EXPECT_TRUE(run.Running()) << "the capture stays";
+    EXPECT_TRUE(ReadFile(path) == "PRECIOUS") << "the file is as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ExistingFile, testing::Values("zenity", "portal", "kdialog"),
+                         DialogName);
 
 TEST_F(SaveFromOverlay, TheProgramsExitClosesAnOpenSaveDialogWithoutSaving) {
     Process run = StartAndSelect();
@@ -393,6 +472,9 @@ TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) 
     Process run = StartAndSelect();
     DoubleClickInside();
     TypeIntoDialog(desktop, dir + "/picture.png");
+    const Window question = WaitForQuestionOver(desktop.FindClientTitled(kDialogTitle));
+    ASSERT_NE(question, None) << "the dialog asks before replacing the old file";
+    desktop.PressKey("Return");  // replace it
     EXPECT_NE(desktop.WaitForClientTitled(kToastTitle, 3000), None) << "the reason is shown";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_TRUE(run.Running()) << "a failed save keeps the capture";
