@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kacommon/PicturesFolder.h"
 #include "kacommon/SafeFileWrite.h"
 #include "platform/FileDialog.h"
 #include "platform/WideUtf8.h"
@@ -11,7 +12,12 @@
 
 bool AskPngSavePath(const std::wstring& defaultName, const std::wstring& initialDirectory,
                     std::wstring& path, bool* ended, const platform::CWnd* parent) {
-    platform::CFileDialog dialog({kSavePngTitle, defaultName, initialDirectory, kPngFilterName,
+    // Until a save has succeeded there is no folder of the user's own choice: the dialog
+    // starts in the pictures folder rather than wherever the program runs.
+    const std::wstring folder = initialDirectory.empty()
+                                    ? platform::Utf8ToWide(UserPicturesFolder())
+                                    : initialDirectory;
+    platform::CFileDialog dialog({kSavePngTitle, defaultName, folder, kPngFilterName,
                                   kPngFilterPattern,
                                   parent ? platform::DialogParentHandle(*parent) : ""});
     g_openFileDialogs.push_back(&dialog);

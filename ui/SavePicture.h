@@ -14,8 +14,8 @@ inline constexpr wchar_t kPngFilterName[] = L"png(*.png)";
 inline constexpr wchar_t kPngFilterPattern[] = L"*.png";
 
 // Shows the save dialog (listed in g_openFileDialogs while it runs, so that the program's
-// exit can end it) with defaultName proposed in initialDirectory (empty: the dialog's
-// choice). True with the chosen path, false when cancelled or ended; ended (when given)
+// exit can end it) with defaultName proposed in initialDirectory (empty: the user's
+// pictures folder). True with the chosen path, false when cancelled or ended; ended (when given)
 // tells the two apart: true when the program ended the dialog (its exit, a new capture).
 // parent: the window the dialog belongs to, when there is one.
 bool AskPngSavePath(const std::wstring& defaultName, const std::wstring& initialDirectory,

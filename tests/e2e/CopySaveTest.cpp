@@ -358,6 +358,25 @@ TEST_P(ExistingFile, TheDialogAsksBeforeReplacingItAndNoKeepsIt) {
 INSTANTIATE_TEST_SUITE_P(Dialogs, ExistingFile, testing::Values("zenity", "portal", "kdialog"),
                          DialogName);
 
+// Before any save has succeeded the dialog starts in the user's pictures folder, not in
+// the program's working folder: a bare name typed there lands in that folder.
+TEST_F(SaveFromOverlay, TheFirstDialogOpensInTheUsersPicturesFolder) {
+    const std::string home = desktop.TempDir() + "/home", cwd = desktop.TempDir() + "/cwd";
+    fs::create_directories(home + "/Bilder");
+    fs::create_directories(cwd);
+    fs::create_directories(desktop.TempDir() + "/config");
+    std::ofstream(desktop.TempDir() + "/config/user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    Process run = StartAndSelect(cwd, {{"HOME", home}});
+    DoubleClickInside();
+    TypeIntoDialog(desktop, "first.png");
+    int code = -1;
+    ASSERT_TRUE(run.WaitExit(10000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Compare(Expected(screen, sel, false), ReadFile(home + "/Bilder/first.png")), "same");
+    EXPECT_FALSE(fs::exists(cwd + "/first.png"));
+}
+
 TEST_F(SaveFromOverlay, TheProgramsExitClosesAnOpenSaveDialogWithoutSaving) {
     Process run = StartAndSelect();
     DoubleClickInside();
