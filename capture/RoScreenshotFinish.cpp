@@ -26,7 +26,7 @@ constexpr wchar_t kSaveFailedText[] = L"The picture could not be saved: ";
 // The folder of the last picture saved from an overlay, for the next save dialog.
 std::wstring s_strLastSaveDir;
 // The toast reads its text after this handler has returned, so the text lives here.
-std::wstring s_strSaveFailure;
+std::wstring s_strFailure;
 
 }  // namespace
 
@@ -87,10 +87,11 @@ void CRoScreenshotDlg::SaveSelection() {
             return;
         }
         // Nothing was written (an old file of that name is untouched): the user keeps the
-        // capture and can save it elsewhere. The reason shows as a note, which does not
-        // take the activation: a warning would, and the overlay would end on losing it.
-        s_strSaveFailure = kSaveFailedText + platform::Utf8ToWide(error);
-        KaUI::Warning(s_strSaveFailure.c_str(), KATRAY_NOTE);
+        // capture and can save it elsewhere. The reason shows above the overlay until the
+        // user's next key or click, as a notice: a warning would take the activation, and
+        // the overlay would end on losing it.
+        s_strFailure = kSaveFailedText + platform::Utf8ToWide(error);
+        KaUI::Warning(s_strFailure.c_str(), KATRAY_NOTICE);
     }
     platform::BringBackOverlay(*this);
     m_bSuspended = false;

@@ -284,7 +284,12 @@ void CWnd::ShowWindow(bool activate) {
     m_impl->shown = true;
     if (activate) m_impl->wantGrab = m_impl->kind == WindowKind::Overlay;
     if (m_impl->kind == WindowKind::Layered) SetFocusOnMapHint(m_impl->xid, activate);
-    XMapRaised(Dpy(), m_impl->xid);
+    if (m_impl->kind == WindowKind::Overlay) {
+        RaiseUnderNotices(*m_impl);
+        XMapWindow(Dpy(), m_impl->xid);
+    } else {
+        XMapRaised(Dpy(), m_impl->xid);
+    }
     // No window manager stands between an override-redirect window and the screen: it is
     // viewable as soon as the server has the request, so focus and grabs can follow at
     // once and no key pressed meanwhile goes elsewhere.
@@ -317,13 +322,14 @@ bool CWnd::IsIconic() const { return m_impl && m_impl->iconic; }
 
 void CWnd::SetForegroundWindow() {
     if (!m_impl || !m_impl->shown) return;
-    XRaiseWindow(Dpy(), m_impl->xid);
     if (m_impl->kind == WindowKind::Overlay) {
+        RaiseUnderNotices(*m_impl);
         m_impl->wantGrab = true;
         TryGrab(*m_impl);
-    } else if (m_impl->viewable) {
-        XSetInputFocus(Dpy(), m_impl->xid, RevertToParent, CurrentTime);
+        return;
     }
+    XRaiseWindow(Dpy(), m_impl->xid);
+    if (m_impl->viewable) XSetInputFocus(Dpy(), m_impl->xid, RevertToParent, CurrentTime);
 }
 
 void CWnd::MoveWindow(const RECT& rect) {

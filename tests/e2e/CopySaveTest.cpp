@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "ClipboardProbe.h"
@@ -168,6 +170,24 @@ protected:
         desktop.Click(int(sel.left) + 60, int(sel.top) + 60, 1);
     }
 
+    // The toast's panel is on the screen: most of it white (nothing of the overlay here
+    // is), inside its soft shadow.
+    bool ToastOnScreen(Window toast) {
+        XWindowAttributes attrs;
+        if (!desktop.IsShown(toast) || !XGetWindowAttributes(desktop.Dpy(), toast, &attrs))
+            return false;
+        const POINT at = desktop.RootPosition(toast);
+        constexpr int kInset = 9;  // the shadow and a little more
+        const std::vector<std::uint32_t> pixels = desktop.GrabScreen();
+        int white = 0, all = 0;
+        for (int y = std::max(0, at.y + kInset); y < std::min(desktop.Height(), at.y + attrs.height - kInset); ++y)
+            for (int x = std::max(0, at.x + kInset); x < std::min(desktop.Width(), at.x + attrs.width - kInset); ++x) {
+                ++all;
+                white += pixels[std::size_t(y) * desktop.Width() + x] == 0xFFFFFF;
+            }
+        return all > 0 && white * 2 > all;
+    }
+
     // A window the dialog has opened over itself (its question), once it is shown.
     Window WaitForQuestionOver(Window dialog) {
         Window question = None;
@@ -281,6 +301,37 @@ protected:
     std::unique_ptr<SessionBus> bus;
 };
 
+// A process stopped (SIGSTOP) until the object goes, and 10 s at most, so that a test
+// which fails meanwhile never leaves the display waiting for it.
+class StoppedProcess {
+public:
+    explicit StoppedProcess(pid_t pid)
+        : m_pid(pid), m_since(std::chrono::steady_clock::now()), m_watchdog([this] {
+              std::unique_lock lock(m_mutex);
+              m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_bDone; });
+              kill(m_pid, SIGCONT);
+          }) {
+        kill(m_pid, SIGSTOP);
+    }
+    ~StoppedProcess() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bDone = true;
+        }
+        m_cv.notify_one();
+        m_watchdog.join();
+    }
+    std::chrono::steady_clock::time_point Since() const { return m_since; }
+
+private:
+    pid_t m_pid;
+    std::chrono::steady_clock::time_point m_since;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bDone = false;
+    std::thread m_watchdog;
+};
+
 // The window manager moves the focus on its own once the dialog has gone, whenever it gets
 // to it: here only after the overlay is back with its grabs (the window manager is stopped
 // from the cancel until then, and for 0.3 s at least).
@@ -302,13 +353,17 @@ TEST_P(SlowWindowManager, CancellingReturnsToTheOverlayEveryTimeWhateverItDoesWi
             XGetTransientForHint(desktop.Dpy(), dialog, &owner);
             EXPECT_EQ(owner, overlay) << "the portal was told the dialog's parent";
         }
-        kill(windowManager, SIGSTOP);
-        const auto stalled = std::chrono::steady_clock::now();
-        desktop.PressKey("Escape");
-        const bool back = desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 10000);
-        // The stall's length, not a wait for anything.
-        std::this_thread::sleep_until(stalled + std::chrono::milliseconds(300));
-        kill(windowManager, SIGCONT);
+        // Stopped only once it is idle: stopped while it holds the server grabbed (as it
+        // does while it takes a window on), it would stop the whole display.
+        ASSERT_TRUE(desktop.SyncWithWindowManager());
+        bool back = false;
+        {
+            const StoppedProcess stall(windowManager);
+            desktop.PressKey("Escape");
+            back = desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 10000);
+            // The stall's length, not a wait for anything.
+            std::this_thread::sleep_until(stall.Since() + std::chrono::milliseconds(300));
+        }
         ASSERT_TRUE(back) << "the overlay is back while the window manager stalls";
         ASSERT_TRUE(desktop.SyncWithWindowManager());
         ASSERT_TRUE(run.Running()) << "cancelling does not end the capture";
@@ -494,8 +549,17 @@ TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) 
     const Window question = WaitForQuestionOver(desktop.FindClientTitled(kDialogTitle));
     ASSERT_NE(question, None) << "the dialog asks before replacing the old file";
     desktop.PressKey("Return");  // replace it
-    EXPECT_NE(desktop.WaitForClientTitled(kToastTitle, 3000), None) << "the reason is shown";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const Window toast = desktop.WaitForClientTitled(kToastTitle, 3000);
+    ASSERT_NE(toast, None) << "the reason is shown";
+    EXPECT_TRUE(desktop.WaitFor([&] { return ToastOnScreen(toast); }, 3000))
+        << "the reason is on the screen, above the overlay";
+    // It stays until the user does something: past a note's 1.3 s, and while the overlay
+    // keeps itself in front.
+    bool stayed = true;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         stayed && std::chrono::steady_clock::now() < end;)
+        stayed = ToastOnScreen(toast);
+    EXPECT_TRUE(stayed) << "the reason stays on the screen until read";
     EXPECT_TRUE(run.Running()) << "a failed save keeps the capture";
     EXPECT_TRUE(desktop.IsShown(desktop.FindWindowTitled(kOverlayTitle)));
     EXPECT_EQ(ReadFile(dir + "/picture.png"), "the old picture");
@@ -503,6 +567,10 @@ TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) 
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
     EXPECT_EQ(entries, 1u) << "no temporary file left behind";
     MakeWritable(dir);
+    // A click puts the reason away; the capture goes on.
+    desktop.Click(int(sel.left) + 10, int(sel.top) + 10, 1);
+    EXPECT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(toast); }, 3000));
+    EXPECT_TRUE(run.Running());
     // Still the overlay, with its grabs: Escape ends it.
     desktop.PressKey("Escape");
     EXPECT_TRUE(run.WaitExit(5000));
