@@ -22,6 +22,7 @@ namespace {
 
 constexpr wchar_t kCopiedText[] = L"Picture copy successful";
 constexpr wchar_t kSaveFailedText[] = L"The picture could not be saved: ";
+constexpr wchar_t kCopyFailedText[] = L"The picture could not be copied: ";
 
 // The folder of the last picture saved from an overlay, for the next save dialog.
 std::wstring s_strLastSaveDir;
@@ -53,10 +54,19 @@ void CRoScreenshotDlg::CopyAndFinish() {
     CImage picture;
     ExtractSelection(picture);
     // The clipboard takes the picture as a PNG file: what other programs paste on this
-    // desktop. As with the system clipboard, a failure is not reported.
+    // desktop.
     std::vector<std::uint8_t> png;
-    if (!picture.IsNull() && EncodePng(picture, png))
-        platform::SetClipboardImagePng(std::move(png));
+    const char* failure = picture.IsNull()              ? "the picture could not be made"
+                          : !EncodePng(picture, png)    ? "the picture could not be encoded"
+                          : !platform::SetClipboardImagePng(std::move(png))
+                              ? "the clipboard could not be taken"
+                              : nullptr;
+    if (failure) {
+        // Nothing was copied: the capture stays, with the reason above it until read.
+        s_strFailure = kCopyFailedText + platform::Utf8ToWide(failure);
+        KaUI::Warning(s_strFailure.c_str(), KATRAY_NOTICE);
+        return;
+    }
     EndCapture(true);
     KaUI::Warning(kCopiedText, KATRAY_NOTE);
 }

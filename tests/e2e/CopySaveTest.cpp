@@ -270,6 +270,22 @@ TEST_F(SaveFromOverlay, CancellingReturnsToTheOverlayWhichStillEndsOnLosingActiv
     EXPECT_EQ(code, 0);
 }
 
+// "Completion" that cannot make its picture (memory runs out) copies nothing and says so
+// above the overlay; the capture stays.
+TEST_F(SaveFromOverlay, CompletionWithoutAPictureKeepsTheCaptureAndShowsWhy) {
+    Process demo = desktop.StartCommand({kCaptureDemo, "copy-unmade", "300", "200", "100", "100"});
+    const Window toast = desktop.WaitForClientTitled(kToastTitle, 10000);
+    ASSERT_NE(toast, None) << "the failure is shown";
+    EXPECT_TRUE(desktop.WaitFor([&] { return ToastOnScreen(toast); }, 3000))
+        << "the failure is on the screen, above the overlay";
+    EXPECT_TRUE(demo.Running()) << "the capture stays";
+    EXPECT_TRUE(desktop.IsShown(desktop.FindWindowTitled(kOverlayTitle)));
+    desktop.PressKey("Escape");
+    int code = -1;
+    EXPECT_TRUE(demo.WaitExit(5000, &code));
+    EXPECT_EQ(code, 0);
+}
+
 // Each save dialog that runs here: zenity's, the desktop portal's and kdialog's, the last
 // two on a session bus of the test (kdialog would otherwise start a bus of its own that
 // outlives the test).
