@@ -56,8 +56,8 @@ void CRoScreenshotDlg::CopyAndFinish() {
     // The clipboard takes the picture as a PNG file: what other programs paste on this
     // desktop.
     std::vector<std::uint8_t> png;
-    const char* failure = picture.IsNull()              ? "the picture could not be made"
-                          : !EncodePng(picture, png)    ? "the picture could not be encoded"
+    const char* failure = picture.IsNull()           ? "the picture could not be made"
+                          : !EncodePng(picture, png) ? "the picture could not be encoded"
                           : !platform::SetClipboardImagePng(std::move(png))
                               ? "the clipboard could not be taken"
                               : nullptr;
@@ -107,4 +107,3 @@ void CRoScreenshotDlg::SaveSelection() {
     m_bSuspended = false;
     m_bRedrawAll = true;
 }
-

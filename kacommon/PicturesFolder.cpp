@@ -23,8 +23,8 @@ bool IsFolder(const std::string& path) {
 std::string FromUserDirsFile(const std::string& home) {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     const std::string folder = configHome && configHome[0] == '/' ? std::string(configHome)
-                               : home.empty()                    ? std::string()
-                                                                 : home + "/.config";
+                               : home.empty()                     ? std::string()
+                                                                  : home + "/.config";
     if (folder.empty()) return {};
     std::ifstream in(folder + "/user-dirs.dirs");
     const std::string prefix = std::string(kKey) + "=\"";
@@ -43,8 +43,8 @@ std::string FromUserDirsFile(const std::string& home) {
 std::string UserPicturesFolder() {
     const std::string home = Home();
     const char* fromEnvironment = std::getenv(kKey);
-    for (std::string folder : {std::string(fromEnvironment ? fromEnvironment : ""),
-                               FromUserDirsFile(home), home}) {
+    for (std::string folder :
+         {std::string(fromEnvironment ? fromEnvironment : ""), FromUserDirsFile(home), home}) {
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         if (IsFolder(folder)) return folder;
     }

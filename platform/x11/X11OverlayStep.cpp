@@ -9,12 +9,11 @@
 // overlay takes the focus back instead of ending. The request is EWMH's
 // _NET_REQUEST_FRAME_EXTENTS for a window it does not manage, answered by setting
 // _NET_FRAME_EXTENTS on that window.
-#include "platform/OverlayStep.h"
-
 #include <X11/Xatom.h>
 
 #include <vector>
 
+#include "platform/OverlayStep.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Events.h"
 #include "platform/x11/X11Window.h"
@@ -58,8 +57,8 @@ bool WindowManagerAnswers(Atom request) {
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy, window, property, 0, length, False, type, &actualType,
-                               &format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(dpy, window, property, 0, length, False, type, &actualType, &format,
+                               &count, &after, &data) == Success &&
             data && format == 32) {
             const auto* longs = reinterpret_cast<const unsigned long*>(data);
             values.assign(longs, longs + count);
@@ -92,8 +91,8 @@ bool RequestWindowManagerAnswer() {
         XSetWindowAttributes attrs{};
         attrs.event_mask = PropertyChangeMask;
         probe.display = Dpy();
-        probe.window = XCreateWindow(Dpy(), Root(), -1, -1, 1, 1, 0, 0, InputOnly,
-                                     CopyFromParent, CWEventMask, &attrs);
+        probe.window = XCreateWindow(Dpy(), Root(), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                     CWEventMask, &attrs);
         probe.request = XInternAtom(Dpy(), "_NET_REQUEST_FRAME_EXTENTS", False);
     }
     if (!WindowManagerAnswers(probe.request)) return false;

@@ -23,8 +23,6 @@
 #include "DemoAnnotations.h"
 #include "SessionBus.h"
 #include "TestDesktop.h"
-
-#include <X11/Xutil.h>  // after gtest: its macros would clash
 #include "annotation/FinishedPicture.h"
 #include "ui/PngDecode.h"
 
@@ -180,8 +178,10 @@ protected:
         constexpr int kInset = 9;  // the shadow and a little more
         const std::vector<std::uint32_t> pixels = desktop.GrabScreen();
         int white = 0, all = 0;
-        for (int y = std::max(0, at.y + kInset); y < std::min(desktop.Height(), at.y + attrs.height - kInset); ++y)
-            for (int x = std::max(0, at.x + kInset); x < std::min(desktop.Width(), at.x + attrs.width - kInset); ++x) {
+        for (int y = std::max(0, at.y + kInset);
+             y < std::min(desktop.Height(), at.y + attrs.height - kInset); ++y)
+            for (int x = std::max(0, at.x + kInset);
+                 x < std::min(desktop.Width(), at.x + attrs.width - kInset); ++x) {
                 ++all;
                 white += pixels[std::size_t(y) * desktop.Width() + x] == 0xFFFFFF;
             }
@@ -193,10 +193,7 @@ protected:
         Window question = None;
         desktop.WaitFor(
             [&] {
-                question = FindShown([&](Window w) {
-                    Window owner = None;
-                    return XGetTransientForHint(desktop.Dpy(), w, &owner) && owner == dialog;
-                });
+                question = FindShown([&](Window w) { return desktop.TransientFor(w) == dialog; });
                 return question != None;
             },
             10000);
@@ -295,7 +292,8 @@ protected:
     std::map<std::string, std::string> DialogEnvironment() {
         if (GetParam() == "zenity") return {};
         bus = std::make_unique<SessionBus>(desktop);
-        return {{"TESSELSHOT_FILE_DIALOG", GetParam()}, {"DBUS_SESSION_BUS_ADDRESS", bus->Address()}};
+        return {{"TESSELSHOT_FILE_DIALOG", GetParam()},
+                {"DBUS_SESSION_BUS_ADDRESS", bus->Address()}};
     }
 
     // Opens the save dialog with a double click; the dialog once it has the focus.
@@ -305,11 +303,13 @@ protected:
         // kdialog adds its own name to the title.
         desktop.WaitFor(
             [&] {
-                dialog = FindShown([&](Window w) { return desktop.TitleOf(w).starts_with(kDialogTitle); });
+                dialog = FindShown(
+                    [&](Window w) { return desktop.TitleOf(w).starts_with(kDialogTitle); });
                 return dialog != None;
             },
             20000);
-        if (dialog != None && desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000))
+        if (dialog != None &&
+            desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000))
             return dialog;
         return None;
     }
@@ -365,9 +365,8 @@ TEST_P(SlowWindowManager, CancellingReturnsToTheOverlayEveryTimeWhateverItDoesWi
         const Window dialog = OpenDialog();
         ASSERT_NE(dialog, None) << "a save dialog with the focus";
         if (GetParam() == "portal" && cancel == 1) {
-            Window owner = None;
-            XGetTransientForHint(desktop.Dpy(), dialog, &owner);
-            EXPECT_EQ(owner, overlay) << "the portal was told the dialog's parent";
+            EXPECT_EQ(desktop.TransientFor(dialog), overlay)
+                << "the portal was told the dialog's parent";
         }
         // Stopped only once it is idle: stopped while it holds the server grabbed (as it
         // does while it takes a window on), it would stop the whole display.
@@ -392,7 +391,9 @@ TEST_P(SlowWindowManager, CancellingReturnsToTheOverlayEveryTimeWhateverItDoesWi
     EXPECT_EQ(code, 0);
 }
 
-std::string DialogName(const testing::TestParamInfo<std::string>& info) { return info.param; }
+std::string DialogName(const testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, SlowWindowManager, testing::Values("zenity", "portal"),
                          DialogName);

@@ -29,8 +29,12 @@ std::string BusConfig(const std::string& dir) {
     return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
            "<busconfig><type>session</type>\n"
-           "<listen>unix:dir=" + dir + "</listen>\n"
-           "<servicedir>" + dir + "/services</servicedir>\n"
+           "<listen>unix:dir=" +
+           dir +
+           "</listen>\n"
+           "<servicedir>" +
+           dir +
+           "/services</servicedir>\n"
            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n"
            "</busconfig>\n";
@@ -65,8 +69,8 @@ SessionBus::SessionBus(const TestDesktop& desktop) {
     envp.push_back(nullptr);
 
     const std::string addressFile = dir + "/address";
-    std::vector<std::string> argv = {"dbus-daemon", "--nofork", "--config-file=" + dir + "/bus.conf",
-                                     "--print-address"};
+    std::vector<std::string> argv = {"dbus-daemon", "--nofork",
+                                     "--config-file=" + dir + "/bus.conf", "--print-address"};
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -85,8 +89,10 @@ SessionBus::SessionBus(const TestDesktop& desktop) {
     while (m_address.empty() && std::chrono::steady_clock::now() < deadline) {
         std::ifstream in(addressFile);
         std::string line;
-        if (std::getline(in, line) && in.good()) m_address = line;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (std::getline(in, line) && in.good())
+            m_address = line;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (m_address.empty()) throw std::runtime_error("dbus-daemon did not start");
 }

@@ -529,4 +529,9 @@ bool TestDesktop::HasFocusWithin(Window window) {
     return false;
 }
 
+Window TestDesktop::TransientFor(Window window) {
+    Window owner = None;
+    return XGetTransientForHint(m_display, window, &owner) ? owner : None;
+}
+
 }  // namespace e2e

@@ -121,6 +121,8 @@ public:
     bool SyncWithWindowManager(int timeoutMs = 10000);
     // The input focus is on window or on a window inside it.
     bool HasFocusWithin(Window window);
+    // The window window is a dialog of (WM_TRANSIENT_FOR), or None.
+    Window TransientFor(Window window);
 
 private:
     int m_width, m_height;

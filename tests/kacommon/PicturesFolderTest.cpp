@@ -1,5 +1,3 @@
-#include "kacommon/PicturesFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <optional>
 
 #include "TempDir.h"
+#include "kacommon/PicturesFolder.h"
 
 namespace {
 
@@ -18,12 +17,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (m_old) setenv(m_name, m_old->c_str(), 1);
-        else unsetenv(m_name);
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
     }
 
 private:
@@ -39,7 +42,7 @@ TEST(UserPicturesFolder, TheDesktopsPicturesFolderElseHome) {
     fs::create_directories(config);
     struct Case {
         const char* what;
-        std::optional<std::string> environment;  // XDG_PICTURES_DIR
+        std::optional<std::string> environment;   // XDG_PICTURES_DIR
         std::optional<std::string> userDirsLine;  // none: no user-dirs.dirs
         std::string expected;
     } cases[] = {
