@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,6 +36,7 @@ const std::string kCaptureDemo = CAPTURE_DEMO_BINARY;
 constexpr char kOverlayTitle[] = "截图-Tessel";
 constexpr char kDialogTitle[] = "Select the path to save *.png file";
 constexpr char kToastTitle[] = "提示";
+constexpr char kQuestionTitle[] = "Lumora - Prompt";
 constexpr char kHostTitle[] = "Tessel截图";
 constexpr long kWmMainMenu = 0x4DD, kMainMenuExit = 7;
 
@@ -429,6 +431,45 @@ TEST_P(ExistingFile, TheDialogAsksBeforeReplacingItAndNoKeepsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ExistingFile, testing::Values("zenity", "portal", "kdialog"),
                          DialogName);
+
+// The dialog asks about the name it was given; a file that name only reaches with ".png"
+// added is asked about by the program, and "no" returns to the overlay. The name here is
+// the one proposed (Orvane, Shot, the time to the second), taken as it is: a second save
+// within the same second meets the first one's file.
+TEST_F(SaveFromOverlay, AFileReachedByAddingPngIsAskedAboutToo) {
+    const std::string home = desktop.TempDir() + "/home", folder = home + "/Bilder";
+    fs::create_directories(folder);
+    fs::create_directories(desktop.TempDir() + "/config");
+    std::ofstream(desktop.TempDir() + "/config/user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    Process run = StartAndSelect("", {{"HOME", home}});
+    const std::vector<std::uint32_t> before = desktop.GrabScreen();
+    // Files of every name the next few seconds can give.
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::string> files;
+    for (std::time_t t = now - 1; t <= now + 10; ++t) {
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", std::localtime(&t));
+        files.push_back(folder + "/OrvaneShot" + stamp + ".png");
+        std::ofstream(files.back()) << "PRECIOUS";
+    }
+    DoubleClickInside();
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None) << "no save dialog";
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000));
+    desktop.PressKey("Return");  // the name proposed
+    const Window question = desktop.WaitForClientTitled(kQuestionTitle, 10000);
+    ASSERT_NE(question, None) << "the program asks before replacing the file";
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(question); }, 10000));
+    desktop.PressKey("Escape");  // no
+    EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 10000))
+        << "the overlay is back as it was";
+    ASSERT_TRUE(desktop.SyncWithWindowManager());
+    EXPECT_TRUE(run.Running()) << "the capture stays";
+    for (const std::string& file : files) EXPECT_TRUE(ReadFile(file) == "PRECIOUS") << file;
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(run.WaitExit(5000));
+}
 
 // Before any save has succeeded the dialog starts in the user's pictures folder, not in
 // the program's working folder: a bare name typed there lands in that folder.
