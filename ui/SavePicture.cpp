@@ -16,9 +16,8 @@ bool AskPngSavePath(const std::wstring& defaultName, const std::wstring& initial
                     std::wstring& path, bool* ended, platform::CWnd* parent) {
     // Until a save has succeeded there is no folder of the user's own choice: the dialog
     // starts in the pictures folder rather than wherever the program runs.
-    const std::wstring folder = initialDirectory.empty()
-                                    ? platform::Utf8ToWide(UserPicturesFolder())
-                                    : initialDirectory;
+    const std::wstring folder =
+        initialDirectory.empty() ? platform::Utf8ToWide(UserPicturesFolder()) : initialDirectory;
     platform::CFileDialog dialog({kSavePngTitle, defaultName, folder, kPngFilterName,
                                   kPngFilterPattern,
                                   parent ? platform::DialogParentHandle(*parent) : ""});
