@@ -1,12 +1,12 @@
 // Implements DialogParentHandle of platform/FileDialog.h.
 #include <cstdio>
 
-#include "platform/FileDialog.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Window.h"
 
-namespace platform {
+namespace platform::x11 {
 
-std::string DialogParentHandle(const CWnd& window) {
+std::string X11Backend::DialogParentHandle(const CWnd& window) {
     const WindowImpl* impl = WindowImpl::Of(window);
     if (!impl || !impl->xid) return {};
     char text[32];
@@ -14,4 +14,4 @@ std::string DialogParentHandle(const CWnd& window) {
     return text;
 }
 
-}  // namespace platform
+}  // namespace platform::x11

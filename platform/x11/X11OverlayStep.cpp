@@ -9,11 +9,13 @@
 // overlay takes the focus back instead of ending. The request is EWMH's
 // _NET_REQUEST_FRAME_EXTENTS for a window it does not manage, answered by setting
 // _NET_FRAME_EXTENTS on that window.
+#include "platform/OverlayStep.h"
+
 #include <X11/Xatom.h>
 
 #include <vector>
 
-#include "platform/OverlayStep.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Events.h"
 #include "platform/x11/X11Window.h"
@@ -108,7 +110,7 @@ bool RequestWindowManagerAnswer() {
 
 }  // namespace
 
-void StepBackOverlay(CWnd& overlay) {
+void X11Backend::StepBackOverlay(CWnd& overlay) {
     WindowImpl* impl = WindowImpl::Of(overlay);
     if (!impl || impl->kind != WindowKind::Overlay || !impl->shown) return;
     impl->wantGrab = false;
@@ -124,7 +126,7 @@ void StepBackOverlay(CWnd& overlay) {
     XFlush(Dpy());
 }
 
-void BringBackOverlay(CWnd& overlay) {
+void X11Backend::BringBackOverlay(CWnd& overlay) {
     WindowImpl* impl = WindowImpl::Of(overlay);
     if (!impl || impl->kind != WindowKind::Overlay || !impl->shown) return;
     overlay.SetForegroundWindow();  // raises, takes the focus and the grabs again
