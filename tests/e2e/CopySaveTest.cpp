@@ -471,6 +471,11 @@ TEST_F(SaveFromOverlay, AFileReachedByAddingPngIsAskedAboutToo) {
     desktop.PressKey("Return");  // the name proposed
     const Window question = desktop.WaitForClientTitled(kQuestionTitle, 10000);
     ASSERT_NE(question, None) << "the program asks before replacing the file";
+    // The window manager may take the focus from it as it sees the dialog go; then the
+    // user clicks it first.
+    ASSERT_TRUE(desktop.SyncWithWindowManager());
+    if (!desktop.HasFocusWithin(question))
+        XSetInputFocus(desktop.Dpy(), question, RevertToParent, CurrentTime);
     ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(question); }, 10000));
     desktop.PressKey("Escape");  // no
     EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 10000))
