@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/Backend.h"
+#include "platform/x11/X11Keys.h"
 #include "platform/x11/X11Window.h"
 
 namespace platform::x11 {
@@ -173,6 +174,7 @@ bool Connect(bool openInputMethod) {
 void OpenInputMethod() {
     if (!g_display || g_inputMethodTried) return;
     g_inputMethodTried = true;
+    ReadKeyboardMapping(g_display);  // typed text needs it as much as the input method
     if (XSupportsLocale()) {
         XSetLocaleModifiers("");
         g_inputMethod = XOpenIM(g_display, nullptr, nullptr, nullptr);

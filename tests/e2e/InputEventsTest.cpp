@@ -2,6 +2,10 @@
 // and the keyboard state, through a small window that logs what it receives.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -140,6 +144,57 @@ TEST(InputEvents, TheKeyStateIsTheKeyboardsOwn) {
     desktop.PressKey("c");
     EXPECT_TRUE(desktop.WaitFor([&] { return Logged(demo, "key 67 control up"); }))
         << demo.Stderr();
+}
+
+// A tool that types through one spare key code, remapped for each character (as XTest
+// typing, auto-typers and on-screen keyboards do), faster than the program reads: the
+// program is held in a slow handler while a key is typed and the key code is remapped
+// behind it. The key is read with the mapping it was typed with, not the newer one.
+TEST(InputEvents, AKeyIsReadWithTheMappingItWasTypedWithNotALaterOne) {
+    TestDesktop desktop(640, 480, false);
+    const std::string holdFifo = desktop.TempDir() + "/hold";
+    ASSERT_EQ(mkfifo(holdFifo.c_str(), 0600), 0);
+    desktop.MovePointer(10, 10);
+    Process demo = desktop.StartCommand({EVENT_DEMO_BINARY, holdFifo});
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "ready"); })) << demo.Stderr();
+    auto logged = [&](const std::string& prefix) {
+        std::istringstream in(demo.Stderr());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        return lines;
+    };
+    // H holds the program in its handler until the FIFO is opened for writing.
+    auto hold = [&] {
+        const std::size_t held = logged("held").size();
+        desktop.PressKey("h");
+        return desktop.WaitFor([&] { return logged("held").size() > held; });
+    };
+    auto letGo = [&] { close(open(holdFifo.c_str(), O_WRONLY)); };
+    Display* dpy = desktop.Dpy();
+    const KeyCode spare = desktop.SpareKeyCodes().at(0);
+    auto remap = [&](KeySym sym) {
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(dpy, spare, 2, syms, 1);
+        XSync(dpy, False);
+    };
+    auto tap = [&] {
+        XTestFakeKeyEvent(dpy, spare, True, 0);
+        XTestFakeKeyEvent(dpy, spare, False, 0);
+        XSync(dpy, False);
+    };
+    // A change while the program is still in the handler of its first key.
+    ASSERT_TRUE(hold()) << demo.Stderr();
+    remap(XStringToKeysym("b"));
+    letGo();
+    ASSERT_TRUE(hold()) << demo.Stderr();  // behind the change: the program has handled it
+    tap();
+    remap(0x1005236);  // 制, queued behind the "b"
+    tap();
+    letGo();
+    ASSERT_TRUE(desktop.WaitFor([&] { return logged("char ").size() == 4; })) << demo.Stderr();
+    EXPECT_EQ(logged("char "),
+              (std::vector<std::string>{"char h", "char h", "char b", "char 制"}));
 }
 
 TEST(InputEvents, PushingAListOfAreasShowsExactlyThose) {

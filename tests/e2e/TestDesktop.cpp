@@ -1,6 +1,7 @@
 #include "TestDesktop.h"
 
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -399,38 +400,47 @@ void TestDesktop::PressKey(const char* keysymName) {
     XSync(m_display, False);
 }
 
-void TestDesktop::TypeText(const std::u32string& text) {
+std::vector<KeyCode> TestDesktop::SpareKeyCodes() {
     int minCode = 0, maxCode = 0;
     XDisplayKeycodes(m_display, &minCode, &maxCode);
-    // A key code without keysyms: remapping it disturbs no real key.
     int perCode = 0;
     KeySym* map = XGetKeyboardMapping(m_display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
-    int spare = 0;
-    for (int code = maxCode; code >= minCode && !spare; --code) {
+    std::vector<KeyCode> spare;
+    for (int code = maxCode; code >= minCode; --code) {
         bool empty = true;
         for (int i = 0; i < perCode; ++i)
             if (map[(code - minCode) * perCode + i] != NoSymbol) empty = false;
-        if (empty) spare = code;
+        if (empty) spare.push_back(KeyCode(code));
     }
     XFree(map);
+    return spare;
+}
+
+void TestDesktop::TypeText(const std::u32string& text) {
     for (char32_t c : text) {
         if (c == U'\n') {
             PressKey("Return");
             continue;
         }
-        KeySym sym = c < 0x100 ? KeySym(c) : KeySym(0x01000000 + c);
-        KeySym syms[2] = {sym, sym};
-        XChangeKeyboardMapping(m_display, spare, 2, syms, 1);
-        XSync(m_display, False);
-        // Let the program read the mapping change before the key arrives.
-        usleep(20000);
-        XTestFakeKeyEvent(m_display, KeyCode(spare), True, 0);
-        XTestFakeKeyEvent(m_display, KeyCode(spare), False, 0);
-        XSync(m_display, False);
-        usleep(20000);
+        const KeySym sym = c < 0x100 ? KeySym(c) : KeySym(0x01000000 + c);
+        KeyCode code = XKeysymToKeycode(m_display, sym);
+        if (!code || XkbKeycodeToKeysym(m_display, code, 0, 0) != sym) {
+            // Not on the keyboard unshifted: a spare key code of its own, mapped once for
+            // this desktop. A code is never remapped, so the program cannot read a key
+            // still queued with a mapping meant for a later one.
+            auto [it, added] = m_typedKeyCodes.try_emplace(sym, 0);
+            if (added) {
+                const std::vector<KeyCode> spare = SpareKeyCodes();
+                if (spare.empty()) throw std::runtime_error("no spare key code left to type with");
+                it->second = spare.front();
+                KeySym syms[2] = {sym, sym};
+                XChangeKeyboardMapping(m_display, it->second, 2, syms, 1);
+            }
+            code = it->second;
+        }
+        XTestFakeKeyEvent(m_display, code, True, 0);
+        XTestFakeKeyEvent(m_display, code, False, 0);
     }
-    KeySym none[2] = {NoSymbol, NoSymbol};
-    XChangeKeyboardMapping(m_display, spare, 2, none, 1);
     XSync(m_display, False);
 }
 

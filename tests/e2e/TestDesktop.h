@@ -100,9 +100,12 @@ public:
     // The same, managed by the window manager at the position given.
     Window CreateManagedColourWindow(int x, int y, int w, int h, unsigned long rgb);
 
+    // Key codes without keysyms, highest first: remapping one disturbs no real key.
+    std::vector<KeyCode> SpareKeyCodes();
     void PressKey(const char* keysymName);
-    // Types each character as a key of its own Unicode keysym, mapped onto a spare key
-    // code for the moment (as xdotool types), so any text can be typed; "\n" is Return.
+    // Types each character on its unshifted key, or else as a key of its own Unicode
+    // keysym mapped onto a spare key code (as xdotool types), so any text can be typed;
+    // "\n" is Return.
     void TypeText(const std::u32string& text);
     // The key with this keysym name pressed while the modifier's key (a keysym name:
     // "Control_L", "Shift_L") is held.
@@ -120,6 +123,7 @@ private:
     Display* m_display = nullptr;
     pid_t m_xvfb = -1;
     pid_t m_windowManager = -1;
+    std::map<KeySym, KeyCode> m_typedKeyCodes;  // what TypeText mapped onto spare codes
 };
 
 // The program's built executable.
