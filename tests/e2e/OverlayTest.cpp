@@ -39,11 +39,21 @@ private:
     int m_width;
 };
 
-// Columns [from, to) of row y: shown as the frozen pixels (dimmed or not); the first
-// mismatch is described in *why.
+// A window's rectangle in root coordinates, right/bottom exclusive.
+struct Box {
+    int left, top, right, bottom;
+};
+
+bool Contains(const Box& box, int x, int y) {
+    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+}
+
+// Columns [from, to) of row y, but those in skip: shown as the frozen pixels (dimmed or
+// not); the first mismatch is described in *why.
 bool RowShows(const Screen& now, const Screen& frozen, int y, int from, int to, bool dimmed,
-              std::string* why) {
+              std::string* why, const Box& skip = Box{}) {
     for (int x = from; x < to; ++x) {
+        if (Contains(skip, x, y)) continue;
         std::uint32_t expected = dimmed ? Dimmed(frozen.At(x, y)) : frozen.At(x, y);
         if (now.At(x, y) != expected) {
             char text[120];
@@ -55,11 +65,6 @@ bool RowShows(const Screen& now, const Screen& frozen, int y, int from, int to, 
     }
     return true;
 }
-
-// A window's rectangle in root coordinates, right/bottom exclusive.
-struct Box {
-    int left, top, right, bottom;
-};
 
 Box RootBox(Display* dpy, Window window) {
     Window root, child;
@@ -141,15 +146,22 @@ Window DeepestWindowAt(Display* dpy, int x, int y) {
     return found;
 }
 
+// Where the magnifier may be drawn for the pointer at (x, y): its 110 x 134 box 30 pixels
+// below the pointer, with a few pixels to spare (it flips only at the screen's edges).
+Box LensNear(int x, int y) {
+    return Box{x - 4, y + 26, x + 114, y + 168};
+}
+
 // The picture shows box as the selection: along the row through its middle the frozen
 // pixels inside it and dimmed ones outside, and undimmed down the column through its
 // middle, keeping clear of the edges' decorations by margin pixels (above and below lie
-// the size label and the magnifier).
+// the size label) and of the magnifier's box lens, which follows the pointer.
 bool ShowsSelection(const Screen& s, const Screen& frozen, const Box& box, int width, int height,
-                    std::string* why) {
+                    std::string* why, const Box& lens = Box{}) {
     const int margin = 6, my = (box.top + box.bottom) / 2, mx = (box.left + box.right) / 2;
     auto column = [&](int x, int from, int to, bool dimmed) {
         for (int y = std::max(0, from); y < std::min(height, to); ++y) {
+            if (Contains(lens, x, y)) continue;
             std::uint32_t expected = dimmed ? Dimmed(frozen.At(x, y)) : frozen.At(x, y);
             if (s.At(x, y) != expected) {
                 *why = "column " + std::to_string(x) + " row " + std::to_string(y);
@@ -158,9 +170,9 @@ bool ShowsSelection(const Screen& s, const Screen& frozen, const Box& box, int w
         }
         return true;
     };
-    return RowShows(s, frozen, my, 0, std::max(0, box.left - margin), true, why) &&
-           RowShows(s, frozen, my, box.left + margin, box.right - margin, false, why) &&
-           RowShows(s, frozen, my, std::min(width, box.right + margin), width, true, why) &&
+    return RowShows(s, frozen, my, 0, std::max(0, box.left - margin), true, why, lens) &&
+           RowShows(s, frozen, my, box.left + margin, box.right - margin, false, why, lens) &&
+           RowShows(s, frozen, my, std::min(width, box.right + margin), width, true, why, lens) &&
            column(mx, box.top + margin, box.bottom - margin, false);
 }
 
@@ -367,13 +379,16 @@ TEST_F(OverlayTest, HoveringATitleBarSelectsTheWholeWindowWithItsFrameAndAClickF
     ASSERT_LT(frame.top, inside.top) << "openbox gave the xterm a title bar";
     desktop.MovePointer(40, 40);
     StartOverlay();
-    desktop.MovePointer(frame.left + 60, (frame.top + inside.top) / 2);
+    const int px = frame.left + 60, py = (frame.top + inside.top) / 2;
+    desktop.MovePointer(px, py);
     std::string why;
+    // The magnifier is drawn by the overlay's tick: left out, whether it is there yet or not.
     auto selected = [&](const Screen& s, std::string* why) {
-        return ShowsSelection(s, *frozen, frame, desktop.Width(), desktop.Height(), why);
+        return ShowsSelection(s, *frozen, frame, desktop.Width(), desktop.Height(), why,
+                              LensNear(px, py));
     };
     EXPECT_TRUE(WaitForScreen(selected, &why)) << why;
-    desktop.Click(frame.left + 60, (frame.top + inside.top) / 2, 1);
+    desktop.Click(px, py, 1);
     // Fixed: the frame shown while following windows gives way to the thin border.
     EXPECT_TRUE(WaitForScreen(
         [&](const Screen& s, std::string* why) {
@@ -406,7 +421,8 @@ TEST_F(OverlayTest, HoveringAKeyOfTheCalculatorSelectsThatKey) {
     std::string why;
     EXPECT_TRUE(WaitForScreen(
         [&](const Screen& s, std::string* why) {
-            return ShowsSelection(s, *frozen, key, desktop.Width(), desktop.Height(), why);
+            return ShowsSelection(s, *frozen, key, desktop.Width(), desktop.Height(), why,
+                                  LensNear(px, py));
         },
         &why))
         << why;
