@@ -331,6 +331,25 @@ bool TestDesktop::WaitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+bool TestDesktop::WaitForInputGrab(int timeoutMs) {
+    // A grab for a window that is not viewable fails with AlreadyGrabbed while another
+    // client holds the grab and with GrabNotViewable otherwise: it never takes it.
+    XSetWindowAttributes attrs{};
+    const Window probe = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0,
+                                       InputOnly, CopyFromParent, 0, &attrs);
+    const bool grabbed = WaitFor(
+        [&] {
+            return XGrabPointer(m_display, probe, False, 0, GrabModeAsync, GrabModeAsync, None,
+                                None, CurrentTime) == AlreadyGrabbed &&
+                   XGrabKeyboard(m_display, probe, False, GrabModeAsync, GrabModeAsync,
+                                 CurrentTime) == AlreadyGrabbed;
+        },
+        timeoutMs);
+    XDestroyWindow(m_display, probe);
+    XSync(m_display, False);
+    return grabbed;
+}
+
 Window TestDesktop::WaitForViewable(const std::string& title, int timeoutMs) {
     Window found = None;
     WaitFor(

@@ -80,6 +80,9 @@ public:
     bool IsShown(Window window);
     // Polls until the predicate holds or timeoutMs passes.
     bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+    // Waits until another client (the program) holds both the pointer and the keyboard
+    // grabbed; false on time-out. It asks without taking either grab itself.
+    bool WaitForInputGrab(int timeoutMs = 5000);
     // Waits until a window of this title is mapped; None on time-out.
     Window WaitForViewable(const std::string& title, int timeoutMs = 5000);
 
