@@ -67,6 +67,8 @@ TEST(InputEvents, ABurstOfMovePressMoveReleaseArrivesInItsOrder) {
                                                 "up 300 200"}));
 }
 
+// The time between clicks is what a double click is told by: this waits for no event, it
+// spaces the clicks as a hand would.
 void ClickAfter(TestDesktop& desktop, int waitMs, int x, int y) {
     std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
     desktop.Click(x, y, 1);
@@ -220,10 +222,12 @@ TEST(InputEvents, AnOverlayWaitsAboutASecondForAKeyboardHeldElsewhere) {
     XSync(dpy, False);
     Process run = desktop.Start({{"userID=1"}, {}, ""});
     ASSERT_NE(desktop.WaitForViewable("截图-Tessel"), None);
+    // The daemon lets go after 0.8 s, as a user lets go of its hotkey: time is what is
+    // tested here.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     XUngrabKeyboard(dpy, CurrentTime);
     XSync(dpy, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(desktop.WaitForInputGrab()) << "the overlay takes the keyboard once it is free";
     EXPECT_TRUE(run.Running()) << "the capture ended before the keyboard was free";
     EXPECT_NE(desktop.FindWindowTitled("截图-Tessel"), None);
     desktop.PressKey("Escape");
