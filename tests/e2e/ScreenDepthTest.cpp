@@ -31,11 +31,13 @@ TEST_P(ScreenDepth, TheOverlayShowsTheFrozenPictureUnchanged) {
     Process run = desktop.Start({{"userID=1"}, {}, ""});
     ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None) << run.Stderr();
     // The overlay's composed picture, not its first quick dimming: the magnifier beside
-    // the pointer, its lens centre (outside the red window) filled with the red under it.
+    // the pointer, its lens centre (outside the red window) filled with the red under it,
+    // and the whole picture pushed (the same in two reads).
     std::vector<std::uint32_t> shown;
     ASSERT_TRUE(desktop.WaitFor([&] {
+        std::vector<std::uint32_t> last = std::move(shown);
         shown = desktop.GrabScreen();
-        return shown[std::size_t(290) * 640 + 335] == (c.red & 0xFFFFFF);  // as grabbed
+        return shown[std::size_t(290) * 640 + 335] == (c.red & 0xFFFFFF) && shown == last;
     })) << "the overlay shows its picture with the magnifier";
     ASSERT_NE(shown, before) << "the overlay shows its dimmed picture";
     // The red window is still pure red in the overlay's picture, dimmed or not: the
