@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <thread>
 
 #include "TestDesktop.h"
 // After the test framework, whose names Xlib's macros would clash with.
@@ -123,6 +121,20 @@ Window WaitForNamed(TestDesktop& desktop, const std::string& name, int timeoutMs
     return found;
 }
 
+// The window manager's _NET_ACTIVE_WINDOW, or None.
+Window ActiveWindow(Display* dpy) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    Window active = None;
+    XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False),
+                       0, 1, False, AnyPropertyType, &type, &format, &n, &after, &data);
+    if (data && format == 32 && n == 1) active = Window(reinterpret_cast<unsigned long*>(data)[0]);
+    if (data) XFree(data);
+    return active;
+}
+
 // The top-level window (the window manager's frame) holding window.
 Window TopLevelOf(Display* dpy, Window window) {
     for (;;) {
@@ -191,6 +203,7 @@ protected:
         frozen = std::make_unique<Screen>(desktop.GrabScreen(), desktop.Width());
         run = desktop.Start({{"userID=1"}, {}, ""});
         ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
+        ASSERT_TRUE(desktop.WaitForInputGrab());
     }
 
     // Polls the screen until check holds; the last reason it did not is kept.
@@ -200,15 +213,11 @@ protected:
             [&] { return check(Screen(desktop.GrabScreen(), desktop.Width()), why); }, timeoutMs);
     }
 
-    // A drag at a hand's pace: press, a few moves, release, each given time to arrive.
+    // A drag: press, a few moves, release; the program reads them in their order.
     void Drag(int fromX, int fromY, int toX, int toY) {
-        auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
         desktop.Press(fromX, fromY, 1);
-        pause();
-        for (int step = 1; step <= 3; ++step) {
+        for (int step = 1; step <= 3; ++step)
             desktop.MovePointer(fromX + (toX - fromX) * step / 3, fromY + (toY - fromY) * step / 3);
-            pause();
-        }
         desktop.Release(1);
     }
 
@@ -276,9 +285,10 @@ TEST_F(OverlayTest, ADragFixesItsRectangleAndAGripResizesIt) {
 TEST_F(OverlayTest, FromItsFirstPictureOnTheOverlayDimsOnlyAroundTheWindowUnderThePointer) {
     PaintDesktop();
     const Window patch = desktop.CreateManagedColourWindow(900, 150, 250, 500, 0x40C080);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drawn
     const Box box = RootBox(desktop.Dpy(), TopLevelOf(desktop.Dpy(), patch));
     desktop.MovePointer(box.left + 100, box.bottom - 60);
+    // What the row compared below shows is drawn by the server (the windows' backgrounds)
+    // as soon as they are viewable; the frame's edges are left out.
     frozen = std::make_unique<Screen>(desktop.GrabScreen(), desktop.Width());
     // Through the patch, clear of the label above it and of the magnifier at the pointer.
     const int y = box.top + 60, margin = 6;
@@ -366,16 +376,28 @@ TEST_F(OverlayTest, TheOverlayKeepsShowingTheFrozenPictureWhileTheScreenBelowCha
 }
 
 TEST_F(OverlayTest, HoveringATitleBarSelectsTheWholeWindowWithItsFrameAndAClickFixesIt) {
-    Process left =
-        desktop.StartCommand({"xterm", "-geometry", "60x15+300+200", "-title", "left-term"});
-    Process right =
-        desktop.StartCommand({"xterm", "-geometry", "50x12+760+360", "-title", "right-term"});
-    ASSERT_NE(WaitForNamed(desktop, "right-term"), None) << right.Stderr();
+    // Terminals that print nothing (no shell prompt arriving late): a blank page and the
+    // cursor at the top-left.
+    Process left = desktop.StartCommand(
+        {"xterm", "-geometry", "60x15+300+200", "-title", "left-term", "-e", "cat"});
+    Process right = desktop.StartCommand(
+        {"xterm", "-geometry", "50x12+760+360", "-title", "right-term", "-e", "cat"});
+    const Window rightClient = WaitForNamed(desktop, "right-term");
+    ASSERT_NE(rightClient, None) << right.Stderr();
     Window client = WaitForNamed(desktop, "left-term");
     ASSERT_NE(client, None) << left.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // both drawn
     const Box frame = RootBox(desktop.Dpy(), TopLevelOf(desktop.Dpy(), client));
     const Box inside = RootBox(desktop.Dpy(), client);
+    // Both drawn (the cursor's corner inside the 2-pixel border), and the focus settled on
+    // one of them (its title bar drawn as active).
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        const Screen s(desktop.GrabScreen(), desktop.Width());
+        const Box other = RootBox(desktop.Dpy(), rightClient);
+        const Window active = ActiveWindow(desktop.Dpy());
+        return s.At(inside.left + 2, inside.top + 2) == 0 &&
+               s.At(other.left + 2, other.top + 2) == 0 &&
+               (active == client || active == rightClient);
+    })) << "both terminals drawn";
     ASSERT_LT(frame.top, inside.top) << "openbox gave the xterm a title bar";
     desktop.MovePointer(40, 40);
     StartOverlay();
@@ -406,7 +428,6 @@ TEST_F(OverlayTest, HoveringAKeyOfTheCalculatorSelectsThatKey) {
     Process calculator = desktop.StartCommand({"xcalc", "-geometry", "+500+150"});
     Window calc = WaitForNamed(desktop, "Calculator");
     ASSERT_NE(calc, None) << calculator.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Box window = RootBox(desktop.Dpy(), calc);
     // A key in the lower part of the keypad, and the X window that is that key.
     const int px = window.left + (window.right - window.left) / 2;
@@ -415,6 +436,13 @@ TEST_F(OverlayTest, HoveringAKeyOfTheCalculatorSelectsThatKey) {
     ASSERT_NE(keyWindow, calc);
     const Box key = RootBox(desktop.Dpy(), keyWindow);
     ASSERT_LT(key.right - key.left, 80) << "a single key";
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        const Screen s(desktop.GrabScreen(), desktop.Width());
+        for (int y = key.top; y < key.bottom; ++y)
+            for (int x = key.left + 2; x < key.right - 2; ++x)
+                if (s.At(x, y) == 0) return true;
+        return false;
+    })) << "the key's label is drawn";
     desktop.MovePointer(40, 40);
     StartOverlay();
     desktop.MovePointer(px, py);

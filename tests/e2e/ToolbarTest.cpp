@@ -4,12 +4,10 @@
 // back from the X server and compared with the layers the tools make for the same points.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "TestDesktop.h"
 #include "annotation/ShotToolList.h"
@@ -38,10 +36,6 @@ e2e::POINT Swatch(int panel, int index) {
     return {kToolbarLeft + 31 * panel + 103 + 22 * (index % 5), kPanelTop + 3 + 15 * (index / 5)};
 }
 
-void Pause(int ms = 60) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 class ToolbarTest : public testing::Test {
 protected:
     ToolbarTest() : desktop(1280, 800) {}
@@ -55,30 +49,21 @@ protected:
         desktop.MovePointer(20, 20);
         run = desktop.Start({{"userID=1"}, {}, ""});
         ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
-        Pause(200);
+        ASSERT_TRUE(desktop.WaitForInputGrab());
         Drag({kSel.left, kSel.top}, {kSel.right, kSel.bottom});
         // The toolbar shows once the selection is fixed: its white strip.
         ASSERT_TRUE(WaitForPixel(kToolbarLeft + 2, kToolbarTop + 2, 0xFFFFFF));
     }
 
-    void Click(e2e::POINT p) {
-        desktop.MovePointer(p.x, p.y);
-        Pause();
-        desktop.Click(p.x, p.y, 1);
-        Pause();
-    }
+    void Click(e2e::POINT p) { desktop.Click(p.x, p.y, 1); }
 
-    // At a hand's pace: press, a few moves, release.
+    // Press, a few moves, release: the program reads them in their order.
     void Drag(e2e::POINT from, e2e::POINT to) {
         desktop.Press(from.x, from.y, 1);
-        Pause(30);
-        for (int step = 1; step <= 4; ++step) {
+        for (int step = 1; step <= 4; ++step)
             desktop.MovePointer(from.x + (to.x - from.x) * step / 4,
                                 from.y + (to.y - from.y) * step / 4);
-            Pause(30);
-        }
         desktop.Release(1);
-        Pause(30);
     }
 
     std::uint32_t PixelAt(int x, int y) {
