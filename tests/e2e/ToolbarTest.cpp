@@ -187,6 +187,15 @@ TEST_F(ToolbarTest, TheNextRunOpensThePanelWithTheSameChoices) {
     ASSERT_TRUE(WaitForPixel(Swatch(2, 7).x, Swatch(2, 7).y, kChosenRing));
     EndWithEscape();
     ASSERT_TRUE(std::filesystem::exists(SettingsPath()));
+    // Once the overlay is gone the focus falls back to the root, and openbox then gives it
+    // to a window of its own: an overlay started before that would lose it to openbox
+    // and end (the same happens to a user who starts a capture right after the last).
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(desktop.Dpy(), &focus, &revert);
+        return focus != None && focus != PointerRoot && focus != DefaultRootWindow(desktop.Dpy());
+    })) << "openbox took the focus";
 
     StartAndSelect();
     Click(Button(2));
