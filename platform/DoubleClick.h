@@ -1,7 +1,7 @@
 // Double clicks as the desktop defines them: a second press of the left button within
 // the desktop's double-click time and distance of the first. The desktop publishes both
-// through XSETTINGS (Net/DoubleClickTime, Net/DoubleClickDistance); without a settings
-// manager the GTK defaults hold.
+// among its settings (on X11 through XSETTINGS: Net/DoubleClickTime,
+// Net/DoubleClickDistance); without them the GTK defaults hold.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "platform/WinTypes.h"
-#include "platform/XSettings.h"
 
 namespace platform {
 
@@ -37,7 +36,8 @@ private:
     POINT m_ptLast{};
 };
 
-// The double-click settings out of such a property; the defaults for what it lacks.
+// The double-click settings out of the desktop's integer settings (by their XSETTINGS
+// names); the defaults for what they lack.
 DoubleClickSettings DoubleClickSettingsFrom(const std::map<std::string, int>& settings);
 
 }  // namespace platform
