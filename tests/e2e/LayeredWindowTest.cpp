@@ -80,10 +80,8 @@ TEST_F(LayeredWindow, DraggingItsBodyMovesIt) {
     ASSERT_NE(client, None);
     POINT before = Origin();
     desktop.Press(before.x + 100, before.y + 80, 1);
-    for (int step = 1; step <= 10; ++step) {
+    for (int step = 1; step <= 10; ++step)
         desktop.MovePointer(before.x + 100 + 6 * step, before.y + 80 + 4 * step);
-        desktop.WaitFor([] { return false; }, 20);
-    }
     desktop.Release(1);
     EXPECT_TRUE(desktop.WaitFor([&] {
         POINT now = Origin();

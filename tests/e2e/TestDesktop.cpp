@@ -25,6 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Deadlines only bound how long a failure takes to show: every wait ends as soon as what
+// it waits for happens. The suite runs one test per core, on machines shared with other
+// work and in a sanitizer build: deadlines are three times what an idle machine needs.
+constexpr int kPatience = 3;
+
 std::int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -119,7 +124,7 @@ Process::~Process() {
 
 bool Process::WaitExit(int timeoutMs, int* exitCode) {
     if (m_pid <= 0) return true;
-    std::int64_t deadline = NowMs() + timeoutMs;
+    std::int64_t deadline = NowMs() + std::int64_t(timeoutMs) * kPatience;
     int status = 0;
     while (!m_ended) {
         pid_t r = waitpid(m_pid, &status, WNOHANG);
@@ -323,7 +328,7 @@ bool TestDesktop::IsShown(Window window) {
 }
 
 bool TestDesktop::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
-    std::int64_t deadline = NowMs() + timeoutMs;
+    std::int64_t deadline = NowMs() + std::int64_t(timeoutMs) * kPatience;
     while (!condition()) {
         if (NowMs() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

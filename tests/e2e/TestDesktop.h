@@ -23,7 +23,8 @@ public:
     ~Process();  // kills what still runs
 
     pid_t Pid() const { return m_pid; }
-    // True when it ended within timeoutMs; exitCode gets its status (-signal when killed).
+    // True when it ended within timeoutMs (stretched for loaded machines, as every
+    // deadline here); exitCode gets its status (-signal when killed).
     bool WaitExit(int timeoutMs, int* exitCode = nullptr);
     bool Running();
     std::string Stderr() const;
@@ -78,7 +79,7 @@ public:
     // The window's _NET_WM_NAME; empty when it has none.
     std::string TitleOf(Window window);
     bool IsShown(Window window);
-    // Polls until the predicate holds or timeoutMs passes.
+    // Polls until the predicate holds or timeoutMs passes (stretched for loaded machines).
     bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
     // Waits until another client (the program) holds both the pointer and the keyboard
     // grabbed; false on time-out. It asks without taking either grab itself.
