@@ -46,6 +46,8 @@ std::string ClipboardText(const TestDesktop& desktop) {
 
 void SetClipboard(TestDesktop& desktop, const std::string& text) {
     ASSERT_EQ(desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, text), 0);
+    // xclip returns from its parent; its child takes the clipboard a moment later.
+    ASSERT_TRUE(desktop.WaitFor([&] { return ClipboardText(desktop) == text; }));
 }
 
 bool Bright(std::uint32_t rgb) {
@@ -100,7 +102,7 @@ protected:
     // A click on a line opens the menu at the pointer; row nRow of it is then chosen.
     void ChooseFromMenu(POINT at, int nRow) {
         desktop.Click(at.x, at.y, 1);
-        Sleep(300);
+        ASSERT_NE(desktop.WaitForClientTitled("菜单"), None) << "the menu opens";
         desktop.MovePointer(at.x + 60, at.y + 7 + 30 * nRow + 15);
         Sleep(200);
         desktop.Click(at.x + 60, at.y + 7 + 30 * nRow + 15, 1);

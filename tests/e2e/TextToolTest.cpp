@@ -173,6 +173,8 @@ TEST(TextTool, ControlVPastesAnotherProgramsTextWithItsLineBreaks) {
     ASSERT_NE(s.overlay, None);
     // Text of a Windows-style file, copied in another program.
     ASSERT_EQ(s.desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, "粘贴\r\nok"), 0);
+    // xclip returns from its parent; its child takes the clipboard a moment later.
+    ASSERT_TRUE(s.desktop.WaitFor([&] { return Paste(s.desktop, "UTF8_STRING") == "粘贴\r\nok"; }));
     s.SelectAndChooseText();
     s.OpenTextBoxAt200();
     const int w = s.desktop.Width();
