@@ -5,7 +5,6 @@
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "platform/WideUtf8.h"
 #include "recognition/CjkSpaces.h"
@@ -17,10 +16,6 @@ namespace {
 // of ink) at 1x and read it at 2x, while larger text reads as well or better unscaled.
 constexpr int kComfortableLineHeight = 16;
 constexpr int kMaxScale = 4;
-// Lines are read by this many recognisers at once at most. Each holds its own copy of the
-// models, about 55 MB: three read a page of screen text in about a third of the time one
-// takes, for about 200 MB in all while loaded (two: 0.4 of the time, 150 MB).
-constexpr unsigned kMaxReaders = 3;
 constexpr int kScreenDpi = 96;
 // Boxes lower than this hold no readable text: the layout analysis makes such "lines" of
 // the edge of a dark panel.
@@ -269,19 +264,10 @@ bool CTesseractEngine::Preload() {
 }
 
 bool CTesseractEngine::LoadLocked() {
-    if (m_bTried) return !m_apis.empty();
+    if (m_bTried) return m_pApi != nullptr;
     m_bTried = true;
-    const unsigned nReaders = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxReaders);
-    // The copies load side by side, so loading takes the time of one.
-    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> apis(nReaders);
-    std::vector<std::thread> loaders;
-    for (unsigned i = 1; i < nReaders; ++i)
-        loaders.emplace_back([&apis, i] { apis[i] = LoadRecogniser(); });
-    apis[0] = LoadRecogniser();
-    for (std::thread& loader : loaders) loader.join();
-    for (auto& pApi : apis)
-        if (pApi) m_apis.push_back(std::move(pApi));
-    return !m_apis.empty();
+    m_pApi = LoadRecogniser();
+    return m_pApi != nullptr;
 }
 
 bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
@@ -290,35 +276,25 @@ bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
     if (picture.IsNull() || (picture.GetBPP() != 24 && picture.GetBPP() != 32)) return false;
     std::lock_guard lock(m_mutex);
     if (!LoadLocked()) return false;
-    omp_set_max_active_levels(0);  // the layout analysis too (see the readers below)
+    // Tesseract would fork OpenMP threads for every step of every line; they only spin
+    // while the lines are short, and on a busy machine that costs many times the work
+    // itself. Layout and reading run on this thread alone.
+    omp_set_max_active_levels(0);
     auto cancelled = [pCancel] { return pCancel && pCancel->load(std::memory_order_relaxed); };
 
     PixPtr grey = GreyPix(picture);
     if (!grey) return false;
-    RecognisedLines found = LayoutLines(*m_apis[0], grey.get(), 1);
+    RecognisedLines found = LayoutLines(*m_pApi, grey.get(), 1);
     if (found.empty() && !cancelled()) {
         // Text too small for the layout analysis to see at 1x.
         PixPtr scaled(pixScaleGrayLI(grey.get(), 2.0f, 2.0f));
-        if (scaled) found = LayoutLines(*m_apis[0], scaled.get(), 2);
+        if (scaled) found = LayoutLines(*m_pApi, scaled.get(), 2);
     }
 
     DropLinesInsideOthers(found);
 
-    // The readers take the lines in turn; each line is read once.
-    std::atomic<std::size_t> nNext{0};
-    auto read = [&](tesseract::TessBaseAPI& api) {
-        // Tesseract would fork OpenMP threads for every step of every line; with the lines
-        // already read side by side they only spin, and on a busy machine that costs many
-        // times the work itself. Each reading thread runs its regions on one thread.
-        omp_set_max_active_levels(0);
-        for (std::size_t i; !cancelled() && (i = nNext.fetch_add(1)) < found.size();)
-            found[i].strText = ReadLine(api, grey.get(), found[i]);
-    };
-    const std::size_t nReaders = std::min(m_apis.size(), found.size());
-    std::vector<std::thread> readers;
-    for (std::size_t k = 1; k < nReaders; ++k) readers.emplace_back(read, std::ref(*m_apis[k]));
-    if (nReaders > 0) read(*m_apis[0]);
-    for (std::thread& reader : readers) reader.join();
+    for (std::size_t i = 0; i < found.size() && !cancelled(); ++i)
+        found[i].strText = ReadLine(*m_pApi, grey.get(), found[i]);
     if (cancelled()) return false;
 
     for (RecognisedLine& line : found)
