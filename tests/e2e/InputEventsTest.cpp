@@ -195,8 +195,7 @@ TEST(InputEvents, AKeyIsReadWithTheMappingItWasTypedWithNotALaterOne) {
     tap();
     letGo();
     ASSERT_TRUE(desktop.WaitFor([&] { return logged("char ").size() == 4; })) << demo.Stderr();
-    EXPECT_EQ(logged("char "),
-              (std::vector<std::string>{"char h", "char h", "char b", "char 制"}));
+    EXPECT_EQ(logged("char "), (std::vector<std::string>{"char h", "char h", "char b", "char 制"}));
 }
 
 TEST(InputEvents, PushingAListOfAreasShowsExactlyThose) {

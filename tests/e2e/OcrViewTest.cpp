@@ -102,7 +102,8 @@ protected:
     // A click on a line opens the menu at the pointer; row nRow of it is then chosen.
     void ChooseFromMenu(POINT at, int nRow) {
         // The last menu has gone: the one shown next is the one this click opens.
-        ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(desktop.FindClientTitled("菜单")); }));
+        ASSERT_TRUE(
+            desktop.WaitFor([&] { return !desktop.IsShown(desktop.FindClientTitled("菜单")); }));
         desktop.Click(at.x, at.y, 1);
         ASSERT_NE(desktop.WaitForClientTitled("菜单"), None) << "the menu opens";
         desktop.MovePointer(at.x + 60, at.y + 7 + 30 * nRow + 15);
