@@ -388,13 +388,17 @@ TEST_F(OverlayTest, HoveringATitleBarSelectsTheWholeWindowWithItsFrameAndAClickF
     ASSERT_NE(client, None) << left.Stderr();
     const Box frame = RootBox(desktop.Dpy(), TopLevelOf(desktop.Dpy(), client));
     const Box inside = RootBox(desktop.Dpy(), client);
-    // Both drawn (the cursor's corner inside the 2-pixel border), and the focus settled on
-    // one of them (its title bar drawn as active).
+    // Both drawn (the cursor's corner inside the 2-pixel border), the focus settled on
+    // one of them and the title bars drawn for it (the same in two reads).
+    std::vector<std::uint32_t> last;
     ASSERT_TRUE(desktop.WaitFor([&] {
-        const Screen s(desktop.GrabScreen(), desktop.Width());
+        std::vector<std::uint32_t> pixels = desktop.GrabScreen();
+        const Screen s(pixels, desktop.Width());
         const Box other = RootBox(desktop.Dpy(), rightClient);
         const Window active = ActiveWindow(desktop.Dpy());
-        return s.At(inside.left + 2, inside.top + 2) == 0 &&
+        const bool same = pixels == last;
+        last = std::move(pixels);
+        return same && s.At(inside.left + 2, inside.top + 2) == 0 &&
                s.At(other.left + 2, other.top + 2) == 0 &&
                (active == client || active == rightClient);
     })) << "both terminals drawn";
