@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "app/InfoOptions.h"
 #include "app/TesselApp.h"
 #include "platform/Clipboard.h"
 #include "platform/StartupTrace.h"
+#include "recognition/OcrWorker.h"
 
 int main(int argc, char** argv) {
     platform::TraceStartup("main");
@@ -12,6 +14,11 @@ int main(int argc, char** argv) {
     // clipboard after it has ended.
     if (argc == 2 && std::strcmp(argv[1], platform::kClipboardHelperArgument) == 0)
         return platform::RunClipboardHelper();
+    const std::vector<std::string> args(argv, argv + argc);
+    if (PrintInfoOption(args, stdout)) return 0;
     CTesselApp app;
-    return app.InitInstance(std::vector<std::string>(argv, argv + argc));
+    const int nStatus = app.InitInstance(args);
+    // A recognition stopped when its window closed may still be winding down.
+    COcrWorker::WaitForWorkerThreads();
+    return nStatus;
 }

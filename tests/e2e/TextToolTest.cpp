@@ -172,9 +172,10 @@ TEST(TextTool, ControlVPastesAnotherProgramsTextWithItsLineBreaks) {
     TextSession s;
     ASSERT_NE(s.overlay, None);
     // Text of a Windows-style file, copied in another program.
-    ASSERT_EQ(s.desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, "粘贴\r\nok"), 0);
+    const std::string copied = "粘贴\r\nok\rmore";
+    ASSERT_EQ(s.desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, copied), 0);
     // xclip returns from its parent; its child takes the clipboard a moment later.
-    ASSERT_TRUE(s.desktop.WaitFor([&] { return Paste(s.desktop, "UTF8_STRING") == "粘贴\r\nok"; }));
+    ASSERT_TRUE(s.desktop.WaitFor([&] { return Paste(s.desktop, "UTF8_STRING") == copied; }));
     s.SelectAndChooseText();
     s.OpenTextBoxAt200();
     const int w = s.desktop.Width();
@@ -184,9 +185,20 @@ TEST(TextTool, ControlVPastesAnotherProgramsTextWithItsLineBreaks) {
     EXPECT_TRUE(s.desktop.WaitFor(
         [&] { return DifferencesInSelection(s.desktop.GrabScreen(), empty, w, nullptr) > 100; }));
     s.desktop.TypeText(U"!");
+    // While typing, Control+A and Control+C are the edit box's: the typed text is copied,
+    // with LF line ends, and the capture goes on; Control+S and Control+Z save or undo
+    // nothing of the overlay either (the text is filed whole below).
+    s.desktop.PressKeyWith("Control_L", "a");
+    s.desktop.PressKeyWith("Control_L", "c");
+    EXPECT_TRUE(s.desktop.WaitFor(
+        [&] { return Paste(s.desktop, "UTF8_STRING") == "粘贴\nok\nmore!"; }, 3000))
+        << Paste(s.desktop, "UTF8_STRING");
+    s.desktop.PressKeyWith("Control_L", "s");
+    s.desktop.PressKeyWith("Control_L", "z");
+    EXPECT_TRUE(s.run.Running());
     s.desktop.Click(150, 450, 1);
     std::string where;
-    EXPECT_TRUE(s.WaitForFiled(L"粘贴\nok!", &where)) << where;
+    EXPECT_TRUE(s.WaitForFiled(L"粘贴\nok\nmore!", &where)) << where;
     s.desktop.PressKey("Escape");
     EXPECT_TRUE(s.run.WaitExit(3000));
     EndProcess(ClipboardServer(s.desktop));
