@@ -248,7 +248,15 @@ TEST_F(ToolbarTest, ControlZUndoesControlYAndControlShiftZRedoAndControlCCopies)
     Drag({470, 320}, {680, 480});
     ASSERT_EQ(CompareWithTool(TOOL_ELLIPSE, 0, 0, {470, 320}, {680, 480}), "");
     Click(Button(1));  // no tool chosen: the pointer over the toolbar stays still
-    const std::vector<std::uint32_t> both = desktop.GrabScreen();
+    // The ellipse's panel has closed and the picture has settled (the same in two reads).
+    std::vector<std::uint32_t> both;
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        std::vector<std::uint32_t> last = std::move(both);
+        both = desktop.GrabScreen();
+        const std::uint32_t level = both[std::size_t(Level(1, 0).y) * desktop.Width() +
+                                         std::size_t(Level(1, 0).x + 1)];
+        return level != kLevelLit && level != kPanelColour && both == last;
+    }));
     auto shows = [&](const std::vector<std::uint32_t>& screen) {
         return desktop.WaitFor([&] { return desktop.GrabScreen() == screen; });
     };
