@@ -306,7 +306,8 @@ protected:
         desktop.MovePointer(kX + 120, kY + 50);
         Sleep(100);
         desktop.Release(1);
-        Sleep(300);
+        // The release opens the menu at the pointer.
+        EXPECT_NE(desktop.WaitForClientTitled("菜单"), None) << "the menu opens";
         desktop.MovePointer(kX + 180, kY + 50 + 22);
         Sleep(200);
         desktop.Click(kX + 180, kY + 50 + 22, 1);
