@@ -89,13 +89,17 @@ bool CRoScreenshotDlg::Create() {
 
     // 8, 9. The window over the virtual screen, the window rectangles and the frozen screen.
     // The desktop's windows are read before the overlay maps, so it is never among them.
-    m_windowRects = CollectWindowRects(m_rcScreen);
+    std::vector<platform::NativeWindow> desktop = platform::ListDesktopWindows();
+    m_windowRects = CollectWindowRects(desktop, m_rcScreen);
     // A window that appears under a resting pointer gets no motion event: start from
     // where the pointer is, as the first move would. The first picture shows that
     // selection.
     const POINT pointer = platform::GetCursorPos();
     OnMouseMove(0, POINT{pointer.x - m_nScreenX, pointer.y - m_nScreenY});
     if (!CreateWnd(platform::WindowKind::Overlay, m_rcScreen, kOverlayTitle)) return false;
+    m_pAccessibleRects = std::make_unique<CAccessibleRects>(std::move(desktop), m_rcScreen,
+                                                            GetSafeHwnd(), WM_ACCESSIBLERECTS);
+    m_pAccessibleRects->AskAt(m_magnifier.m_ptMouse);
     // The overlay paints nothing until it has a frame, so where the display lets the
     // screen show through it, mapping it leaves the screen's pixels where they are: it is
     // on screen at once, and grabbing afterwards still yields the screen as it was

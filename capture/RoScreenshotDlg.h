@@ -18,6 +18,7 @@
 
 #include "annotation/CImage.h"
 #include "annotation/ShotToolList.h"
+#include "capture/AccessibleRects.h"
 #include "capture/FrameDamage.h"
 #include "capture/LiveToolDamage.h"
 #include "capture/Magnifier.h"
@@ -69,6 +70,8 @@ public:
     void OnMouseWheel(UINT flags, int delta, POINT pt) override;
     void OnActivate(bool active) override;
     void OnTimer(std::uintptr_t id) override;
+    // Controls found inside windows have arrived (WM_ACCESSIBLERECTS).
+    std::intptr_t OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // What input changed is drawn as soon as the events that were waiting are handled;
     // the redraw timer still draws what changes with time.
     void OnIdle() override { OnRedrawTick(); }
@@ -167,6 +170,9 @@ protected:
     // the screen could not be grabbed.
     CImage m_imgScreen;
     std::vector<WindowRectEntry> m_windowRects;
+    // Asks for the controls inside the windows the pointer reaches; null before the
+    // overlay's window exists.
+    std::unique_ptr<CAccessibleRects> m_pAccessibleRects;
     // The virtual screen in screen coordinates; client coordinates are these minus (x, y).
     int m_nScreenX = 0;
     int m_nScreenY = 0;

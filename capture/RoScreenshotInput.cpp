@@ -13,12 +13,20 @@ void CRoScreenshotDlg::ChangeCursor(CursorId cursor) {
     SetCursor(cursor);
 }
 
+std::intptr_t CRoScreenshotDlg::OnMessage(UINT message, WPARAM, LPARAM) {
+    if (message == WM_ACCESSIBLERECTS && m_pAccessibleRects &&
+        m_pAccessibleRects->TakeArrived(m_windowRects) && m_nState == SEL_AUTO)
+        FollowWindowAt(m_windowRects, m_magnifier.m_ptMouse);
+    return 0;
+}
+
 void CRoScreenshotDlg::OnMouseMove(UINT, POINT pt) {
     // X reports leaving the window unasked; the flag only mirrors the request.
     if (m_bLeaveTracked == 0) m_bLeaveTracked = 1;
     const int x = pt.x, y = pt.y;
     switch (m_nState) {
         case SEL_AUTO:
+            if (m_pAccessibleRects) m_pAccessibleRects->AskAt(pt);
             FollowWindowAt(m_windowRects, pt);
             break;
         case SEL_DRAGGING:

@@ -121,11 +121,7 @@ std::vector<WindowRectEntry> CollectWindowRects(const std::vector<NativeWindow>&
         }
     }
 
-    // Containers first: a rectangle inside a later one trades places with it.
-    for (std::size_t p = 0; p + 1 < entries.size(); ++p)
-        for (std::size_t j = p + 1; j < entries.size(); ++j)
-            if (Inside(entries[p].rc, entries[j].rc)) std::swap(entries[p], entries[j]);
-
+    OrderContainersFirst(entries);
     for (WindowRectEntry& e : entries) {
         e.rc.left -= rcScreen.left;
         e.rc.right -= rcScreen.left;
@@ -137,6 +133,12 @@ std::vector<WindowRectEntry> CollectWindowRects(const std::vector<NativeWindow>&
 
 std::vector<WindowRectEntry> CollectWindowRects(const RECT& rcScreen) {
     return CollectWindowRects(platform::ListDesktopWindows(), rcScreen);
+}
+
+void OrderContainersFirst(std::vector<WindowRectEntry>& entries) {
+    for (std::size_t p = 0; p + 1 < entries.size(); ++p)
+        for (std::size_t j = p + 1; j < entries.size(); ++j)
+            if (Inside(entries[p].rc, entries[j].rc)) std::swap(entries[p], entries[j]);
 }
 
 RECT PickWindowRect(const std::vector<WindowRectEntry>& rects, POINT p) {

@@ -37,6 +37,10 @@ bool IsWindowCovered(const std::vector<platform::NativeWindow>& desktop, std::ui
 // coordinates), searching the topmost top-level window first; 0 when none contains it.
 std::uint64_t WindowFromPoint(const std::vector<platform::NativeWindow>& desktop, POINT p);
 
+// Containers first: an entry whose rectangle lies inside a later one trades places with it.
+// Entry 0 stays first.
+void OrderContainersFirst(std::vector<WindowRectEntry>& entries);
+
 // The pick rule: the smallest entry containing p (PtInRect, right and bottom excluded),
 // starting from entry 0 and visiting the entries from the last down to index 1. Needs a
 // non-empty list.

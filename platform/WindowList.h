@@ -16,6 +16,10 @@ struct NativeWindow {
     // rectangle includes the window manager's frame and leaves out an invisible
     // client-side shadow margin.
     RECT rect{};
+    // Top-level windows: the client area (the toolkit's own window, without the window
+    // manager's frame) and the process that says it owns the window (0 when unknown).
+    RECT client{};
+    std::uint32_t pid = 0;
     bool visible = true;
     bool minimised = false;
     // Front to back (the topmost child first); their children follow the same rule.

@@ -151,7 +151,7 @@ std::vector<NativeWindow> X11Backend::ListDesktopWindows() {
         xcb_get_window_attributes_cookie_t attributes;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
-        xcb_get_property_cookie_t frame, gtkFrame, state, wmState, desktop;
+        xcb_get_property_cookie_t frame, gtkFrame, state, wmState, desktop, pid;
     };
     std::vector<ClientQuery> queries;
     for (xcb_window_t w : clients)
@@ -160,7 +160,8 @@ std::vector<NativeWindow> X11Backend::ListDesktopWindows() {
              xcb_translate_coordinates(c, w, root, 0, 0),
              AskProperty(c, w, atoms.netFrameExtents, 4),
              AskProperty(c, w, atoms.gtkFrameExtents, 4), AskProperty(c, w, atoms.netWmState, 64),
-             AskProperty(c, w, atoms.wmState, 2), AskProperty(c, w, atoms.netWmDesktop, 1)});
+             AskProperty(c, w, atoms.wmState, 2), AskProperty(c, w, atoms.netWmDesktop, 1),
+             AskProperty(c, w, atoms.netWmPid, 1)});
 
     result.reserve(queries.size());
     std::vector<POINT> insides;
@@ -170,7 +171,7 @@ std::vector<NativeWindow> X11Backend::ListDesktopWindows() {
         auto origin = Take(xcb_translate_coordinates_reply(c, q.origin, nullptr));
         std::vector<std::uint32_t> frame = Values(c, q.frame), gtk = Values(c, q.gtkFrame),
                                    state = Values(c, q.state), wmState = Values(c, q.wmState),
-                                   desktop = Values(c, q.desktop);
+                                   desktop = Values(c, q.desktop), pid = Values(c, q.pid);
         if (!attrs || !geometry || !origin || attrs->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
             continue;
         if (!managed && attrs->override_redirect) continue;  // menus, tooltips, overlays
@@ -182,6 +183,8 @@ std::vector<NativeWindow> X11Backend::ListDesktopWindows() {
         int x = origin->dst_x, y = origin->dst_y;
         int width = geometry->width, height = geometry->height;
         RECT r{x, y, x + width, y + height};
+        w.client = r;
+        if (!pid.empty()) w.pid = pid[0];
         if (frame.size() == 4) {  // left, right, top, bottom
             r.left -= int(frame[0]);
             r.right += int(frame[1]);

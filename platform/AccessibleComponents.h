@@ -1,0 +1,38 @@
+// The controls an application draws inside its own window, as the desktop's accessibility
+// service describes them. Toolkits that draw their buttons and fields without child windows
+// (GTK, Qt, Chromium ...) tell that service where each control is.
+//
+// Blocking: call it from a worker thread only, one call at a time per process (it waits
+// for an earlier call still running). It returns within about the query's time limit
+// plus one call's timeout, also for an application that hangs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+namespace platform {
+
+struct AccessibleWindowQuery {
+    std::uint32_t pid = 0;  // the process that owns the window
+    RECT client{};          // the window's client area, screen coordinates
+    POINT pointer{};        // screen coordinates: the controls under it are visited first
+    int timeLimitMs = 150;
+    int nodeLimit = 4000;
+};
+
+struct AccessibleWindow {
+    // The application's window that matches the query's client area, as the application
+    // reports it: in screen coordinates, or relative to the window for toolkits that do
+    // not know where their window is. Empty when no window of that process answered.
+    RECT frame{};
+    // Its visible controls in the same coordinates as frame (right and bottom
+    // exclusive); the branch under the pointer is visited first, so the limits cut off
+    // the controls farthest from it.
+    std::vector<RECT> components;
+};
+
+AccessibleWindow ListAccessibleComponents(const AccessibleWindowQuery& query);
+
+}  // namespace platform
