@@ -261,14 +261,23 @@ bool CWlConnection::DispatchPending() {
     return wl_display_dispatch_pending(m_pDisplay) >= 0;
 }
 
-bool CWlConnection::DispatchUntil(const std::function<bool()>& done, int timeoutMs) {
+bool CWlConnection::DispatchUntil(const std::function<bool()>& done, int timeoutMs,
+                                  wl_event_queue* queue) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto dispatchPending = [&] {
+        return (queue ? wl_display_dispatch_queue_pending(m_pDisplay, queue)
+                      : wl_display_dispatch_pending(m_pDisplay)) >= 0;
+    };
+    auto prepareRead = [&] {
+        return queue ? wl_display_prepare_read_queue(m_pDisplay, queue)
+                     : wl_display_prepare_read(m_pDisplay);
+    };
     while (!done()) {
-        if (wl_display_dispatch_pending(m_pDisplay) < 0) return false;
+        if (!dispatchPending()) return false;
         if (done()) return true;
-        while (wl_display_prepare_read(m_pDisplay) != 0) {
-            if (wl_display_dispatch_pending(m_pDisplay) < 0) return false;
+        while (prepareRead() != 0) {
+            if (!dispatchPending()) return false;
         }
         if (wl_display_flush(m_pDisplay) < 0 && errno != EAGAIN) {
             wl_display_cancel_read(m_pDisplay);

@@ -12,6 +12,7 @@
 
 struct wl_compositor;
 struct wl_display;
+struct wl_event_queue;
 struct wl_output;
 struct wl_registry;
 struct wl_seat;
@@ -75,8 +76,10 @@ public:
     const WlOutput* FindOutput(wl_output* output) const;
 
     // Sends what is queued and handles events until done() holds, timeoutMs passes or
-    // the connection breaks. True when done() holds.
-    bool DispatchUntil(const std::function<bool()>& done, int timeoutMs);
+    // the connection breaks. True when done() holds. With queue, only that queue's events
+    // are handled (others stay queued for the program's own loop).
+    bool DispatchUntil(const std::function<bool()>& done, int timeoutMs,
+                       wl_event_queue* queue = nullptr);
     // One round trip; false when the connection is lost.
     bool Roundtrip();
     // Handles events already arrived or arriving, without blocking. False when the

@@ -17,7 +17,8 @@ const wl_buffer_listener kBufferListener = {
 }  // namespace
 
 std::unique_ptr<CWlShmBuffer> CWlShmBuffer::Create(wl_shm* shm, int width, int height,
-                                                   int stride, std::uint32_t format) {
+                                                   int stride, std::uint32_t format,
+                                                   wl_event_queue* queue) {
     if (!shm || width <= 0 || height <= 0 || stride < width * 4) return nullptr;
     const std::size_t bytes = std::size_t(stride) * std::size_t(height);
     int fd = memfd_create("tesselshot-buffer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
@@ -43,6 +44,7 @@ std::unique_ptr<CWlShmBuffer> CWlShmBuffer::Create(wl_shm* shm, int width, int h
     buffer->m_pBuffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, format);
     wl_shm_pool_destroy(pool);
     close(fd);
+    if (queue) wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(buffer->m_pBuffer), queue);
     wl_buffer_add_listener(buffer->m_pBuffer, &kBufferListener, &buffer->m_bBusy);
     return buffer;
 }

@@ -8,16 +8,19 @@
 #include <memory>
 
 struct wl_buffer;
+struct wl_event_queue;
 struct wl_shm;
 
 namespace platform::wayland {
 
 class CWlShmBuffer {
 public:
-    // stride in bytes (at least width * 4); format a wl_shm_format. Null when memory or
-    // the pool cannot be had.
+    // stride in bytes (at least width * 4); format a wl_shm_format. The release event
+    // arrives on queue (null: the display's default queue). Null when memory or the pool
+    // cannot be had.
     static std::unique_ptr<CWlShmBuffer> Create(wl_shm* shm, int width, int height, int stride,
-                                                std::uint32_t format);
+                                                std::uint32_t format,
+                                                wl_event_queue* queue = nullptr);
     ~CWlShmBuffer();
     CWlShmBuffer(const CWlShmBuffer&) = delete;
     CWlShmBuffer& operator=(const CWlShmBuffer&) = delete;
