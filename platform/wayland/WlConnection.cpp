@@ -49,6 +49,7 @@ struct CWlConnection::Listeners {
         } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->m_pSeat) {
             // The first seat is the user's; headless and desktop sessions have one.
             self->m_pSeat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
+            wl_seat_add_listener(self->m_pSeat, &kSeat, self);
         } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
             self->AddOutput(name, version);
         } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
@@ -71,6 +72,13 @@ struct CWlConnection::Listeners {
     static void GlobalRemove(void* data, wl_registry*, std::uint32_t name) {
         static_cast<CWlConnection*>(data)->RemoveGlobal(name);
     }
+
+    static void SeatCapabilities(void* data, wl_seat*, std::uint32_t capabilities) {
+        auto* self = static_cast<CWlConnection*>(data);
+        self->m_nSeatCapabilities = capabilities;
+        if (self->onSeatCapabilities) self->onSeatCapabilities(capabilities);
+    }
+    static void SeatName(void*, wl_seat*, const char*) {}
 
     static void OutputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t widthMm,
                                int32_t, int32_t, const char*, const char*, int32_t transform) {
@@ -116,12 +124,14 @@ struct CWlConnection::Listeners {
     static void XdgDescription(void*, zxdg_output_v1*, const char*) {}
 
     static const wl_registry_listener kRegistry;
+    static const wl_seat_listener kSeat;
     static const wl_output_listener kOutput;
     static const zxdg_output_v1_listener kXdgOutput;
 
 };
 
 const wl_registry_listener CWlConnection::Listeners::kRegistry = {Global, GlobalRemove};
+const wl_seat_listener CWlConnection::Listeners::kSeat = {SeatCapabilities, SeatName};
 const wl_output_listener CWlConnection::Listeners::kOutput = {
     OutputGeometry, OutputMode, OutputDone, OutputScale, OutputName, OutputDescription};
 const zxdg_output_v1_listener CWlConnection::Listeners::kXdgOutput = {
@@ -262,7 +272,8 @@ bool CWlConnection::DispatchPending() {
 }
 
 bool CWlConnection::DispatchUntil(const std::function<bool()>& done, int timeoutMs,
-                                  wl_event_queue* queue) {
+                                  wl_event_queue* queue, int extraFd,
+                                  const std::function<void()>& onExtraReadable) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     auto dispatchPending = [&] {
@@ -288,14 +299,15 @@ bool CWlConnection::DispatchUntil(const std::function<bool()>& done, int timeout
             wl_display_cancel_read(m_pDisplay);
             return done();
         }
-        pollfd fd{Fd(), POLLIN, 0};
-        int ready = poll(&fd, 1, int(left.count()));
-        if (ready > 0) {
+        pollfd fds[2] = {{Fd(), POLLIN, 0}, {extraFd, POLLIN, 0}};
+        int ready = poll(fds, extraFd >= 0 ? 2 : 1, int(left.count()));
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             if (wl_display_read_events(m_pDisplay) < 0) return false;
         } else {
             wl_display_cancel_read(m_pDisplay);
             if (ready < 0 && errno != EINTR) return false;
         }
+        if (ready > 0 && (fds[1].revents & POLLIN) && onExtraReadable) onExtraReadable();
     }
     return true;
 }

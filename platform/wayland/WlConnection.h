@@ -61,6 +61,10 @@ public:
     wl_compositor* Compositor() const { return m_pCompositor; }
     wl_shm* Shm() const { return m_pShm; }
     wl_seat* Seat() const { return m_pSeat; }
+    // The seat's wl_seat_capability bits as last announced.
+    std::uint32_t SeatCapabilities() const { return m_nSeatCapabilities; }
+    // Runs when the seat gains or loses its pointer or keyboard.
+    std::function<void(std::uint32_t capabilities)> onSeatCapabilities;
     zwlr_layer_shell_v1* LayerShell() const { return m_pLayerShell; }
     zwlr_screencopy_manager_v1* Screencopy() const { return m_pScreencopy; }
     std::uint32_t ScreencopyVersion() const { return m_nScreencopyVersion; }
@@ -77,9 +81,11 @@ public:
 
     // Sends what is queued and handles events until done() holds, timeoutMs passes or
     // the connection breaks. True when done() holds. With queue, only that queue's events
-    // are handled (others stay queued for the program's own loop).
+    // are handled (others stay queued for the program's own loop). With extraFd, also
+    // waits on that descriptor and calls onExtraReadable when it can be read.
     bool DispatchUntil(const std::function<bool()>& done, int timeoutMs,
-                       wl_event_queue* queue = nullptr);
+                       wl_event_queue* queue = nullptr, int extraFd = -1,
+                       const std::function<void()>& onExtraReadable = {});
     // One round trip; false when the connection is lost.
     bool Roundtrip();
     // Handles events already arrived or arriving, without blocking. False when the
@@ -104,6 +110,7 @@ private:
     wl_compositor* m_pCompositor = nullptr;
     wl_shm* m_pShm = nullptr;
     wl_seat* m_pSeat = nullptr;
+    std::uint32_t m_nSeatCapabilities = 0;
     zxdg_output_manager_v1* m_pXdgOutputManager = nullptr;
     zwlr_layer_shell_v1* m_pLayerShell = nullptr;
     zwlr_screencopy_manager_v1* m_pScreencopy = nullptr;

@@ -169,11 +169,11 @@ bool CChild::WaitExit(int timeoutMs, int* status) {
     return true;
 }
 
-CHeadlessSway::CHeadlessSway(std::vector<SwayOutput> outputs) {
-    m_bStarted = Launch(outputs);
+CHeadlessSway::CHeadlessSway(std::vector<SwayOutput> outputs, const std::string& extraConfig) {
+    m_bStarted = Launch(outputs, extraConfig);
 }
 
-bool CHeadlessSway::Launch(const std::vector<SwayOutput>& outputs) {
+bool CHeadlessSway::Launch(const std::vector<SwayOutput>& outputs, const std::string& extraConfig) {
     char folder[] = "/tmp/tessel-sway-XXXXXX";
     if (!mkdtemp(folder)) return (m_error = "no temporary folder", false);
     m_dir = folder;
@@ -194,7 +194,7 @@ bool CHeadlessSway::Launch(const std::vector<SwayOutput>& outputs) {
     const std::string config = m_dir + "/config";
     {
         std::ofstream out(config);
-        out << "xwayland disable\n";
+        out << "xwayland disable\n" << extraConfig << "\n";
         for (std::size_t i = 0; i < outputs.size(); ++i) {
             const SwayOutput& o = outputs[i];
             out << "output HEADLESS-" << i + 1 << " mode " << o.width << "x" << o.height
@@ -351,5 +351,7 @@ bool CTestPointer::Move(int x, int y) {
 }
 bool CTestPointer::Press(int button) { return Command("press " + std::to_string(button)); }
 bool CTestPointer::Release(int button) { return Command("release " + std::to_string(button)); }
+bool CTestPointer::KeyDown(int key) { return Command("keydown " + std::to_string(key)); }
+bool CTestPointer::KeyUp(int key) { return Command("keyup " + std::to_string(key)); }
 
 }  // namespace tests::wayland

@@ -54,7 +54,9 @@ private:
 
 class CHeadlessSway {
 public:
-    explicit CHeadlessSway(std::vector<SwayOutput> outputs = {SwayOutput{}});
+    // extraConfig: more lines for sway's configuration (input settings, for one).
+    explicit CHeadlessSway(std::vector<SwayOutput> outputs = {SwayOutput{}},
+                           const std::string& extraConfig = {});
     ~CHeadlessSway();
     CHeadlessSway(const CHeadlessSway&) = delete;
     CHeadlessSway& operator=(const CHeadlessSway&) = delete;
@@ -82,7 +84,7 @@ public:
     Picture Grim(const std::string& output = {}) const;
 
 private:
-    bool Launch(const std::vector<SwayOutput>& outputs);
+    bool Launch(const std::vector<SwayOutput>& outputs, const std::string& extraConfig);
     std::string m_dir;          // the test's folder: config, log, runtime folder
     std::string m_runtimeDir;
     std::string m_displayPath;
@@ -92,8 +94,8 @@ private:
     std::string m_error;
 };
 
-// The tests' virtual pointer (and, with pattern, the known picture on every output),
-// through the program WlTestClient.
+// The tests' virtual pointer and keyboard (and, with pattern, the known picture on every
+// output), through the program WlTestClient.
 class CTestPointer {
 public:
     CTestPointer(const CHeadlessSway& sway, bool pattern);
@@ -101,6 +103,9 @@ public:
     bool Move(int x, int y);  // logical layout coordinates
     bool Press(int button = 272);
     bool Release(int button = 272);
+    // A key of the client's own keyboard (evdev code), held down until KeyUp.
+    bool KeyDown(int key);
+    bool KeyUp(int key);
 
 private:
     bool Command(const std::string& line);

@@ -1,5 +1,6 @@
 // The tests' own Wayland client on a headless compositor. It makes the seat's pointer (a
-// zwlr_virtual_pointer_v1: a headless seat has none until one exists) and, with
+// zwlr_virtual_pointer_v1: a headless seat has none until one exists), a keyboard that
+// stays (so that clients keep their wl_keyboard while wtype comes and goes) and, with
 // --pattern, covers every output with a known picture on the background layer, drawn in
 // the output's own pixels (PatternPixel below) so a grab can be checked pixel by pixel.
 //
@@ -7,6 +8,8 @@
 //   move X Y     the pointer to (X, Y) in the compositor's logical layout
 //   press B      button B down (Linux input code: 272 left, 273 right)
 //   release B    button B up
+//   keydown K    key K down on the client's own keyboard (evdev code: 45 is X), held
+//   keyup K      key K up
 // "ready" is printed first, once the pointer exists and the pattern is on screen.
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -22,8 +26,10 @@
 #include <vector>
 
 #include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include "tests/platform/wayland/PatternPixel.h"
+#include "wayland/protocols/virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wayland/protocols/wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wayland/protocols/wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #include "wayland/protocols/xdg-output-unstable-v1-client-protocol.h"
@@ -50,6 +56,7 @@ struct Client {
     zxdg_output_manager_v1* xdgOutputs = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
     zwlr_virtual_pointer_manager_v1* pointers = nullptr;
+    zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
 };
 
@@ -73,6 +80,9 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     else if (!std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name))
         c.pointers = static_cast<zwlr_virtual_pointer_manager_v1*>(
             bind(&zwlr_virtual_pointer_manager_v1_interface, 1));
+    else if (!std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name))
+        c.keyboards = static_cast<zwp_virtual_keyboard_manager_v1*>(
+            bind(&zwp_virtual_keyboard_manager_v1_interface, 1));
     else if (!std::strcmp(interface, wl_output_interface.name)) {
         auto output = std::make_unique<Output>();
         output->index = int(c.outputs.size());
@@ -139,6 +149,29 @@ wl_buffer* PatternBuffer(wl_shm* shm, const Output& output) {
     return buffer;
 }
 
+// A virtual keyboard with the default (us) keymap.
+zwp_virtual_keyboard_v1* MakeKeyboard(Client& c) {
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    xkb_rule_names names{};
+    xkb_keymap* keymap = context ? xkb_keymap_new_from_names(context, &names,
+                                                             XKB_KEYMAP_COMPILE_NO_FLAGS)
+                                 : nullptr;
+    char* text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
+    if (!text) return nullptr;
+    const size_t size = std::strlen(text) + 1;
+    int fd = memfd_create("keymap", MFD_CLOEXEC);
+    const bool written = fd >= 0 && write(fd, text, size) == ssize_t(size);
+    std::free(text);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
+    if (!written) return nullptr;
+    zwp_virtual_keyboard_v1* keyboard =
+        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(c.keyboards, c.seat);
+    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, uint32_t(size));
+    close(fd);
+    return keyboard;
+}
+
 bool ShowPattern(Client& c) {
     if (!c.layerShell || !c.xdgOutputs) return false;
     for (auto& o : c.outputs) {
@@ -180,7 +213,7 @@ int main(int argc, char** argv) {
     }
     wl_registry_add_listener(wl_display_get_registry(c.display), &kRegistry, &c);
     wl_display_roundtrip(c.display);
-    if (!c.pointers || !c.compositor || !c.shm || !c.xdgOutputs) {
+    if (!c.pointers || !c.keyboards || !c.compositor || !c.shm || !c.xdgOutputs) {
         std::fprintf(stderr, "missing globals\n");
         return 1;
     }
@@ -192,6 +225,11 @@ int main(int argc, char** argv) {
     wl_display_roundtrip(c.display);
     zwlr_virtual_pointer_v1* pointer =
         zwlr_virtual_pointer_manager_v1_create_virtual_pointer(c.pointers, c.seat);
+    zwp_virtual_keyboard_v1* keyboard = MakeKeyboard(c);
+    if (!keyboard) {
+        std::fprintf(stderr, "no keyboard\n");
+        return 1;
+    }
     if (pattern && !ShowPattern(c)) {
         std::fprintf(stderr, "pattern not shown\n");
         return 1;
@@ -222,6 +260,12 @@ int main(int argc, char** argv) {
             zwlr_virtual_pointer_v1_button(pointer, time, button,
                                            command == "press" ? WL_POINTER_BUTTON_STATE_PRESSED
                                                               : WL_POINTER_BUTTON_STATE_RELEASED);
+        } else if (command == "keydown" || command == "keyup") {
+            uint32_t key = 0;
+            std::cin >> key;
+            zwp_virtual_keyboard_v1_key(keyboard, time, key,
+                                        command == "keydown" ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                                             : WL_KEYBOARD_KEY_STATE_RELEASED);
         } else {
             std::cout << "unknown" << std::endl;
             continue;
