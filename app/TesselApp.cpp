@@ -67,11 +67,10 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
 
     platform::TraceStartup("settings loaded");
     // The input method opens once the first capture is on screen.
-    if (!platform::InitPlatform(true)) {
-        // Nothing can be shown, so this line is all the user learns: say which display.
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "tesselshot: cannot open the X display \"%s\"\n",
-                     display ? display : "");
+    std::string whyNoDisplay;
+    if (!platform::InitPlatform(true, &whyNoDisplay)) {
+        // Nothing can be shown, so this line is all the user learns: which display failed.
+        std::fprintf(stderr, "tesselshot: %s\n", whyNoDisplay.c_str());
         g_pProxySettings = nullptr;
         g_pServiceSettings = nullptr;
         return 1;

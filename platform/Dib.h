@@ -44,10 +44,20 @@ public:
     BYTE* Row(int y) { return m_pBits + std::size_t(y) * Pitch(); }
     const BYTE* Row(int y) const { return m_pBits + std::size_t(y) * Pitch(); }
 
+    // How the bytes are held: on the heap, or where the backend's display server reads
+    // them too (shared memory), in a Memory of the backend's own. Only backends look
+    // into it.
+    struct Memory {
+        virtual ~Memory() = default;
+        BYTE* bits = nullptr;  // at least width * height * 4 bytes
+    };
+    const Memory& GetMemory() const { return *m_memory; }
+    Memory& GetMemory() { return *m_memory; }
+
 private:
-    struct Memory;            // how the bytes are held; defined by the backend
-    friend struct DibNative;  // the backend's access to it
-    CDib(int width, int height, std::unique_ptr<Memory> memory, BYTE* bits);
+    CDib(int width, int height, std::unique_ptr<Memory> memory);
+    static std::unique_ptr<CDib> Make(int width, int height, bool zeroed, DibMemory kind,
+                                      bool faultIn);
 
     int m_nWidth;
     int m_nHeight;

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "platform/WinTypes.h"
-#include "platform/XSettings.h"
 
 namespace platform {
 
@@ -37,7 +36,8 @@ private:
     POINT m_ptLast{};
 };
 
-// The double-click settings out of such a property; the defaults for what it lacks.
+// The double-click settings out of the desktop's integer settings (by their XSETTINGS
+// names); the defaults for what they lack.
 DoubleClickSettings DoubleClickSettingsFrom(const std::map<std::string, int>& settings);
 
 }  // namespace platform

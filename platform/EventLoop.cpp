@@ -41,7 +41,7 @@ void DispatchTimers() {
         CWnd* window = FromHandle(due.window);
         if (!window) continue;
         if (due.id >= kBackendTimerBase)
-            backend::OnBackendTimer(window, due.id);
+            CurrentBackend().OnBackendTimer(*window, due.id);
         else
             window->OnTimer(due.id);
     }
@@ -73,28 +73,33 @@ void DispatchTermination() {
 
 void DispatchReady() {
     DispatchTermination();
-    backend::DispatchEvents();
+    CurrentBackend().DispatchEvents();
     DispatchPosted();
     DispatchTimers();
-    backend::Flush();
+    CurrentBackend().Flush();
 }
 
 void Wait(int timeoutMs) {
-    if (backend::HasQueuedEvents()) return;
+    if (CurrentBackend().HasQueuedEvents()) return;
     if (auto untilTimer = State().timers.MsUntilNext(GetTickCount64())) {
         if (timeoutMs < 0 || *untilTimer < timeoutMs) timeoutMs = int(*untilTimer);
     }
-    pollfd fds[2] = {{backend::ConnectionFd(), POLLIN, 0}, {State().posts.WakeFd(), POLLIN, 0}};
+    pollfd fds[2] = {{CurrentBackend().ConnectionFd(), POLLIN, 0}, {State().posts.WakeFd(), POLLIN, 0}};
     poll(fds, 2, timeoutMs);
 }
 
 }  // namespace
 
-bool InitPlatform(bool deferInputMethod) { return backend::Connect(!deferInputMethod); }
+bool InitPlatform(bool deferInputMethod, std::string* whyNot) {
+    std::string reason;
+    const bool connected = ConnectBackend(!deferInputMethod, reason);
+    if (whyNot) *whyNot = reason;
+    return connected;
+}
 
-void OpenInputMethod() { backend::OpenInputMethod(); }
+void OpenInputMethod() { CurrentBackend().OpenInputMethod(); }
 
-void ShutdownPlatform() { backend::Disconnect(); }
+void ShutdownPlatform() { DisconnectBackend(); }
 
 WindowHandle RegisterWindow(CWnd* window) {
     LoopState& state = State();
@@ -138,7 +143,7 @@ std::int64_t GetTickCount64() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void FlushDisplay() { backend::Flush(); }
+void FlushDisplay() { CurrentBackend().Flush(); }
 
 void PostOnTerminationSignal(WindowHandle window, UINT message, WPARAM wParam) {
     s_terminationMessage = PostedMessage{window, message, wParam, 0};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/TimerQueue.h"
 #include "platform/WinTypes.h"
@@ -11,10 +12,12 @@ namespace platform {
 
 class CWnd;
 
-// Connects to the display. False when there is none. With deferInputMethod the input
-// method (slow to open: it reads the locale's compose tables) waits for OpenInputMethod,
-// so that a first picture need not wait for it; keys typed meanwhile give their plain text.
-bool InitPlatform(bool deferInputMethod = false);
+// Connects to the display, through the backend that serves this session (Wayland or
+// X11, or the one TESSEL_BACKEND names). False when there is none, with one line for the
+// user in whyNot. With deferInputMethod the input method (slow to open: it reads the
+// locale's compose tables) waits for OpenInputMethod, so that a first picture need not
+// wait for it; keys typed meanwhile give their plain text.
+bool InitPlatform(bool deferInputMethod = false, std::string* whyNot = nullptr);
 // Opens the input method if it is not yet, and gives every window an input context.
 void OpenInputMethod();
 void ShutdownPlatform();

@@ -34,21 +34,13 @@ double GetDesktopDpi();
 bool IsCompositorRunning();
 
 // A grabbed screen kept by the display server itself, for pixels that are wanted again
-// after the dib they were grabbed into has been drawn over.
+// after the dib they were grabbed into has been drawn over. Made by GrabScreen.
 class KeptScreen {
 public:
-    KeptScreen(unsigned long pixmap, int width, int height)
-        : m_pixmap(pixmap), m_nWidth(width), m_nHeight(height) {}
-    ~KeptScreen();
-    KeptScreen(const KeptScreen&) = delete;
-    KeptScreen& operator=(const KeptScreen&) = delete;
+    virtual ~KeptScreen() = default;
     // The kept pixels into dib (of the grab's size) as GrabScreen gave them. False when
     // the display refuses.
-    bool Restore(CDib& dib) const;
-
-private:
-    unsigned long m_pixmap;
-    int m_nWidth, m_nHeight;
+    virtual bool Restore(CDib& dib) const = 0;
 };
 
 // Copy the root's pixels inside source (root coordinates) into dib, whose size must be

@@ -14,11 +14,7 @@ WindowHandle RegisterWindow(CWnd* window);
 void UnregisterWindow(WindowHandle hWnd);
 
 // Timer ids from here up belong to the backend (a grab retry, say): the loop hands them
-// to backend::OnBackendTimer instead of CWnd::OnTimer.
+// to Backend::OnBackendTimer instead of CWnd::OnTimer.
 constexpr std::uintptr_t kBackendTimerBase = 0xFFFF0000u;
 
 }  // namespace platform
-
-namespace platform::backend {
-void OnBackendTimer(CWnd* window, std::uintptr_t id);
-}

@@ -16,7 +16,7 @@
 namespace platform {
 
 class CDib;
-struct WindowImpl;  // the backend's native window; private to the backend
+struct WindowNative;  // the backend's native window; private to the backend
 
 enum class WindowKind {
     // Never mapped: receives messages and timers and can be found by its title from
@@ -118,10 +118,10 @@ public:
     virtual bool AcceptsMessageFromOtherProcesses(UINT /*message*/) const { return false; }
 
 private:
-    friend struct WindowImpl;  // the backend reaches its native side through it
+    friend struct WindowNative;  // the backend reaches its native side through it
     WindowHandle m_hWnd = 0;
     std::wstring m_strTitle;
-    std::unique_ptr<WindowImpl> m_impl;
+    std::unique_ptr<WindowNative> m_impl;
 };
 
 // The live window with this handle, or null.

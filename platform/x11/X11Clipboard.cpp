@@ -14,6 +14,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 
 extern char** environ;
@@ -263,7 +264,7 @@ std::optional<std::string>& LocalText() {
 
 }  // namespace
 
-bool SetClipboardText(const std::string& utf8) {
+bool X11Backend::SetClipboardText(const std::string& utf8) {
     if (!Dpy()) {
         LocalText() = utf8;
         return true;
@@ -274,12 +275,12 @@ bool SetClipboardText(const std::string& utf8) {
                          {"STRING", "STRING", Share(Utf8ToLatin1(utf8))}});
 }
 
-bool SetClipboardImagePng(std::vector<std::uint8_t> png) {
+bool X11Backend::SetClipboardImagePng(std::vector<std::uint8_t> png) {
     if (!Dpy() || png.empty()) return false;
     return OwnClipboard({{"image/png", "image/png", Share(std::move(png))}});
 }
 
-std::optional<std::string> GetClipboardText() {
+std::optional<std::string> X11Backend::GetClipboardText() {
     if (!Dpy()) return LocalText();
     if (OwnsClipboard()) {
         for (const ClipboardOffer& offer : OwnOffers())
@@ -292,7 +293,7 @@ std::optional<std::string> GetClipboardText() {
     return std::nullopt;
 }
 
-void HandOverClipboard() {
+void X11Backend::HandOverClipboard() {
     if (!Dpy() || !OwnsClipboard()) return;
     if (AskManagerToSave()) {
         // The manager may still be fetching the last chunks of a large target.
@@ -305,7 +306,7 @@ void HandOverClipboard() {
     ServeClipboardUntil([] { return !TransfersPending(); }, GetTickCount64() + kFinishTransfersMs);
 }
 
-int RunClipboardHelper() {
+int X11Backend::RunClipboardHelper() {
     // Holds no directory of the user's busy, and reads its data before anything else.
     if (chdir("/") != 0) return 1;
     auto offers = Deserialise(ReadAll(STDIN_FILENO));

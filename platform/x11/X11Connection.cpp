@@ -1,4 +1,4 @@
-// Implements platform/Backend.h: connection, event reading and flushing.
+// Implements X11Backend's connection, event reading and flushing.
 #include "platform/x11/X11Connection.h"
 
 #include <X11/Xresource.h>
@@ -8,13 +8,14 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
-#include "platform/Backend.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Window.h"
 
 namespace platform::x11 {
@@ -145,17 +146,20 @@ bool ErrorTrap::Failed() {
 
 }  // namespace platform::x11
 
-namespace platform::backend {
-using namespace platform::x11;
+namespace platform::x11 {
 
-bool Connect(bool openInputMethod) {
+bool X11Backend::Connect(bool openInputMethod, std::string& whyNot) {
     if (g_display) return true;
     std::setlocale(LC_CTYPE, "");
     // The input method hands composed text over in the locale's encoding; in a locale
     // that cannot hold Chinese (plain C, say) it would be lost, so use UTF-8 there.
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     g_display = XOpenDisplay(nullptr);
-    if (!g_display) return false;
+    if (!g_display) {
+        const char* display = std::getenv("DISPLAY");
+        whyNot = std::string("cannot open the X display \"") + (display ? display : "") + "\"";
+        return false;
+    }
     XSetErrorHandler(IgnoreError);
     XrmInitialize();
 
@@ -170,7 +174,7 @@ bool Connect(bool openInputMethod) {
     return true;
 }
 
-void OpenInputMethod() {
+void X11Backend::OpenInputMethod() {
     if (!g_display || g_inputMethodTried) return;
     g_inputMethodTried = true;
     if (XSupportsLocale()) {
@@ -191,7 +195,7 @@ void OpenInputMethod() {
     }
 }
 
-void Disconnect() {
+void X11Backend::Disconnect() {
     if (!g_display) return;
     if (g_inputMethod) XCloseIM(g_inputMethod);
     g_inputMethod = nullptr;
@@ -201,12 +205,12 @@ void Disconnect() {
     g_windows.clear();
 }
 
-int ConnectionFd() { return g_display ? ConnectionNumber(g_display) : -1; }
+int X11Backend::ConnectionFd() { return g_display ? ConnectionNumber(g_display) : -1; }
 
-bool HasQueuedEvents() { return g_display && XEventsQueued(g_display, QueuedAlready) > 0; }
+bool X11Backend::HasQueuedEvents() { return g_display && XEventsQueued(g_display, QueuedAlready) > 0; }
 
-void Flush() {
+void X11Backend::Flush() {
     if (g_display) XFlush(g_display);
 }
 
-}  // namespace platform::backend
+}  // namespace platform::x11

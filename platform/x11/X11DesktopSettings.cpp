@@ -7,24 +7,23 @@
 #include <string>
 
 #include "platform/DesktopSettings.h"
-#include "platform/XSettings.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/XSettings.h"
 
-namespace platform {
+namespace platform::x11 {
 namespace {
 constexpr unsigned kDefaultBlinkCycleMs = 1200;
 }
 
-unsigned GetCaretBlinkTime() {
-    const std::string bytes = x11::Dpy() ? x11::ReadDesktopXSettings() : std::string();
+unsigned X11Backend::GetCaretBlinkTime() {
+    const std::string bytes = Dpy() ? ReadDesktopXSettings() : std::string();
     const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
     if (auto blink = FindXSettingsInt(data, "Net/CursorBlink"); blink && *blink == 0) return 0;
     const auto cycle = FindXSettingsInt(data, "Net/CursorBlinkTime");
     if (!cycle || *cycle < 100) return kDefaultBlinkCycleMs / 2;
     return unsigned(*cycle) / 2;
 }
-
-namespace x11 {
 
 std::string ReadDesktopXSettings() {
     Window owner = XGetSelectionOwner(Dpy(), AtomsOf().xsettingsScreen);
@@ -35,5 +34,4 @@ std::string ReadDesktopXSettings() {
     return trap.Failed() ? std::string() : data;
 }
 
-}  // namespace x11
-}  // namespace platform
+}  // namespace platform::x11

@@ -1,5 +1,5 @@
 // The desktop's XSETTINGS on X11: the raw _XSETTINGS_SETTINGS property of our screen's
-// settings manager, for the portable parser in platform/XSettings.h.
+// settings manager, for the parser in XSettings.h.
 #pragma once
 
 #include <string>

@@ -13,45 +13,30 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 
-namespace platform {
-
-using namespace x11;
-
-CDib::Memory::~Memory() {
-    if (shared) {
-        if (Dpy()) {
-            XShmDetach(Dpy(), &segment);
-            XSync(Dpy(), False);
-        }
-        shmdt(segment.shmaddr);
-    } else {
-        std::free(segment.shmaddr);
-    }
-}
+namespace platform::x11 {
 
 namespace {
 
 // MADV_POPULATE_WRITE (Linux 5.14); older kernels refuse it and pages fault in as used.
 constexpr int kPopulateWrite = 23;
 
-}  // namespace
-
 // A segment the server has attached, already marked for removal so that it cannot
 // outlive the two processes. Null when shared memory is not to be had.
-std::unique_ptr<CDib::Memory> DibNative::CreateSharedMemory(std::size_t bytes, bool faultIn) {
+std::unique_ptr<CDib::Memory> CreateSharedMemory(std::size_t bytes, bool faultIn) {
     if (!Dpy() || !ShmAvailable()) return nullptr;
     int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) return nullptr;
     void* address = shmat(id, nullptr, 0);
-    auto memory = std::make_unique<CDib::Memory>();
+    auto memory = std::make_unique<SharedDibMemory>();
     memory->segment.shmid = id;
-    memory->segment.shmaddr = static_cast<char*>(address);
     memory->segment.readOnly = False;
     memory->bytes = bytes;
     bool attached = false;
     if (address != reinterpret_cast<void*>(-1)) {
+        memory->segment.shmaddr = static_cast<char*>(address);
         // Fault every page in with one call: thousands of single faults on first touch,
         // ours and then the server's, cost more than the copy itself.
         if (faultIn) madvise(address, bytes, kPopulateWrite);
@@ -66,13 +51,24 @@ std::unique_ptr<CDib::Memory> DibNative::CreateSharedMemory(std::size_t bytes, b
         memory->segment.shmaddr = nullptr;  // nothing is left for the destructor to free
         return nullptr;
     }
-    memory->shared = true;
+    memory->bits = reinterpret_cast<BYTE*>(memory->segment.shmaddr);
     return memory;
 }
 
-void DibNative::FaultInRows(CDib& dib, int top, int bottom) {
-    CDib::Memory& memory = MemoryOf(dib);
-    if (memory.present || top >= bottom) return;
+}  // namespace
+
+SharedDibMemory::~SharedDibMemory() {
+    if (!segment.shmaddr) return;
+    if (Dpy()) {
+        XShmDetach(Dpy(), &segment);
+        XSync(Dpy(), False);
+    }
+    shmdt(segment.shmaddr);
+}
+
+void FaultInRows(CDib& dib, int top, int bottom) {
+    auto* memory = dynamic_cast<SharedDibMemory*>(&dib.GetMemory());
+    if (!memory || memory->present || top >= bottom) return;
     // Whole pages: the first may also hold the end of the row above, which is harmless,
     // since making a page present leaves its bytes as they are.
     constexpr std::uintptr_t kPage = 4096;
@@ -81,50 +77,17 @@ void DibNative::FaultInRows(CDib& dib, int top, int bottom) {
     madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite);
 }
 
-void DibNative::MarkPresent(CDib& dib) {
-    MemoryOf(dib).present = true;
+void MarkPresent(CDib& dib) {
+    if (auto* memory = dynamic_cast<SharedDibMemory*>(&dib.GetMemory())) memory->present = true;
 }
 
-std::unique_ptr<CDib::Memory> DibNative::CreateHeapMemory(std::size_t bytes, bool zeroed) {
-    void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
-    if (!p) return nullptr;
-    auto memory = std::make_unique<CDib::Memory>();
-    memory->segment.shmaddr = static_cast<char*>(p);
-    memory->bytes = bytes;
-    return memory;
+// A fresh segment is all zero bytes, as calloc's memory is.
+std::unique_ptr<CDib::Memory> X11Backend::AllocateDibMemory(std::size_t bytes, bool zeroed,
+                                                            DibMemory kind, bool faultIn) {
+    if (kind == DibMemory::Shared)
+        if (auto memory = CreateSharedMemory(bytes, faultIn)) return memory;
+    return Backend::AllocateDibMemory(bytes, zeroed, kind, faultIn);
 }
-
-std::unique_ptr<CDib> DibNative::Make(int width, int height, bool zeroed, DibMemory kind,
-                                      bool faultIn) {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
-    std::size_t bytes = std::size_t(width) * height * 4;
-    // A fresh segment is all zero bytes, as calloc's memory is.
-    std::unique_ptr<CDib::Memory> memory;
-    if (kind == DibMemory::Shared) memory = CreateSharedMemory(bytes, faultIn);
-    if (!memory) memory = CreateHeapMemory(bytes, zeroed);
-    if (!memory) return nullptr;
-    auto* bits = reinterpret_cast<BYTE*>(memory->segment.shmaddr);
-    return std::unique_ptr<CDib>(new CDib(width, height, std::move(memory), bits));
-}
-
-CDib::CDib(int width, int height, std::unique_ptr<Memory> memory, BYTE* bits)
-    : m_nWidth(width), m_nHeight(height), m_memory(std::move(memory)), m_pBits(bits) {}
-
-CDib::~CDib() = default;
-
-std::unique_ptr<CDib> CDib::Create(int width, int height, DibMemory memory) {
-    return DibNative::Make(width, height, true, memory);
-}
-
-std::unique_ptr<CDib> CDib::CreateUninitialised(int width, int height, DibMemory memory) {
-    return DibNative::Make(width, height, false, memory);
-}
-
-std::unique_ptr<CDib> CDib::CreateForGrab(int width, int height) {
-    return DibNative::Make(width, height, false, DibMemory::Shared, false);
-}
-
-namespace x11 {
 
 XImage* WrapDib(const CDib& dib, bool shared, Visual* visual, int depth) {
     Display* dpy = Dpy();
@@ -135,7 +98,9 @@ XImage* WrapDib(const CDib& dib, bool shared, Visual* visual, int depth) {
     char* data = reinterpret_cast<char*>(const_cast<BYTE*>(dib.Bits()));
     XImage* image;
     if (shared) {
-        auto* segment = const_cast<XShmSegmentInfo*>(&DibNative::MemoryOf(dib).segment);
+        const SharedDibMemory* memory = SharedMemoryOf(dib);
+        if (!memory) return nullptr;
+        auto* segment = const_cast<XShmSegmentInfo*>(&memory->segment);
         image =
             XShmCreateImage(dpy, visual, depth, ZPixmap, data, segment, dib.Width(), dib.Height());
     } else {
@@ -240,5 +205,4 @@ void PutDibAreas(Drawable dest, GC gc, const CDib& dib, std::span<const RECT> ar
     UnwrapDib(image);
 }
 
-}  // namespace x11
-}  // namespace platform
+}  // namespace platform::x11

@@ -11,38 +11,34 @@
 
 namespace platform {
 
-struct CDib::Memory {
-    bool shared = false;  // a SysV segment the server has attached
+namespace x11 {
+
+// A SysV segment the server has attached.
+struct SharedDibMemory final : CDib::Memory {
     bool present = true;  // every page faulted in already
     XShmSegmentInfo segment{};
     std::size_t bytes = 0;
-    ~Memory();
+    ~SharedDibMemory() override;
 };
 
-struct DibNative {
-    static const CDib::Memory& MemoryOf(const CDib& dib) { return *dib.m_memory; }
-    static CDib::Memory& MemoryOf(CDib& dib) { return *dib.m_memory; }
-    static std::unique_ptr<CDib> Make(int width, int height, bool zeroed, DibMemory kind,
-                                      bool faultIn = true);
-    // Makes the pages of rows [top, bottom) present at once, where the dib's memory was
-    // made without (CreateForGrab); then MarkPresent once all are.
-    static void FaultInRows(CDib& dib, int top, int bottom);
-    static void MarkPresent(CDib& dib);
+// The dib's segment when the server reads and writes its bytes through shared memory;
+// null for one on the heap.
+inline const SharedDibMemory* SharedMemoryOf(const CDib& dib) {
+    return dynamic_cast<const SharedDibMemory*>(&dib.GetMemory());
+}
+inline bool IsSharedDib(const CDib& dib) { return SharedMemoryOf(dib) != nullptr; }
+// Makes the pages of rows [top, bottom) present at once, where the dib's memory was made
+// without (CreateForGrab); then MarkPresent once all are.
+void FaultInRows(CDib& dib, int top, int bottom);
+void MarkPresent(CDib& dib);
 
-private:
-    static std::unique_ptr<CDib::Memory> CreateSharedMemory(std::size_t bytes, bool faultIn);
-    static std::unique_ptr<CDib::Memory> CreateHeapMemory(std::size_t bytes, bool zeroed);
-};
+}  // namespace x11
 
 namespace x11 {
 // How the server stores a pixel of an image of this visual and depth, and of one of its
 // own images.
 PixelFormat FormatOfVisual(Visual* visual, int depth);
 PixelFormat FormatOfImage(const XImage& image);
-// True when the server reads and writes the dib's bytes through shared memory.
-inline bool IsSharedDib(const CDib& dib) {
-    return DibNative::MemoryOf(dib).shared;
-}
 // An XImage over the dib's bytes (not owning them) in the ZPixmap form of visual and
 // depth (null and 0: the root's).
 XImage* WrapDib(const CDib& dib, bool shared, Visual* visual = nullptr, int depth = 0);

@@ -1,19 +1,20 @@
-// Implements backend::DispatchEvents: X events become calls of the CWnd handlers.
+// Implements X11Backend::DispatchEvents: X events become calls of the CWnd handlers.
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <functional>
 #include <vector>
 
-#include "platform/Backend.h"
 #include "platform/DoubleClick.h"
 #include "platform/WideUtf8.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopSettings.h"
 #include "platform/x11/X11Events.h"
 #include "platform/x11/X11Keys.h"
 #include "platform/x11/X11Window.h"
 #include "platform/x11/X11WindowStyle.h"
+#include "platform/x11/XSettings.h"
 
 namespace platform::x11 {
 namespace {
@@ -217,12 +218,7 @@ void Dispatch(CWnd& window, XEvent& ev) {
 
 void AddEventFilter(std::function<bool(XEvent&)> filter) { Filters().push_back(std::move(filter)); }
 
-}  // namespace platform::x11
-
-namespace platform::backend {
-using namespace platform::x11;
-
-void DispatchEvents() {
+void X11Backend::DispatchEvents() {
     Display* dpy = Dpy();
     if (!dpy) return;
     while (XPending(dpy)) {
@@ -246,4 +242,4 @@ void DispatchEvents() {
     }
 }
 
-}  // namespace platform::backend
+}  // namespace platform::x11

@@ -3,6 +3,7 @@
 // handler on every change (Xlib declares the callbacks with an XIM first argument, which
 // is the context in fact; it is not used), and the caret's place given as the spot location (ibus
 // and fcitx place their candidate window there).
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11InputMethod.h"
 
 #include <X11/Xlib.h>
@@ -177,11 +178,11 @@ void DestroyInputContext(XIC ic) {
 namespace platform {
 using namespace platform::x11;
 
-void SetCompositionHandler(const CWnd& window, CompositionHandler handler) {
+void X11Backend::SetCompositionHandler(const CWnd& window, CompositionHandler handler) {
     if (Composition* c = CompositionOfWindow(window)) c->handler = std::move(handler);
 }
 
-void SetCompositionSpot(const CWnd& window, POINT spot) {
+void X11Backend::SetCompositionSpot(const CWnd& window, POINT spot) {
     Composition* c = CompositionOfWindow(window);
     if (!c || !(c->style & (XIMPreeditCallbacks | XIMPreeditPosition))) return;
     XPoint point{short(spot.x), short(spot.y)};

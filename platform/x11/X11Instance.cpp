@@ -9,6 +9,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/WideUtf8.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Events.h"
 
@@ -99,7 +100,7 @@ Window FindTitled(const std::string& title) {
 
 }  // namespace
 
-bool AcquireInstanceLock(const std::string& name, int timeoutMs) {
+bool X11Backend::AcquireInstanceLock(const std::string& name, int timeoutMs) {
     if (!Dpy()) return false;
     Atom selection = XInternAtom(Dpy(), name.c_str(), False);
     Window owner = LockOwnerWindow();
@@ -115,7 +116,7 @@ bool AcquireInstanceLock(const std::string& name, int timeoutMs) {
     }
 }
 
-void ReleaseInstanceLock() {
+void X11Backend::ReleaseInstanceLock() {
     if (!Dpy() || g_lockSelection == None) return;
     Window owner = LockOwnerWindow();
     unsigned char yes = 1;
@@ -127,7 +128,7 @@ void ReleaseInstanceLock() {
     XFlush(Dpy());
 }
 
-bool PostToWindowTitled(const std::wstring& title, UINT message, WPARAM wParam, LPARAM lParam) {
+bool X11Backend::PostToWindowTitled(const std::wstring& title, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!Dpy()) return false;
     Window target = FindTitled(WideToUtf8(title));
     if (target == None) return false;

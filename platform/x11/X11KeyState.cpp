@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 
 #include "platform/KeyState.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keys.h"
 
@@ -27,7 +28,7 @@ std::int16_t ButtonState(UINT virtualKey) {
 
 }  // namespace
 
-std::int16_t GetKeyState(UINT virtualKey) {
+std::int16_t X11Backend::GetKeyState(UINT virtualKey) {
     if (!Dpy() || virtualKey == 0) return 0;
     if (virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON || virtualKey == VK_MBUTTON)
         return ButtonState(virtualKey);

@@ -2,6 +2,7 @@
 #include <X11/extensions/Xrender.h>
 
 #include "platform/OverlayFirstDim.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Window.h"
 
@@ -9,7 +10,7 @@ namespace platform {
 
 using namespace x11;
 
-void DimShownOverlay(CWnd& overlay, const std::vector<RECT>& rects, BYTE alpha) {
+void X11Backend::DimShownOverlay(CWnd& overlay, const std::vector<RECT>& rects, BYTE alpha) {
     WindowImpl* impl = WindowImpl::Of(overlay);
     if (!impl || impl->kind != WindowKind::Overlay || !impl->shown) return;
     XRenderPictFormat* format = XRenderFindVisualFormat(Dpy(), impl->visual);

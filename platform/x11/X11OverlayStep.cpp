@@ -1,5 +1,6 @@
 // Implements platform/OverlayStep.h.
 #include "platform/OverlayStep.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Window.h"
 
@@ -7,7 +8,7 @@ namespace platform {
 
 using namespace x11;
 
-void StepBackOverlay(CWnd& overlay) {
+void X11Backend::StepBackOverlay(CWnd& overlay) {
     WindowImpl* impl = WindowImpl::Of(overlay);
     if (!impl || impl->kind != WindowKind::Overlay || !impl->shown) return;
     impl->wantGrab = false;
@@ -23,7 +24,7 @@ void StepBackOverlay(CWnd& overlay) {
     XFlush(Dpy());
 }
 
-void BringBackOverlay(CWnd& overlay) {
+void X11Backend::BringBackOverlay(CWnd& overlay) {
     WindowImpl* impl = WindowImpl::Of(overlay);
     if (!impl || impl->kind != WindowKind::Overlay || !impl->shown) return;
     overlay.SetForegroundWindow();  // raises, takes the focus and the grabs again

@@ -1,10 +1,11 @@
 // Implements GetCursorPos (platform/Pointer.h).
 #include "platform/Pointer.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 
 namespace platform {
 
-POINT GetCursorPos() {
+POINT x11::X11Backend::GetCursorPos() {
     Display* dpy = x11::Dpy();
     if (!dpy) return POINT{};
     Window root = 0, child = 0;

@@ -17,6 +17,7 @@
 
 #include "platform/PixelFormat.h"
 #include "platform/Screen.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Dib.h"
 
@@ -25,6 +26,21 @@ namespace platform {
 using namespace x11;
 
 namespace {
+
+// A copy of the grabbed screen in a pixmap of the server's.
+class KeptPixmap final : public KeptScreen {
+public:
+    KeptPixmap(xcb_pixmap_t pixmap, int width, int height)
+        : m_pixmap(pixmap), m_nWidth(width), m_nHeight(height) {}
+    ~KeptPixmap() override {
+        if (Dpy()) XFreePixmap(Dpy(), m_pixmap);
+    }
+    bool Restore(CDib& dib) const override;
+
+private:
+    xcb_pixmap_t m_pixmap;
+    int m_nWidth, m_nHeight;
+};
 
 RECT RootRect() {
     return RECT{0, 0, DisplayWidth(Dpy(), ScreenNumber()), DisplayHeight(Dpy(), ScreenNumber())};
@@ -116,7 +132,7 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
                 bool keepCopy, const std::function<void()>& onceKept, xcb_pixmap_t& kept) {
     constexpr int kBands = 8;
     xcb_connection_t* connection = XGetXCBConnection(Dpy());
-    const auto segment = xcb_shm_seg_t(DibNative::MemoryOf(dib).segment.shmseg);
+    const auto segment = xcb_shm_seg_t(SharedMemoryOf(dib)->segment.shmseg);
     const int bandRows = (dib.Height() + kBands - 1) / kBands;
     kept = keepCopy ? KeepCopy(connection, source, dib.Width(), dib.Height()) : 0;
     if (kept && onceKept) onceKept();
@@ -125,7 +141,7 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
     std::vector<xcb_shm_get_image_cookie_t> cookies;
     for (int top = 0; top < dib.Height(); top += bandRows) {
         const int bottom = std::min(dib.Height(), top + bandRows);
-        DibNative::FaultInRows(dib, top, bottom);
+        FaultInRows(dib, top, bottom);
         cookies.push_back(xcb_shm_get_image(
             connection, from, std::int16_t(origin.x), std::int16_t(origin.y + top),
             std::uint16_t(dib.Width()), std::uint16_t(bottom - top), ~0u,
@@ -133,7 +149,7 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
             std::uint32_t(std::size_t(top) * std::size_t(dib.Pitch()))));
         xcb_flush(connection);
     }
-    DibNative::MarkPresent(dib);
+    MarkPresent(dib);
     whileWaiting();
     bool ok = true;
     for (const xcb_shm_get_image_cookie_t& cookie : cookies) {
@@ -148,11 +164,23 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
 
 }  // namespace
 
-RECT GetVirtualScreenRect() {
+bool KeptPixmap::Restore(CDib& dib) const {
+    if (!Dpy() || dib.Width() != m_nWidth || dib.Height() != m_nHeight || !IsSharedDib(dib))
+        return false;
+    XImage* image = WrapDib(dib, true);
+    if (!image) return false;
+    ErrorTrap trap;
+    bool ok = XShmGetImage(Dpy(), m_pixmap, image, 0, 0, AllPlanes) && !trap.Failed();
+    UnwrapDib(image);
+    if (ok) MakeOpaque(dib);
+    return ok;
+}
+
+RECT X11Backend::GetVirtualScreenRect() {
     return Dpy() ? RootRect() : RECT{};
 }
 
-std::vector<MonitorInfo> GetMonitors() {
+std::vector<MonitorInfo> X11Backend::GetMonitors() {
     std::vector<MonitorInfo> monitors;
     if (!Dpy()) return monitors;
     int count = 0;
@@ -187,7 +215,7 @@ std::vector<MonitorInfo> GetMonitors() {
     return monitors;
 }
 
-RECT GetWorkArea() {
+RECT X11Backend::GetWorkArea() {
     if (!Dpy()) return RECT{};
     std::vector<long> area = RootCardinals(AtomsOf().netWorkarea);
     std::vector<long> current = RootCardinals(AtomsOf().netCurrentDesktop);
@@ -200,7 +228,7 @@ RECT GetWorkArea() {
     return GetMonitors().front().rect;
 }
 
-double GetDesktopDpi() {
+double X11Backend::GetDesktopDpi() {
     if (!Dpy()) return 0;
     // Read the property itself rather than Xlib's copy from connection time, so that a
     // setting made just before the start counts.
@@ -216,28 +244,12 @@ double GetDesktopDpi() {
     return dpi > 0 ? dpi : 0;
 }
 
-bool IsCompositorRunning() {
+bool X11Backend::IsCompositorRunning() {
     if (!Dpy()) return false;
     return XGetSelectionOwner(Dpy(), AtomsOf().netWmCmScreen) != None;
 }
 
-KeptScreen::~KeptScreen() {
-    if (Dpy()) XFreePixmap(Dpy(), m_pixmap);
-}
-
-bool KeptScreen::Restore(CDib& dib) const {
-    if (!Dpy() || dib.Width() != m_nWidth || dib.Height() != m_nHeight || !IsSharedDib(dib))
-        return false;
-    XImage* image = WrapDib(dib, true);
-    if (!image) return false;
-    ErrorTrap trap;
-    bool ok = XShmGetImage(Dpy(), m_pixmap, image, 0, 0, AllPlanes) && !trap.Failed();
-    UnwrapDib(image);
-    if (ok) MakeOpaque(dib);
-    return ok;
-}
-
-bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
+bool X11Backend::GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
                 std::unique_ptr<KeptScreen>* keep, const std::function<void()>& onceKept) {
     // Whatever happens, the caller's work is done once.
     bool waited = false;
@@ -270,7 +282,7 @@ bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whil
         }
     }
     if (ok && kept)
-        *keep = std::make_unique<KeptScreen>(kept, dib.Width(), dib.Height());
+        *keep = std::make_unique<KeptPixmap>(kept, dib.Width(), dib.Height());
     else if (kept)
         XFreePixmap(Dpy(), kept);
     if (ok) MakeOpaque(dib);

@@ -13,6 +13,7 @@
 
 #include "platform/Screen.h"
 #include "platform/WideUtf8.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Cursor.h"
 #include "platform/x11/X11Dib.h"
@@ -245,130 +246,122 @@ void OnCompositorChanged() {
 
 }  // namespace x11
 
-CWnd::CWnd() = default;
-
-CWnd::~CWnd() { DestroyWindow(); }
-
-bool CWnd::CreateWnd(WindowKind kind, const RECT& rect, const std::wstring& title) {
-    if (m_impl || !Dpy()) return false;
+std::unique_ptr<WindowNative> X11Backend::CreateNativeWindow(CWnd& window, WindowKind kind,
+                                                             const RECT& rect) {
+    if (!Dpy()) return nullptr;
     auto impl = std::make_unique<WindowImpl>();
-    impl->owner = this;
+    impl->owner = &window;
     impl->kind = kind;
-    if (!CreateNativeWindow(*impl, kind == WindowKind::Hidden ? RECT{0, 0, 1, 1} : rect))
-        return false;
-    m_impl = std::move(impl);
-    m_hWnd = RegisterWindow(this);
-    MapXid(m_impl->xid, this);
-    SetWindowText(title);
-    return true;
+    if (!x11::CreateNativeWindow(*impl, kind == WindowKind::Hidden ? RECT{0, 0, 1, 1} : rect))
+        return nullptr;
+    MapXid(impl->xid, &window);
+    return impl;
 }
 
-void CWnd::DestroyWindow() {
-    if (!m_impl) return;
-    UnregisterWindow(m_hWnd);
-    m_hWnd = 0;
-    if (Dpy()) {
-        if (m_impl->grabbed) {
-            XUngrabKeyboard(Dpy(), CurrentTime);
-            XUngrabPointer(Dpy(), CurrentTime);
-        }
-        DestroyNativeWindow(*m_impl);
-        XFlush(Dpy());
-    }
-    m_impl.reset();
-}
-
-void CWnd::ShowWindow(bool activate) {
-    if (!m_impl || m_impl->kind == WindowKind::Hidden) return;
-    if (!m_impl->shown) m_impl->activeReported = false;
-    m_impl->shown = true;
-    if (activate) m_impl->wantGrab = m_impl->kind == WindowKind::Overlay;
-    if (m_impl->kind == WindowKind::Layered) SetFocusOnMapHint(m_impl->xid, activate);
-    XMapRaised(Dpy(), m_impl->xid);
-    // No window manager stands between an override-redirect window and the screen: it is
-    // viewable as soon as the server has the request, so focus and grabs can follow at
-    // once and no key pressed meanwhile goes elsewhere.
-    if (m_impl->kind == WindowKind::Overlay) m_impl->viewable = true;
-    if (activate && m_impl->viewable) SetForegroundWindow();
-    // Otherwise the focus follows once the server has mapped it.
-    m_impl->focusOnMap = activate && !m_impl->viewable && m_impl->kind != WindowKind::Overlay;
-}
-
-void CWnd::HideWindow() {
-    if (!m_impl || !m_impl->shown) return;
-    m_impl->shown = false;
-    m_impl->wantGrab = false;
-    m_impl->grabAttempts = 0;
-    m_impl->grabRetryPending = false;
-    m_impl->focusOnMap = false;
-    KillTimer(kGrabRetryTimer);
-    if (m_impl->grabbed) {
+void X11Backend::DestroyNativeWindow(CWnd& window) {
+    WindowImpl& impl = *WindowImpl::Of(window);
+    if (!Dpy()) return;
+    if (impl.grabbed) {
         XUngrabKeyboard(Dpy(), CurrentTime);
         XUngrabPointer(Dpy(), CurrentTime);
-        m_impl->grabbed = false;
     }
-    XUnmapWindow(Dpy(), m_impl->xid);
+    x11::DestroyNativeWindow(impl);
     XFlush(Dpy());
 }
 
-bool CWnd::IsWindowVisible() const { return m_impl && m_impl->shown; }
+void X11Backend::ShowWindow(CWnd& window, bool activate) {
+    WindowImpl* impl = WindowImpl::Of(window);
+    if (impl->kind == WindowKind::Hidden) return;
+    if (!impl->shown) impl->activeReported = false;
+    impl->shown = true;
+    if (activate) impl->wantGrab = impl->kind == WindowKind::Overlay;
+    if (impl->kind == WindowKind::Layered) SetFocusOnMapHint(impl->xid, activate);
+    XMapRaised(Dpy(), impl->xid);
+    // No window manager stands between an override-redirect window and the screen: it is
+    // viewable as soon as the server has the request, so focus and grabs can follow at
+    // once and no key pressed meanwhile goes elsewhere.
+    if (impl->kind == WindowKind::Overlay) impl->viewable = true;
+    if (activate && impl->viewable) SetForegroundWindow(window);
+    // Otherwise the focus follows once the server has mapped it.
+    impl->focusOnMap = activate && !impl->viewable && impl->kind != WindowKind::Overlay;
+}
 
-bool CWnd::IsIconic() const { return m_impl && m_impl->iconic; }
+void X11Backend::HideWindow(CWnd& window) {
+    WindowImpl* impl = WindowImpl::Of(window);
+    if (!impl->shown) return;
+    impl->shown = false;
+    impl->wantGrab = false;
+    impl->grabAttempts = 0;
+    impl->grabRetryPending = false;
+    impl->focusOnMap = false;
+    window.KillTimer(kGrabRetryTimer);
+    if (impl->grabbed) {
+        XUngrabKeyboard(Dpy(), CurrentTime);
+        XUngrabPointer(Dpy(), CurrentTime);
+        impl->grabbed = false;
+    }
+    XUnmapWindow(Dpy(), impl->xid);
+    XFlush(Dpy());
+}
 
-void CWnd::SetForegroundWindow() {
-    if (!m_impl || !m_impl->shown) return;
-    XRaiseWindow(Dpy(), m_impl->xid);
-    if (m_impl->kind == WindowKind::Overlay) {
-        m_impl->wantGrab = true;
-        TryGrab(*m_impl);
-    } else if (m_impl->viewable) {
-        XSetInputFocus(Dpy(), m_impl->xid, RevertToParent, CurrentTime);
+bool X11Backend::IsWindowVisible(const CWnd& window) { return WindowImpl::Of(window)->shown; }
+
+bool X11Backend::IsIconic(const CWnd& window) { return WindowImpl::Of(window)->iconic; }
+
+void X11Backend::SetForegroundWindow(CWnd& window) {
+    WindowImpl* impl = WindowImpl::Of(window);
+    if (!impl->shown) return;
+    XRaiseWindow(Dpy(), impl->xid);
+    if (impl->kind == WindowKind::Overlay) {
+        impl->wantGrab = true;
+        TryGrab(*impl);
+    } else if (impl->viewable) {
+        XSetInputFocus(Dpy(), impl->xid, RevertToParent, CurrentTime);
     }
 }
 
-void CWnd::MoveWindow(const RECT& rect) {
-    if (!m_impl || IsRectEmpty(rect) || m_impl->kind == WindowKind::Hidden) return;
-    m_impl->rect = rect;
-    XMoveResizeWindow(Dpy(), m_impl->xid, rect.left, rect.top, unsigned(RectWidth(rect)),
+void X11Backend::MoveWindow(CWnd& window, const RECT& rect) {
+    WindowImpl* impl = WindowImpl::Of(window);
+    if (IsRectEmpty(rect) || impl->kind == WindowKind::Hidden) return;
+    impl->rect = rect;
+    XMoveResizeWindow(Dpy(), impl->xid, rect.left, rect.top, unsigned(RectWidth(rect)),
                       unsigned(RectHeight(rect)));
 }
 
-RECT CWnd::GetWindowRect() const { return m_impl ? m_impl->rect : RECT{}; }
+RECT X11Backend::GetWindowRect(const CWnd& window) { return WindowImpl::Of(window)->rect; }
 
-void CWnd::SetWindowText(const std::wstring& title) {
-    m_strTitle = title;
-    if (m_impl) SetTitleProperties(m_impl->xid, title);
+void X11Backend::SetWindowText(CWnd& window, const std::wstring& title) {
+    SetTitleProperties(WindowImpl::Of(window)->xid, title);
 }
 
-void CWnd::SetCursor(CursorId cursor) {
-    if (!m_impl) return;
+void X11Backend::SetCursor(CWnd& window, CursorId cursor) {
+    WindowImpl* impl = WindowImpl::Of(window);
     Cursor c = CursorFor(cursor);
-    XDefineCursor(Dpy(), m_impl->xid, c);
+    XDefineCursor(Dpy(), impl->xid, c);
     // During a pointer grab the grab's cursor is the one shown.
-    if (m_impl->grabbed) XChangeActivePointerGrab(Dpy(), kPointerGrabMask, c, CurrentTime);
+    if (impl->grabbed) XChangeActivePointerGrab(Dpy(), kPointerGrabMask, c, CurrentTime);
 }
 
-void CWnd::SetFrame(const CDib* frame) {
-    if (m_impl) m_impl->frame = frame;
+void X11Backend::SetFrame(CWnd& window, const CDib* frame) { WindowImpl::Of(window)->frame = frame; }
+
+void X11Backend::PushWholeFrame(CWnd& window) {
+    if (const CDib* frame = WindowImpl::Of(window)->frame) {
+        const RECT whole{0, 0, frame->Width(), frame->Height()};
+        PushFrame(window, std::span(&whole, 1));
+    }
 }
 
-void CWnd::PushFrame() {
-    if (m_impl && m_impl->frame)
-        PushFrame(RECT{0, 0, m_impl->frame->Width(), m_impl->frame->Height()});
+void X11Backend::PushFrame(CWnd& window, std::span<const RECT> dirty) {
+    WindowImpl* impl = WindowImpl::Of(window);
+    if (impl->frame) PaintFrame(*impl, dirty);
 }
 
-void CWnd::PushFrame(const RECT& dirty) { PushFrame(std::span(&dirty, 1)); }
-
-void CWnd::PushFrame(std::span<const RECT> dirty) {
-    if (m_impl && m_impl->frame) PaintFrame(*m_impl, dirty);
-}
-
-void CWnd::UpdateLayered(const CDib& frame) {
-    if (!m_impl || m_impl->kind != WindowKind::Layered) return;
-    WindowImpl& impl = *m_impl;
+void X11Backend::UpdateLayered(CWnd& window, const CDib& frame) {
+    WindowImpl& impl = *WindowImpl::Of(window);
+    if (impl.kind != WindowKind::Layered) return;
     if (frame.Width() != RectWidth(impl.rect) || frame.Height() != RectHeight(impl.rect))
-        MoveWindow(RECT{impl.rect.left, impl.rect.top, impl.rect.left + frame.Width(),
-                        impl.rect.top + frame.Height()});
+        MoveWindow(window, RECT{impl.rect.left, impl.rect.top, impl.rect.left + frame.Width(),
+                                impl.rect.top + frame.Height()});
     if (!impl.layeredFrame || impl.layeredFrame->Width() != frame.Width() ||
         impl.layeredFrame->Height() != frame.Height())
         // The window shows this copy for as long as it lives: the server reads it from
@@ -380,14 +373,15 @@ void CWnd::UpdateLayered(const CDib& frame) {
     PresentLayered(impl);
 }
 
-void CWnd::BeginMoveDrag(POINT rootPoint) {
-    if (!m_impl || m_impl->kind != WindowKind::Layered) return;
+void X11Backend::BeginMoveDrag(CWnd& window, POINT rootPoint) {
+    WindowImpl* impl = WindowImpl::Of(window);
+    if (impl->kind != WindowKind::Layered) return;
     constexpr long kMoveResizeMove = 8;
     // The window manager takes the pointer for its move loop.
     XUngrabPointer(Dpy(), CurrentTime);
     XClientMessageEvent ev{};
     ev.type = ClientMessage;
-    ev.window = m_impl->xid;
+    ev.window = impl->xid;
     ev.message_type = AtomsOf().netWmMoveresize;
     ev.format = 32;
     ev.data.l[0] = rootPoint.x;
@@ -449,14 +443,12 @@ void TryGrab(WindowImpl& impl, bool retryStep) {
 
 }  // namespace x11
 
-namespace backend {
-void OnBackendTimer(CWnd* window, std::uintptr_t id) {
-    if (id == kGrabRetryTimer && WindowImpl::Of(*window)) {
-        window->KillTimer(kGrabRetryTimer);
-        WindowImpl::Of(*window)->grabRetryPending = false;
-        TryGrab(*WindowImpl::Of(*window), true);
+void X11Backend::OnBackendTimer(CWnd& window, std::uintptr_t id) {
+    if (id == kGrabRetryTimer && WindowImpl::Of(window)) {
+        window.KillTimer(kGrabRetryTimer);
+        WindowImpl::Of(window)->grabRetryPending = false;
+        TryGrab(*WindowImpl::Of(window), true);
     }
 }
-}  // namespace backend
 
 }  // namespace platform

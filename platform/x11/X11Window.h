@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/Backend.h"
 #include "platform/Dib.h"
 #include "platform/DoubleClick.h"
 
@@ -14,11 +15,14 @@
 #include "platform/WindowStyle.h"
 #include "platform/Wnd.h"
 
-namespace platform {
+namespace platform::x11 {
 
-struct WindowImpl {
+struct WindowImpl final : WindowNative {
     // The native side of window; null before it is created and after it is destroyed.
-    static WindowImpl* Of(const CWnd& window) { return window.m_impl.get(); }
+    // Every window's native side is this backend's while it serves the process.
+    static WindowImpl* Of(const CWnd& window) {
+        return static_cast<WindowImpl*>(WindowNative::Of(window));
+    }
 
     CWnd* owner = nullptr;
     Window xid = 0;
@@ -64,7 +68,6 @@ struct WindowImpl {
     DoubleClickTracker clicks;
 };
 
-namespace x11 {
 // Makes impl's X window (again, for a layered window whose compositor came or went).
 bool CreateNativeWindow(WindowImpl& impl, const RECT& rect);
 void DestroyNativeWindow(WindowImpl& impl);
@@ -78,6 +81,5 @@ void TryGrab(WindowImpl& impl, bool retryStep = false);
 void ReportActivation(WindowImpl& impl, bool active);
 void PaintFrame(WindowImpl& impl, std::span<const RECT> areas);
 constexpr std::uintptr_t kGrabRetryTimer = kBackendTimerBase + 1;
-}  // namespace x11
 
-}  // namespace platform
+}  // namespace platform::x11

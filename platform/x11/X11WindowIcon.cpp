@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/WindowIcon.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Window.h"
 
-namespace platform {
+namespace platform::x11 {
 
-void SetWindowIcon(CWnd& window, std::span<const CDib* const> pictures) {
+void X11Backend::SetWindowIcon(CWnd& window, std::span<const CDib* const> pictures) {
     WindowImpl* impl = WindowImpl::Of(window);
     if (!impl || !impl->xid) return;
     std::vector<unsigned long> data;
@@ -35,4 +36,4 @@ void SetWindowIcon(CWnd& window, std::span<const CDib* const> pictures) {
     XFlush(x11::Dpy());
 }
 
-}  // namespace platform
+}  // namespace platform::x11

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/WindowList.h"
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
 
 namespace platform {
@@ -116,7 +117,7 @@ void AddChildren(xcb_connection_t* c, std::vector<Pending> level, std::size_t& c
 
 }  // namespace
 
-std::vector<NativeWindow> ListDesktopWindows() {
+std::vector<NativeWindow> X11Backend::ListDesktopWindows() {
     std::vector<NativeWindow> result;
     if (!Dpy()) return result;
     XFlush(Dpy());

@@ -2,6 +2,7 @@
 // focus, _NET_WM_WINDOW_TYPE for the role, _NET_WM_STATE for taskbar and stacking,
 // WM_TRANSIENT_FOR for the owner, an empty XFixes input region for click-through, and a
 // pointer grab for windows that hold the pointer.
+#include "platform/x11/X11Backend.h"
 #include "platform/x11/X11WindowStyle.h"
 
 #include <X11/Xatom.h>
@@ -227,9 +228,9 @@ void OnWindowMapped(WindowImpl& impl) {
 
 }  // namespace platform::x11
 
-namespace platform {
+namespace platform::x11 {
 
-void SetWindowStyle(CWnd& window, const WindowStyle& style) {
+void X11Backend::SetWindowStyle(CWnd& window, const WindowStyle& style) {
     WindowImpl* impl = WindowImpl::Of(window);
     if (!impl) return;
     impl->style = style;
@@ -239,23 +240,23 @@ void SetWindowStyle(CWnd& window, const WindowStyle& style) {
     XFlush(x11::Dpy());
 }
 
-WindowStyle GetWindowStyle(const CWnd& window) {
+WindowStyle X11Backend::GetWindowStyle(const CWnd& window) {
     WindowImpl* impl = WindowImpl::Of(window);
     return impl ? impl->style : WindowStyle{};
 }
 
-void SetOwnerWindow(CWnd& window, const CWnd* owner) {
+void X11Backend::SetOwnerWindow(CWnd& window, const CWnd* owner) {
     WindowImpl* impl = WindowImpl::Of(window);
     if (!impl) return;
     impl->ownerWindow = owner ? owner->GetSafeHwnd() : 0;
     x11::SetTransientFor(*impl);
 }
 
-void StackAboveOwner(CWnd& window) {
+void X11Backend::StackAboveOwner(CWnd& window) {
     if (WindowImpl* impl = WindowImpl::Of(window)) x11::RestackAboveOwner(*impl);
 }
 
-void MinimizeWindow(CWnd& window) {
+void X11Backend::MinimizeWindow(CWnd& window) {
     WindowImpl* impl = WindowImpl::Of(window);
     if (!impl || !impl->shown || impl->kind == WindowKind::Hidden) return;
     if (impl->style.clickThrough) {
@@ -268,7 +269,7 @@ void MinimizeWindow(CWnd& window) {
     XFlush(x11::Dpy());
 }
 
-void ReleasePointer(CWnd& window) {
+void X11Backend::ReleasePointer(CWnd& window) {
     WindowImpl* impl = WindowImpl::Of(window);
     if (!impl || !impl->pointerHeld) return;
     impl->pointerHeld = false;
@@ -276,4 +277,4 @@ void ReleasePointer(CWnd& window) {
     XFlush(x11::Dpy());
 }
 
-}  // namespace platform
+}  // namespace platform::x11

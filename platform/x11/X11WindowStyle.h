@@ -2,11 +2,9 @@
 // Private to platform/x11.
 #pragma once
 
-namespace platform {
-struct WindowImpl;
-}
-
 namespace platform::x11 {
+
+struct WindowImpl;
 
 // Writes the style's properties on impl's native window, which is not mapped yet; also
 // points the windows owned by this one at it again (it may be a new native window).

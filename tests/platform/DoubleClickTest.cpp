@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/DoubleClick.h"
+#include "platform/x11/XSettings.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST(DoubleClick, SettingsComeFromTheDesktopsXSettingsInEitherByteOrder) {
                                .Int("Net/DoubleClickDistance", 8)
                                .Int("Xft/DPI", -1)
                                .Data();
-        auto ints = platform::ParseXSettingsIntegers(data);
+        auto ints = platform::x11::ParseXSettingsIntegers(data);
         EXPECT_EQ(ints.size(), 3u);
         EXPECT_EQ(ints["Xft/DPI"], -1);
         DoubleClickSettings settings = platform::DoubleClickSettingsFrom(ints);
@@ -115,7 +116,7 @@ TEST(DoubleClick, MissingOrMalformedSettingsGiveTheDefaults) {
     std::string data = XSettingsWriter(false).Int("Net/DoubleClickTime", 250).Data();
     for (std::size_t cut : {std::size_t(0), std::size_t(5), data.size() - 1}) {
         SCOPED_TRACE(cut);
-        EXPECT_TRUE(platform::ParseXSettingsIntegers(data.substr(0, cut)).empty());
+        EXPECT_TRUE(platform::x11::ParseXSettingsIntegers(data.substr(0, cut)).empty());
     }
     DoubleClickSettings settings = platform::DoubleClickSettingsFrom({{"Net/DoubleClickTime", 0}});
     EXPECT_EQ(settings.timeMs, 400u);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/XSettings.h"
+#include "platform/x11/XSettings.h"
 
 namespace {
 
@@ -63,10 +63,10 @@ TEST(XSettings, FindsIntegersAfterOtherKindsInBothByteOrders) {
         blob.Int("Net/CursorBlink", 1);
         blob.Int("Net/CursorBlinkTime", 1000);
         const auto data = blob.Done();
-        EXPECT_EQ(platform::FindXSettingsInt(data, "Net/CursorBlinkTime"), 1000) << big;
-        EXPECT_EQ(platform::FindXSettingsInt(data, "Net/CursorBlink"), 1) << big;
-        EXPECT_FALSE(platform::FindXSettingsInt(data, "Net/ThemeName")) << "not an integer";
-        EXPECT_FALSE(platform::FindXSettingsInt(data, "Net/DoubleClickTime"));
+        EXPECT_EQ(platform::x11::FindXSettingsInt(data, "Net/CursorBlinkTime"), 1000) << big;
+        EXPECT_EQ(platform::x11::FindXSettingsInt(data, "Net/CursorBlink"), 1) << big;
+        EXPECT_FALSE(platform::x11::FindXSettingsInt(data, "Net/ThemeName")) << "not an integer";
+        EXPECT_FALSE(platform::x11::FindXSettingsInt(data, "Net/DoubleClickTime"));
     }
 }
 
@@ -77,11 +77,11 @@ TEST(XSettings, TruncatedOrEmptyDataFindsNothing) {
     const auto data = blob.Done();
     for (std::size_t size = 0; size < data.size(); ++size) {
         const std::vector<std::uint8_t> cut(data.begin(), data.begin() + std::ptrdiff_t(size));
-        EXPECT_FALSE(platform::FindXSettingsInt(cut, "Net/CursorBlinkTime")) << size;
+        EXPECT_FALSE(platform::x11::FindXSettingsInt(cut, "Net/CursorBlinkTime")) << size;
     }
     std::vector<std::uint8_t> huge = data;
     huge[12] = 0xFF;  // a type no setting has
-    EXPECT_FALSE(platform::FindXSettingsInt(huge, "Net/CursorBlinkTime"));
+    EXPECT_FALSE(platform::x11::FindXSettingsInt(huge, "Net/CursorBlinkTime"));
 }
 
 }  // namespace

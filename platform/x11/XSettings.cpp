@@ -1,6 +1,6 @@
-#include "platform/XSettings.h"
+#include "platform/x11/XSettings.h"
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::optional<std::int32_t> FindXSettingsInt(const std::vector<std::uint8_t>& da
     return std::int32_t(found->second);
 }
 
-}  // namespace platform
+}  // namespace platform::x11

@@ -1,0 +1,23 @@
+// The one list of display backends. A new backend is one entry here (and its folder);
+// nothing else in the program names it.
+#include "platform/BackendList.h"
+
+namespace platform {
+
+namespace x11 {
+Backend* OpenX11Backend(std::string& whyNot);
+}
+
+namespace {
+
+// A Wayland backend goes before X11: a Wayland session that also runs XWayland sets both
+// variables, and only a native client sees and reads the other clients' windows there.
+constexpr BackendEntry kBackends[] = {
+    {"x11", "DISPLAY", &x11::OpenX11Backend},
+};
+
+}  // namespace
+
+std::span<const BackendEntry> Backends() { return kBackends; }
+
+}  // namespace platform
