@@ -28,6 +28,7 @@ const char* const* CursorNames(WlCursorShape shape) {
     static const char* const kWe[] = {"ew-resize", "size_hor", "sb_h_double_arrow", nullptr};
     static const char* const kNs[] = {"ns-resize", "size_ver", "sb_v_double_arrow", nullptr};
     static const char* const kMove[] = {"move", "fleur", "all-scroll", nullptr};
+    static const char* const kText[] = {"text", "xterm", nullptr};
     switch (shape) {
         case WlCursorShape::Crosshair: return kCrosshair;
         case WlCursorShape::SizeNwse: return kNwse;
@@ -35,6 +36,7 @@ const char* const* CursorNames(WlCursorShape shape) {
         case WlCursorShape::SizeWe: return kWe;
         case WlCursorShape::SizeNs: return kNs;
         case WlCursorShape::Move: return kMove;
+        case WlCursorShape::Text: return kText;
         case WlCursorShape::Default: break;
     }
     return kDefault;
@@ -82,6 +84,7 @@ struct CWlInput::Impl {
     wl_surface* pointerSurface = nullptr;  // ours under the pointer, else null
     std::uint32_t enterSerial = 0;
     POINT lastPoint;
+    unsigned heldButtons = 0;
 
     wl_cursor_theme* cursorTheme = nullptr;
     wl_surface* cursorSurface = nullptr;
@@ -100,8 +103,21 @@ struct CWlInput::Impl {
     Impl(CWlConnection& c, SurfaceMapper m, int scale) : connection(c), mapSurface(std::move(m)),
                                                          cursorScale(scale) {}
 
-    void Emit(const WlPointerEvent& event) {
+    void Emit(WlPointerEvent event) {
+        event.buttons = heldButtons;
+        event.modifiers = Modifiers();
         if (owner->onPointer) owner->onPointer(event);
+    }
+    unsigned Modifiers() const {
+        if (!state) return 0;
+        unsigned modifiers = 0;
+        if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
+            modifiers |= kWlShift;
+        if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
+            modifiers |= kWlControl;
+        if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0)
+            modifiers |= kWlAlt;
+        return modifiers;
     }
 
     // Seat.
@@ -147,20 +163,25 @@ struct CWlInput::Impl {
         auto* self = static_cast<Impl*>(data);
         if (!self->pointerSurface || self->pointerSurface != surface) return;
         self->pointerSurface = nullptr;
+        self->heldButtons = 0;
         self->Emit({WlPointerEvent::Kind::Leave, self->lastPoint});
     }
     static void Motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
         auto* self = static_cast<Impl*>(data);
         if (self->Map(x, y)) self->Emit({WlPointerEvent::Kind::Motion, self->lastPoint});
     }
-    static void Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t code,
-                       std::uint32_t state) {
+    static void Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time,
+                       std::uint32_t code, std::uint32_t state) {
         auto* self = static_cast<Impl*>(data);
         if (!self->pointerSurface) return;
-        WlPointerEvent event{state == WL_POINTER_BUTTON_STATE_PRESSED
-                                 ? WlPointerEvent::Kind::ButtonDown
-                                 : WlPointerEvent::Kind::ButtonUp,
+        const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+        WlPointerEvent event{down ? WlPointerEvent::Kind::ButtonDown
+                                  : WlPointerEvent::Kind::ButtonUp,
                              self->lastPoint, ButtonNumber(code)};
+        event.timeMs = time;
+        const unsigned bit = event.button == 1 ? 1u : event.button == 2 ? 2u : event.button == 3 ? 4u : 0u;
+        if (down) self->heldButtons |= bit;
+        else self->heldButtons &= ~bit;
         self->Emit(event);
     }
     static void Axis(void* data, wl_pointer*, std::uint32_t, std::uint32_t axis, wl_fixed_t value) {
@@ -287,12 +308,7 @@ struct CWlInput::Impl {
         event.down = down;
         event.repeat = repeat;
         event.keysym = xkb_state_key_get_one_sym(state, code);
-        if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
-            event.modifiers |= kWlShift;
-        if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
-            event.modifiers |= kWlControl;
-        if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0)
-            event.modifiers |= kWlAlt;
+        event.modifiers = Modifiers();
         if (down) event.text = TextOf(code, event.keysym, repeat);
         if (owner->onKey) owner->onKey(event);
     }

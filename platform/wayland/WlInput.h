@@ -17,18 +17,21 @@ struct wl_surface;
 
 namespace platform::wayland {
 
+enum WlModifier : unsigned {
+    kWlShift = 1,
+    kWlControl = 2,
+    kWlAlt = 4,
+};
+
 struct WlPointerEvent {
     enum class Kind { Enter, Leave, Motion, ButtonDown, ButtonUp, Wheel };
     Kind kind = Kind::Motion;
     POINT point;        // frame pixels; the last known position for Leave and buttons
     int button = 0;     // 1 left, 2 middle, 3 right (others: 0)
     int wheel = 0;      // Wheel: 120 per notch, positive away from the user
-};
-
-enum WlModifier : unsigned {
-    kWlShift = 1,
-    kWlControl = 2,
-    kWlAlt = 4,
+    std::uint32_t timeMs = 0;  // the compositor's time of a button event
+    unsigned buttons = 0;      // held after the event: 1 left, 2 middle, 4 right
+    unsigned modifiers = 0;    // WlModifier bits held on the keyboard
 };
 
 struct WlKeyEvent {
@@ -40,7 +43,7 @@ struct WlKeyEvent {
 };
 
 // The pointer shapes the overlay uses, by their cursor-theme names.
-enum class WlCursorShape { Default, Crosshair, SizeNwse, SizeNesw, SizeWe, SizeNs, Move };
+enum class WlCursorShape { Default, Crosshair, SizeNwse, SizeNesw, SizeWe, SizeNs, Move, Text };
 
 class CWlInput {
 public:

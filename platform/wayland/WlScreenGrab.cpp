@@ -119,6 +119,7 @@ std::vector<OutputGeometry> OutputGeometries(const std::vector<const WlOutput*>&
 
 std::vector<OutputPicture> GrabOutputs(CWlConnection& connection,
                                        const std::vector<const WlOutput*>& outputs,
+                                       const std::function<void()>& whileWaiting,
                                        int timeoutMs) {
     if (!connection.Screencopy() || !connection.Shm()) return {};
     std::vector<std::unique_ptr<OutputCapture>> captures;
@@ -131,6 +132,8 @@ std::vector<OutputPicture> GrabOutputs(CWlConnection& connection,
         zwlr_screencopy_frame_v1_add_listener(capture->frame, &kFrameListener, capture.get());
         captures.push_back(std::move(capture));
     }
+    wl_display_flush(connection.Display());
+    if (whileWaiting) whileWaiting();
     const bool allFinished = connection.DispatchUntil(
         [&] {
             for (const auto& capture : captures)

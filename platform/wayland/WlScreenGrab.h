@@ -3,6 +3,7 @@
 // together as the program's 32-bit BGRA picture of the virtual screen (WlVirtualScreen.h).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,9 +23,11 @@ std::vector<OutputGeometry> OutputGeometries(const std::vector<const WlOutput*>&
 
 // One picture per output, in the order given. An output the compositor could not copy
 // (removed meanwhile, or a format this code does not read) has no pixels. Empty when the
-// compositor offers no screen copy or the connection breaks.
+// compositor offers no screen copy or the connection breaks. whileWaiting (when set) runs
+// once, after the copies are asked for and before they are waited for.
 std::vector<OutputPicture> GrabOutputs(CWlConnection& connection,
                                        const std::vector<const WlOutput*>& outputs,
+                                       const std::function<void()>& whileWaiting = {},
                                        int timeoutMs = 5000);
 
 // The pictures placed on the virtual screen (screen.rect's size; its origin at (0, 0)),

@@ -164,7 +164,7 @@ TEST_F(WlInputTest, CursorShapesFromTheTheme) {
         {WlCursorShape::Default, "default"}, {WlCursorShape::Crosshair, "crosshair"},
         {WlCursorShape::SizeNwse, "nwse-resize"}, {WlCursorShape::SizeNesw, "nesw-resize"},
         {WlCursorShape::SizeWe, "ew-resize"}, {WlCursorShape::SizeNs, "ns-resize"},
-        {WlCursorShape::Move, "move"}};
+        {WlCursorShape::Move, "move"}, {WlCursorShape::Text, "text"}};
     ASSERT_TRUE(m_pointer.Move(100, 50));
     ASSERT_TRUE(WaitFor([&] { return !m_pointerEvents.empty(); }));
     for (const auto& [shape, name] : shapes) {
