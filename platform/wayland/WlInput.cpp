@@ -96,6 +96,7 @@ struct CWlInput::Impl {
     xkb_compose_table* composeTable = nullptr;
     xkb_compose_state* compose = nullptr;
     bool keyboardFocus = false;
+    wl_surface* keyboardSurface = nullptr;  // ours with the keyboard; compared, never used
     int repeatRate = 25, repeatDelay = 600;  // until the compositor says otherwise
     int repeatFd = -1;
     std::uint32_t repeatKey = 0;             // evdev code of the key repeating; 0: none
@@ -268,14 +269,19 @@ struct CWlInput::Impl {
         POINT unused;
         if (!self->mapSurface(surface, 0, 0, unused)) return;
         self->keyboardFocus = true;
+        self->keyboardSurface = surface;
         if (self->owner->onKeyboardFocus) self->owner->onKeyboardFocus(true);
     }
-    static void KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
+    static void KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
         auto* self = static_cast<Impl*>(data);
         self->StopRepeat();
         if (!self->keyboardFocus) return;
         self->keyboardFocus = false;
-        if (self->owner->onKeyboardFocus) self->owner->onKeyboardFocus(false);
+        // A surface the program destroyed itself (its overlay replaced by a new one) leaves
+        // with a null surface: that is no loss of the keyboard to someone else.
+        const bool taken = surface && surface == self->keyboardSurface;
+        self->keyboardSurface = nullptr;
+        if (taken && self->owner->onKeyboardFocus) self->owner->onKeyboardFocus(false);
     }
     static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
                     std::uint32_t state) {

@@ -108,8 +108,12 @@ std::unique_ptr<CWlOverlay> CWlOverlay::Create(CWlConnection& connection,
                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
         // -1: over panels too, whatever space they keep for themselves.
         zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
+        // The keyboard goes to the first output's surface alone: with two exclusive
+        // surfaces the compositor moves it from one to the other as they map, and a
+        // leave of the overlay reads as a lost capture.
         zwlr_layer_surface_v1_set_keyboard_interactivity(
-            s->layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+            s->layer, i == 0 ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
+                             : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
         // The program's pixels are the largest scale's; the compositor scales the
         // buffers of outputs with a smaller one down.
         wl_surface_set_buffer_scale(s->surface, screen.scale);

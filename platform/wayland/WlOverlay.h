@@ -1,7 +1,7 @@
 // CWlOverlay: the capture overlay on a wlroots compositor. One zwlr_layer_surface_v1 per
 // output on the overlay layer, anchored to all four edges, ignoring other surfaces'
-// exclusive zones, with exclusive keyboard interactivity (the compositor gives it the
-// keyboard and keeps it there). Each surface shows its output's part of the program's one
+// exclusive zones; the first output's surface has exclusive keyboard interactivity (the
+// compositor gives it the keyboard and keeps it there), the others none. Each surface shows its output's part of the program's one
 // composed frame (virtual-screen sized, WlVirtualScreen.h) through two wl_shm buffers: a
 // new frame is copied only where it changed, plus what the buffer missed while the other
 // one was shown, and committed with just the changed rectangles as damage.

@@ -49,7 +49,10 @@ std::vector<std::string> MergedEnvironment(const std::map<std::string, std::stri
             if (eq) all[std::string(*e, std::size_t(eq - *e))] = eq + 1;
         }
     }
-    for (const auto& [key, value] : extra) all[key] = value;
+    for (const auto& [key, value] : extra) {
+        if (value.empty()) all.erase(key);
+        else all[key] = value;
+    }
     std::vector<std::string> lines;
     for (const auto& [key, value] : all) lines.push_back(key + "=" + value);
     return lines;
@@ -113,6 +116,7 @@ CChild& CChild::operator=(CChild&& other) noexcept {
         m_nOut = std::exchange(other.m_nOut, -1);
         m_buffer = std::move(other.m_buffer);
         m_bEnded = other.m_bEnded;
+        m_nStatus = other.m_nStatus;
     }
     return *this;
 }
@@ -161,11 +165,14 @@ bool CChild::ReadLine(std::string& line, int timeoutMs) {
 
 bool CChild::WaitExit(int timeoutMs, int* status) {
     if (m_pid <= 0) return true;
-    int raw = 0;
-    const bool ended = WaitFor([&] { return waitpid(m_pid, &raw, WNOHANG) == m_pid; }, timeoutMs);
-    if (!ended) return false;
-    m_bEnded = true;
-    if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
+    if (!m_bEnded) {
+        int raw = 0;
+        if (!WaitFor([&] { return waitpid(m_pid, &raw, WNOHANG) == m_pid; }, timeoutMs))
+            return false;
+        m_bEnded = true;
+        m_nStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
+    }
+    if (status) *status = m_nStatus;
     return true;
 }
 

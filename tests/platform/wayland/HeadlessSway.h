@@ -50,6 +50,7 @@ private:
     int m_nIn = -1, m_nOut = -1;
     std::string m_buffer;
     bool m_bEnded = false;
+    int m_nStatus = 0;
 };
 
 class CHeadlessSway {
@@ -75,7 +76,7 @@ public:
     std::string Run(const std::vector<std::string>& argv, int* status = nullptr,
                     int timeoutMs = 10000) const;
     // Starts a program on this compositor, talking to it through pipes; extra adds to
-    // the environment.
+    // the environment (an empty value takes the variable out).
     CChild Start(const std::vector<std::string>& argv,
                  const std::map<std::string, std::string>& extra = {}) const;
     // swaymsg with these arguments; its stdout.
@@ -106,6 +107,9 @@ public:
     // A key of the client's own keyboard (evdev code), held down until KeyUp.
     bool KeyDown(int key);
     bool KeyUp(int key);
+    // (With the pattern) a green 50 x 50 block at (300, 300) of the first output.
+    bool Mark() { return Command("mark"); }
+    static constexpr std::uint32_t kMarkColour = 0xFF20C020;
 
 private:
     bool Command(const std::string& line);

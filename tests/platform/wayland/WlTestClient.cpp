@@ -10,6 +10,8 @@
 //   release B    button B up
 //   keydown K    key K down on the client's own keyboard (evdev code: 45 is X), held
 //   keyup K      key K up
+//   mark         (with --pattern) the first output's picture gets a green 50 x 50 block
+//                at (300, 300), so a test can tell a picture taken later from an earlier one
 // "ready" is printed first, once the pointer exists and the pattern is on screen.
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
@@ -128,7 +130,9 @@ void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
 }
 const wl_callback_listener kFrame = {OnFrameDone};
 
-wl_buffer* PatternBuffer(wl_shm* shm, const Output& output) {
+constexpr uint32_t kMarkColour = 0xFF20C020;
+
+wl_buffer* PatternBuffer(wl_shm* shm, const Output& output, bool marked = false) {
     const int width = output.width * output.scale, height = output.height * output.scale;
     const int stride = width * 4;
     const size_t bytes = size_t(stride) * height;
@@ -139,7 +143,10 @@ wl_buffer* PatternBuffer(wl_shm* shm, const Output& output) {
     auto* pixels = static_cast<uint32_t*>(map);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            pixels[size_t(y) * width + x] = tests::wayland::PatternPixel(output.index, x, y);
+            pixels[size_t(y) * width + x] =
+                marked && x >= 300 && x < 350 && y >= 300 && y < 350
+                    ? kMarkColour
+                    : tests::wayland::PatternPixel(output.index, x, y);
     munmap(map, bytes);
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int32_t(bytes));
     wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride,
@@ -266,6 +273,13 @@ int main(int argc, char** argv) {
             zwp_virtual_keyboard_v1_key(keyboard, time, key,
                                         command == "keydown" ? WL_KEYBOARD_KEY_STATE_PRESSED
                                                              : WL_KEYBOARD_KEY_STATE_RELEASED);
+        } else if (command == "mark" && pattern && !c.outputs.empty()) {
+            Output& o = *c.outputs.front();
+            wl_buffer* marked = PatternBuffer(c.shm, o, true);
+            if (!marked) return 1;
+            wl_surface_attach(o.surface, marked, 0, 0);
+            wl_surface_damage(o.surface, 0, 0, INT32_MAX, INT32_MAX);
+            wl_surface_commit(o.surface);
         } else {
             std::cout << "unknown" << std::endl;
             continue;

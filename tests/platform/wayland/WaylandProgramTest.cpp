@@ -1,0 +1,152 @@
+// The real program on a headless sway (outputs of scales 1 and 2, no X display): it
+// chooses the Wayland backend, shows the frozen screen, draws a selection dragged with
+// the pointer and dims the rest, ends on Escape; a second start asks the running one and
+// ends; without a compositor it says why and fails.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "tests/platform/wayland/HeadlessSway.h"
+#include "tests/platform/wayland/PatternPixel.h"
+
+namespace tests::wayland {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Screens are read back until they show what is waited for (a frame of the program).
+bool WaitForScreen(const CHeadlessSway& sway, const std::string& output,
+                   const std::function<bool(const Picture&)>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Picture picture = sway.Grim(output);
+        if (!picture.pixels.empty() && condition(picture)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Output 2 (scale 2) shows pattern 1 in its own pixels.
+std::uint32_t Pattern2(int x, int y) { return PatternPixel(1, x, y); }
+std::uint32_t Pattern1(int x, int y) { return PatternPixel(0, x, y); }
+
+bool Darker(std::uint32_t shown, std::uint32_t original) {
+    bool lower = false;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const unsigned a = (shown >> shift) & 0xFF, b = (original >> shift) & 0xFF;
+        if (a > b) return false;
+        lower = lower || a < b;
+    }
+    return lower;
+}
+
+class WaylandProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_sway.Started()) << m_sway.Error();
+        ASSERT_TRUE(m_pointer.Ready());
+        // Away from where the test looks: the cursor and the magnifier follow it.
+        ASSERT_TRUE(m_pointer.Move(600, 440));
+        m_home = m_sway.RuntimeDir() + "/../program";
+        fs::create_directories(m_home + "/run");
+        chmod((m_home + "/run").c_str(), 0700);
+    }
+    CChild StartProgram() {
+        return m_sway.Start({TESSELSHOT_BINARY, "userID=1"},
+                            {{"DISPLAY", ""},
+                             {"XDG_RUNTIME_DIR", m_home + "/run"},
+                             {"XDG_CONFIG_HOME", m_home + "/config"},
+                             {"HOME", m_home}, {"WAYLAND_DEBUG", getenv("DBGW") ? "1" : ""}});
+    }
+    // The overlay is up once the selection's frame covers the first output's corner.
+    bool WaitForOverlay() {
+        return WaitForScreen(m_sway, "HEADLESS-1",
+                             [](const Picture& p) { return p.At(1, 1) != Pattern1(1, 1); });
+    }
+
+    CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}}};
+    CTestPointer m_pointer{m_sway, /*pattern=*/true};
+    std::string m_home;
+};
+
+TEST_F(WaylandProgramTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    // Logical (700, 50) to (900, 250): output 2's pixels (120, 100) to (520, 500).
+    ASSERT_TRUE(m_pointer.Move(700, 50));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Move(800, 150));
+    ASSERT_TRUE(m_pointer.Move(900, 250));
+    ASSERT_TRUE(m_pointer.Release());
+    // Outside the selection the frozen screen is dimmed, on both outputs (the toolbar
+    // lies below the selection, left of its right edge).
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [](const Picture& p) {
+        return Darker(p.At(60, 300), Pattern2(60, 300)) && Darker(p.At(700, 40), Pattern2(700, 40));
+    }));
+    const Picture first = m_sway.Grim("HEADLESS-1");
+    ASSERT_EQ(first.width, 640);
+    EXPECT_TRUE(Darker(first.At(300, 200), Pattern1(300, 200)));
+    // Inside it, the frozen screen's own pixels, exactly.
+    const Picture second = m_sway.Grim("HEADLESS-2");
+    int differing = 0;
+    for (int y = 150; y < 450; ++y)
+        for (int x = 170; x < 470; ++x) differing += second.At(x, y) != Pattern2(x, y);
+    EXPECT_EQ(differing, 0);
+
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+    // The desktop is back.
+    EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
+                              [](const Picture& p) { return p.At(60, 300) == Pattern2(60, 300); }));
+}
+
+TEST_F(WaylandProgramTest, ASecondStartAsksTheRunningOneAndEnds) {
+    CChild first = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(m_pointer.Mark());  // under the first overlay, so not on screen
+    CChild second = StartProgram();
+    int status = -1;
+    ASSERT_TRUE(second.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+    // The first one's new overlay froze the screen as it is now.
+    EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
+        return p.At(320, 320) == CTestPointer::kMarkColour && p.At(1, 1) != Pattern1(1, 1);
+    }));
+    EXPECT_FALSE(first.WaitExit(0));
+    // The lock and the socket a second start finds, named after the Wayland display.
+    const std::string display = fs::path(m_sway.DisplayPath()).filename();
+    EXPECT_TRUE(fs::exists(m_home + "/run/tesselshot-" + display + ".sock"));
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(first.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(WaylandProgramTest, WithoutACompositorItSaysSoAndFails) {
+    int status = 0;
+    const std::string err = m_home + "/stderr";
+    CChild program = m_sway.Start({"sh", "-c", "exec \"$0\" userID=1 2>\"$1\"", TESSELSHOT_BINARY, err},
+                                  {{"DISPLAY", ""},
+                                   {"WAYLAND_DISPLAY", m_home + "/no-such-socket"},
+                                   {"XDG_RUNTIME_DIR", m_home + "/run"},
+                                   {"XDG_CONFIG_HOME", m_home + "/config"}});
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_NE(status, 0);
+    std::string text;
+    if (FILE* f = std::fopen(err.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, f)) text += buffer;
+        std::fclose(f);
+    }
+    EXPECT_NE(text.find("Wayland"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace tests::wayland
