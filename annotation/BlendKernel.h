@@ -85,6 +85,9 @@ struct Sse2 {
     static R Eq32(R a, R b) { return _mm_cmpeq_epi32(a, b); }
     static R Eq8(R a, R b) { return _mm_cmpeq_epi8(a, b); }
     static bool AllSet(R m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+    static bool AllZero(R v) { return AllSet(Eq8(v, Zero())); }
+    // Every bit of mask set in v.
+    static bool AllBitsSet(R v, R mask) { return AllSet(Eq32(And(v, mask), mask)); }
     static R UnpackLo8(R a, R b) { return _mm_unpacklo_epi8(a, b); }
     static R UnpackHi8(R a, R b) { return _mm_unpackhi_epi8(a, b); }
     static R SpreadAlpha16(R v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
@@ -128,15 +131,15 @@ template <class V, bool kComposite>
 inline void RunRow(BYTE* dst, const BYTE* src, int count) {
     using R = typename V::R;
     const R alphaBytes = V::Set32(int(0xFF000000u));
-    const R zero = V::Zero();
     int i = 0;
     for (; i + V::kPixels <= count; i += V::kPixels) {
         const R s = V::Load(src + 4 * i);
-        if (V::AllSet(V::Eq32(V::And(s, alphaBytes), alphaBytes))) {
+        // Annotation layers are mostly clear: test for that first.
+        if (V::AllZero(s)) continue;
+        if (V::AllBitsSet(s, alphaBytes)) {
             V::Store(dst + 4 * i, s);
             continue;
         }
-        if (V::AllSet(V::Eq8(s, zero))) continue;
         const R d = V::Load(dst + 4 * i);
         V::Store(dst + 4 * i, kComposite ? CompositeMany<V>(s, d) : BlendMany<V>(s, d));
     }

@@ -22,6 +22,8 @@ struct Avx2 {
     static R Eq32(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
     static R Eq8(R a, R b) { return _mm256_cmpeq_epi8(a, b); }
     static bool AllSet(R m) { return _mm256_movemask_epi8(m) == -1; }
+    static bool AllZero(R v) { return _mm256_testz_si256(v, v); }
+    static bool AllBitsSet(R v, R mask) { return _mm256_testc_si256(v, mask); }
     static R UnpackLo8(R a, R b) { return _mm256_unpacklo_epi8(a, b); }
     static R UnpackHi8(R a, R b) { return _mm256_unpackhi_epi8(a, b); }
     static R SpreadAlpha16(R v) {

@@ -10,6 +10,7 @@
 #include "kacommon/ConfigDirectory.h"
 #include "kacommon/DpiScale.h"
 #include "kacommon/EnvironmentMonitor.h"
+#include "platform/Capabilities.h"
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/Screen.h"
@@ -34,8 +35,10 @@ std::string ProgramPath() {
 // TESSELSHOT_DEBUG=1 prints what the program made of the display, for bug reports.
 void ReportDisplay() {
     if (!std::getenv("TESSELSHOT_DEBUG")) return;
-    std::fprintf(stderr, "tesselshot: primary %dx%d, Xft.dpi %g, width %d mm, scale %g\n",
-                 g_nScreenWidth, g_nScreenHeight, platform::GetDesktopDpi(),
+    std::fprintf(stderr,
+                 "tesselshot: %s, primary %dx%d, desktop dpi %g, width %d mm, scale %g\n",
+                 platform::GetBackendName(), g_nScreenWidth, g_nScreenHeight,
+                 platform::GetDesktopDpi(),
                  CEnvironmentMonitor::GetMonitorWidthMm(), g_dDpiScale);
 }
 
@@ -88,7 +91,7 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
     } else {
         // Another instance runs: it makes the new capture. Before its host window has
         // its title there is nobody to tell, and this start ends without effect.
-        platform::PostToWindowTitled(g_szHostTitle, WM_NEWSHOT, 0, 0);
+        platform::PostToRunningInstance(g_szHostTitle, WM_NEWSHOT, 0, 0);
     }
     DestroyUiFonts();
     platform::ShutdownPlatform();

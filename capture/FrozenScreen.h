@@ -9,7 +9,7 @@
 #include "platform/Dib.h"
 #include "platform/Screen.h"
 
-// The root's pixels inside screen (root coordinates), opaque, with whatever no monitor
+// The screen's pixels inside screen (screen coordinates), opaque, with whatever no monitor
 // shows painted black. Null when the memory or the grab fails. whileWaiting (when set)
 // runs once, while the server fills the picture where it can; keep and onceKept as for
 // platform::GrabScreen.
@@ -23,7 +23,7 @@ std::unique_ptr<platform::CDib> GrabFrozenScreen(
 bool RestoreFrozenScreen(const platform::KeptScreen& kept, platform::CDib& dib, POINT origin,
                          const std::vector<platform::MonitorInfo>& monitors);
 
-// Paints black every pixel of dib (whose top-left is origin in root coordinates) that no
+// Paints black every pixel of dib (whose top-left is origin in screen coordinates) that no
 // monitor covers: the server's framebuffer there holds nothing anybody sees.
 void BlackenOutsideMonitors(platform::CDib& dib, POINT origin,
                             const std::vector<platform::MonitorInfo>& monitors);

@@ -5,6 +5,7 @@
 #include "capture/FrozenScreen.h"
 #include "kacommon/DpiScale.h"
 #include "kacommon/EnvironmentMonitor.h"
+#include "platform/Capabilities.h"
 #include "platform/OverlayFirstDim.h"
 #include "platform/Pointer.h"
 #include "platform/Screen.h"
@@ -95,12 +96,12 @@ bool CRoScreenshotDlg::Create() {
     const POINT pointer = platform::GetCursorPos();
     OnMouseMove(0, POINT{pointer.x - m_nScreenX, pointer.y - m_nScreenY});
     if (!CreateWnd(platform::WindowKind::Overlay, m_rcScreen, kOverlayTitle)) return false;
-    // The overlay paints nothing until it has a frame, so without a compositor, mapping it
-    // leaves the screen's pixels where they are: it is on screen at once, and grabbing
-    // afterwards still yields the screen as it was (nothing can draw over the overlay).
-    // A compositor would show the window's own empty contents, so there the grab comes
-    // first.
-    const bool shownBeforeGrab = !platform::IsCompositorRunning();
+    // The overlay paints nothing until it has a frame, so where the display lets the
+    // screen show through it, mapping it leaves the screen's pixels where they are: it is
+    // on screen at once, and grabbing afterwards still yields the screen as it was
+    // (nothing can draw over the overlay). A compositor would show the window's own empty
+    // contents, so there the grab comes first.
+    const bool shownBeforeGrab = platform::GetBackendCapabilities().serverSideDimming;
     if (shownBeforeGrab) ShowWindow(true);
     // The screen is grabbed into the segment that then serves as the overlay's frame; the
     // frozen pixels are kept at 24 bits beside it. One shared segment and one copy, no

@@ -69,6 +69,9 @@ public:
     void OnMouseWheel(UINT flags, int delta, POINT pt) override;
     void OnActivate(bool active) override;
     void OnTimer(std::uintptr_t id) override;
+    // What input changed is drawn as soon as the events that were waiting are handled;
+    // the redraw timer still draws what changes with time.
+    void OnIdle() override { OnRedrawTick(); }
 
     static constexpr std::uintptr_t kRedrawTimer = 6;       // every 20 ms
     static constexpr std::uintptr_t kKeepInFrontTimer = 7;  // every 500 ms
@@ -159,7 +162,7 @@ protected:
     // the screen could not be grabbed.
     CImage m_imgScreen;
     std::vector<WindowRectEntry> m_windowRects;
-    // The virtual screen in root coordinates; client coordinates are these minus (x, y).
+    // The virtual screen in screen coordinates; client coordinates are these minus (x, y).
     int m_nScreenX = 0;
     int m_nScreenY = 0;
     int m_nScreenW = 0;
@@ -207,7 +210,7 @@ private:
     // m_frame still holds the grabbed pixels, so the first composition need not copy them.
     bool m_bFrameHoldsScreen = false;
     // Until MakeMagnifierSource: the server's copy of the frozen screen and the monitors
-    // (root coordinates) it was grabbed with.
+    // (screen coordinates) it was grabbed with.
     std::unique_ptr<platform::KeptScreen> m_keptScreen;
     std::vector<platform::MonitorInfo> m_grabMonitors;
     // The picture last composed into m_frame.

@@ -14,7 +14,7 @@ struct WindowRectEntry {
     // window with exactly that rectangle was found.
     std::uint64_t hwnd = 0;
     // Right and bottom inclusive, clipped to the virtual screen, in client coordinates
-    // (root coordinates minus the virtual screen's top-left).
+    // (screen coordinates minus the virtual screen's top-left).
     RECT rc;
 };
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Capabilities.h"
 #include "platform/Dib.h"
 #include "platform/InputMethod.h"
 #include "platform/Screen.h"
@@ -35,6 +36,10 @@ struct WindowNative {
 class Backend {
 public:
     virtual ~Backend() = default;
+
+    // As TESSEL_BACKEND names it.
+    virtual const char* Name() const { return "none"; }
+    virtual BackendCapabilities GetCapabilities() { return BackendCapabilities{}; }
 
     // Connection and events.
     //
@@ -112,7 +117,8 @@ public:
     // One instance per session (Instance.h).
     virtual bool AcquireInstanceLock(const std::string& /*name*/, int /*timeoutMs*/) { return false; }
     virtual void ReleaseInstanceLock() {}
-    virtual bool PostToWindowTitled(const std::wstring& /*title*/, UINT, WPARAM, LPARAM) {
+    virtual bool PostToRunningInstance(const std::wstring& /*hostTitle*/, UINT, WPARAM,
+                                       LPARAM) {
         return false;
     }
 

@@ -13,6 +13,10 @@
 
 namespace platform {
 
+// Capabilities.h
+BackendCapabilities GetBackendCapabilities() { return CurrentBackend().GetCapabilities(); }
+const char* GetBackendName() { return CurrentBackend().Name(); }
+
 // Screen.h
 RECT GetVirtualScreenRect() { return CurrentBackend().GetVirtualScreenRect(); }
 std::vector<MonitorInfo> GetMonitors() { return CurrentBackend().GetMonitors(); }
@@ -32,8 +36,9 @@ bool AcquireInstanceLock(const std::string& name, int timeoutMs) {
     return CurrentBackend().AcquireInstanceLock(name, timeoutMs);
 }
 void ReleaseInstanceLock() { CurrentBackend().ReleaseInstanceLock(); }
-bool PostToWindowTitled(const std::wstring& title, UINT message, WPARAM wParam, LPARAM lParam) {
-    return CurrentBackend().PostToWindowTitled(title, message, wParam, lParam);
+bool PostToRunningInstance(const std::wstring& hostTitle, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
+    return CurrentBackend().PostToRunningInstance(hostTitle, message, wParam, lParam);
 }
 
 // Clipboard.h

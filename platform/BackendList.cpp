@@ -1,5 +1,8 @@
 // The one list of display backends. A new backend is one entry here (and its folder);
-// nothing else in the program names it.
+// nothing else in the program names it. A backend linked into the program names its open
+// function; one built as a module (BackendModule.h) opens it by its file name:
+//     {"wayland", "WAYLAND_DISPLAY",
+//      [](std::string& whyNot) { return OpenBackendModule("tesselshot-wayland.so", whyNot); }},
 #include "platform/BackendList.h"
 
 namespace platform {

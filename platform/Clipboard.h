@@ -1,6 +1,7 @@
-// The desktop clipboard (the CLIPBOARD selection). The program owns it after a Set call
-// and serves the data to other programs from the event loop; HandOverClipboard keeps the
-// data alive after the program ends.
+// The desktop clipboard (on X11 the CLIPBOARD selection). The program owns it after a Set
+// call and serves the data to other programs from the event loop; HandOverClipboard keeps
+// the data alive after the program ends, where the backend can
+// (BackendCapabilities::clipboardOutlivesProgram).
 #pragma once
 
 #include <cstdint>
@@ -22,17 +23,20 @@ std::optional<std::string> GetClipboardText();
 bool SetClipboardImagePng(std::vector<std::uint8_t> png);
 
 // Called as the program ends: when it still owns the clipboard, the data is handed on so
-// that it can be pasted after the program has gone. A clipboard manager of the desktop is
-// asked to save it (waiting a few seconds at most while serving it); without one, or when
-// it refuses, a helper process (this program in its serving mode) takes the clipboard
-// over and serves it until another program takes the clipboard. Returns once the data is
-// safe or the attempt has failed.
+// that it can be pasted after the program has gone, until another program takes the
+// clipboard. On X11 a clipboard manager of the desktop is asked to save it (waiting a few
+// seconds at most while serving it); without one, or when it refuses, a helper process
+// (this program in its serving mode) takes the clipboard over and serves it. A backend
+// may use the helper alone (on Wayland it owns the clipboard through data-control).
+// Returns once the data is safe or the attempt has failed; nothing where the backend
+// cannot keep it.
 void HandOverClipboard();
 
 // The first argument that starts this program as the clipboard helper (main checks it
 // before anything else). The data comes on standard input, never on the command line.
 inline constexpr char kClipboardHelperArgument[] = "--tessel-clipboard-helper";
-// The helper's whole life; returns its exit status.
+// The helper's whole life, on the backend the environment chooses (the parent's, as it
+// inherits the environment); returns its exit status.
 int RunClipboardHelper();
 
 }  // namespace platform

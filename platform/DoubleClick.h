@@ -1,7 +1,7 @@
 // Double clicks as the desktop defines them: a second press of the left button within
 // the desktop's double-click time and distance of the first. The desktop publishes both
-// through XSETTINGS (Net/DoubleClickTime, Net/DoubleClickDistance); without a settings
-// manager the GTK defaults hold.
+// among its settings (on X11 through XSETTINGS: Net/DoubleClickTime,
+// Net/DoubleClickDistance); without them the GTK defaults hold.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/PostQueue.h"
@@ -71,11 +72,21 @@ void DispatchTermination() {
     State().posts.Post(s_terminationMessage);
 }
 
+void DispatchIdle() {
+    // A handler may destroy windows, its own included: look each one up again.
+    std::vector<WindowHandle> handles;
+    handles.reserve(State().windows.size());
+    for (const auto& [handle, window] : State().windows) handles.push_back(handle);
+    for (WindowHandle handle : handles)
+        if (CWnd* window = FromHandle(handle)) window->OnIdle();
+}
+
 void DispatchReady() {
     DispatchTermination();
     CurrentBackend().DispatchEvents();
     DispatchPosted();
     DispatchTimers();
+    DispatchIdle();
     CurrentBackend().Flush();
 }
 

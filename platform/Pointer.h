@@ -1,5 +1,6 @@
 // Where the pointer is, and converting points between a window's client coordinates and
-// root (screen) coordinates, as GetCursorPos, ClientToScreen and ScreenToClient do.
+// virtual-screen coordinates (Screen.h), as GetCursorPos, ClientToScreen and
+// ScreenToClient do.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -8,11 +9,13 @@ namespace platform {
 
 class CWnd;
 
-// The pointer's position in root coordinates; (0, 0) without a display.
+// The pointer's position in virtual-screen coordinates; (0, 0) without a display, and
+// where the window system does not tell (Wayland tells a client only while the pointer
+// is over one of its windows: then the last position it told).
 POINT GetCursorPos();
 
-// Client coordinates of window are root coordinates less its top-left corner (the
-// program's windows have no frame of their own).
+// Client coordinates of window are virtual-screen coordinates less its top-left corner
+// (the program's windows have no frame of their own).
 POINT ClientToScreen(const CWnd& window, POINT pt);
 POINT ScreenToClient(const CWnd& window, POINT pt);
 

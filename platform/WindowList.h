@@ -1,5 +1,5 @@
 // The desktop's windows as the window-rectangle detection sees them: every top-level
-// window with its child windows, front to back, in root coordinates. Stands in for
+// window with its child windows, front to back, in virtual-screen coordinates. Stands in for
 // EnumWindows, EnumChildWindows and the window state queries.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace platform {
 
 struct NativeWindow {
     std::uint64_t handle = 0;  // the native window (the client window, not its frame)
-    // Root coordinates, right and bottom exclusive (GetWindowRect). A top-level window's
+    // Virtual-screen coordinates, right and bottom exclusive (GetWindowRect). A top-level window's
     // rectangle includes the window manager's frame and leaves out an invisible
     // client-side shadow margin.
     RECT rect{};
@@ -24,7 +24,8 @@ struct NativeWindow {
 
 // The top-level windows of the current desktop that the user could see, front to back
 // (the topmost first), with their visible child windows. Windows of this program are left
-// out. Empty without a display.
+// out. Empty without a display, and always where the window system tells no client about
+// the others' windows (BackendCapabilities::windowList is false).
 std::vector<NativeWindow> ListDesktopWindows();
 
 }  // namespace platform

@@ -77,8 +77,8 @@ void CWnd::UpdateLayered(const CDib& frame) {
     if (m_impl) CurrentBackend().UpdateLayered(*this, frame);
 }
 
-void CWnd::BeginMoveDrag(POINT rootPoint) {
-    if (m_impl) CurrentBackend().BeginMoveDrag(*this, rootPoint);
+void CWnd::BeginMoveDrag(POINT point) {
+    if (m_impl) CurrentBackend().BeginMoveDrag(*this, point);
 }
 
 }  // namespace platform

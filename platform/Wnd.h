@@ -19,13 +19,16 @@ class CDib;
 struct WindowNative;  // the backend's native window; private to the backend
 
 enum class WindowKind {
-    // Never mapped: receives messages and timers and can be found by its title from
-    // another process (the program's host window).
+    // Never shown: receives messages and timers, and what a second start of the program
+    // sends (the program's host window; Instance.h).
     Hidden,
-    // Override-redirect over the whole root window; when shown it takes the input focus
-    // and grabs keyboard and pointer (retrying for about a second). A failed or broken
-    // grab, a focus loss, or being unmapped or covered by others counts as losing
-    // activation (OnActivate(false)).
+    // A surface above every other window covering the rect given (the virtual screen),
+    // that takes the keyboard and the pointer when shown and activated: every key and
+    // pointer event goes to it, wherever the pointer is. Where another program still
+    // holds them, it keeps asking for about a second. It reports OnActivate(true) once it
+    // has both, and OnActivate(false) when it cannot get them or loses them (another
+    // window takes them, it is hidden or covered). On X11: an override-redirect window
+    // with keyboard and pointer grabs.
     Overlay,
     // A borderless top-level window whose picture has per-pixel alpha (UpdateLayered).
     // With a compositor the alpha blends with what lies below; without one, the window
@@ -43,7 +46,9 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    // rect in root (screen) coordinates; ignored for Hidden windows.
+    // rect in virtual-screen coordinates (those of GetVirtualScreenRect, whose origin need
+    // not be (0, 0)); ignored for Hidden windows. Where the window system places windows
+    // itself (BackendCapabilities::placeWindowAtPoint false), only the size counts.
     bool CreateWnd(WindowKind kind, const RECT& rect, const std::wstring& title);
     void DestroyWindow();
     // 0 until created; handles are never reused, so a stale one reaches nobody.
@@ -55,8 +60,10 @@ public:
     void HideWindow();
     bool IsWindowVisible() const;
     bool IsIconic() const;
-    // Raise above the other windows and take the input focus (and the grabs of an overlay).
+    // Raise above the other windows and take the input focus (and an overlay's keyboard
+    // and pointer).
     void SetForegroundWindow();
+    // Virtual-screen coordinates, as CreateWnd's rect.
     void MoveWindow(const RECT& rect);
     RECT GetWindowRect() const;
     void SetWindowText(const std::wstring& title);
@@ -76,9 +83,10 @@ public:
     // Layered windows: show this premultiplied frame. The window takes the frame's size
     // and keeps a copy, so the caller may free the frame at once.
     void UpdateLayered(const CDib& frame);
-    // Lets the window manager move the window with the pointer, from the press at
-    // rootPoint (root coordinates) until the button is released.
-    void BeginMoveDrag(POINT rootPoint);
+    // The window follows the pointer from the press at point (virtual-screen coordinates)
+    // until the button is released: the window manager moves it, or the backend itself
+    // where the window system has no such move.
+    void BeginMoveDrag(POINT point);
 
     void SetTimer(std::uintptr_t id, UINT periodMs);
     void KillTimer(std::uintptr_t id);
@@ -105,7 +113,11 @@ public:
     virtual void OnChar(const std::wstring& /*text*/) {}
     virtual void OnActivate(bool /*active*/) {}
     virtual void OnTimer(std::uintptr_t /*id*/) {}
-    // The window's top-left corner moved to (x, y) in root coordinates.
+    // Once every pass of the event loop, after the events, posted messages and timers that
+    // were ready have all been handled: where a window draws what they changed, so that a
+    // burst of pointer motion costs one picture and the last of it is shown at once.
+    virtual void OnIdle() {}
+    // The window's top-left corner moved to (x, y) in virtual-screen coordinates.
     virtual void OnMove(int /*x*/, int /*y*/) {}
     virtual void OnSize(int /*width*/, int /*height*/) {}
     // Posted, sent and cross-process messages (WM_USER + n, WM_CLOSE ...).

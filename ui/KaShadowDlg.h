@@ -51,7 +51,7 @@ private:
     // The owner, while its window exists: an owner that went first is no longer reached.
     platform::CWnd* LiveOwner() const;
     RECT TargetRect() const;
-    // The strips of a shadow standing at whole (root coordinates).
+    // The strips of a shadow standing at whole (screen coordinates).
     RECT StripTarget(ShadowSide side, const RECT& whole) const;
     void MoveStrips(const RECT& whole);
     bool StripsVisible() const;
@@ -66,5 +66,5 @@ private:
 };
 
 // Where a shadow of size width x height with the given insets goes around an owner
-// standing at ownerRect (root coordinates).
+// standing at ownerRect (screen coordinates).
 RECT ShadowWindowRect(const RECT& ownerRect, int insetX, int insetY, int width, int height);

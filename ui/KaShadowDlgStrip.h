@@ -18,7 +18,7 @@ RECT ShadowStripRect(ShadowSide side, int width, int height, int insetX, int ins
 
 class CKaShadowStrip : public platform::CWnd {
 public:
-    // Hidden until shown; rect in root coordinates. Never takes the focus or the pointer,
+    // Hidden until shown; rect in screen coordinates. Never takes the focus or the pointer,
     // has no taskbar entry, and stays just above owner.
     bool Create(const RECT& rect, const platform::CWnd* owner);
     // Shows the part of frame's picture at origin (shadow coordinates) of size width x

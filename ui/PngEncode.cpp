@@ -17,6 +17,11 @@ constexpr std::size_t kMinBandBytes = 256 * 1024;
 constexpr unsigned kMaxThreads = 8;
 // The split depends on the picture only, so every machine writes the same file.
 constexpr std::size_t kMaxBands = 16;
+// kByContent: a band whose Up-filtered bytes are less than this share zero is taken for a
+// photograph. Screen content stays far above it (80-95 % on desktops and web pages), a
+// photograph's grain far below (10-15 %).
+constexpr double kScreenZeroShare = 0.5;
+constexpr int kPhotoLevel = 3;
 
 // Row y of image as R, G, B bytes.
 void ReadRgbRow(const CImage& image, int y, std::uint8_t* rgb) {
@@ -102,12 +107,14 @@ struct Band {
     int firstRow = 0, endRow = 0;
     std::vector<std::uint8_t> filtered;    // filter byte + row, for every row of the band
     std::vector<std::uint8_t> compressed;  // raw deflate, ending on a byte boundary
+    int level = 0;                         // zlib level
     uLong adler = 1;
     bool ok = false;
 };
 
-// Filters the band's rows; the row above its first row is read from the image itself.
-void FilterBand(const CImage& image, int strategy, Band& band) {
+// Filters the band's rows with one strategy; the row above its first row is read from the
+// image itself.
+void FilterBandWith(const CImage& image, int strategy, Band& band) {
     const std::size_t n = std::size_t(image.GetWidth()) * kBytesPerPixel;
     band.filtered.resize(std::size_t(band.endRow - band.firstRow) * (n + 1));
     std::vector<std::uint8_t> prior(n, 0), row(n), scratch;
@@ -120,12 +127,30 @@ void FilterBand(const CImage& image, int strategy, Band& band) {
     }
 }
 
+bool LooksLikeScreenContent(const std::vector<std::uint8_t>& filtered) {
+    const std::size_t zeros = std::size_t(std::count(filtered.begin(), filtered.end(), 0));
+    return double(zeros) >= kScreenZeroShare * double(filtered.size());
+}
+
+// Filters the band's rows and sets the level it is deflated at.
+void FilterBand(const CImage& image, int strategy, int level, Band& band) {
+    band.level = level;
+    if (strategy != PngEncodeOptions::kByContent) {
+        FilterBandWith(image, strategy, band);
+        return;
+    }
+    FilterBandWith(image, PngEncodeOptions::kUp, band);
+    if (LooksLikeScreenContent(band.filtered)) return;
+    FilterBandWith(image, PngEncodeOptions::kSub, band);
+    band.level = std::min(level, kPhotoLevel);
+}
+
 // Deflates the band's filtered bytes. A band that follows another starts from the last
 // 32 KiB of that band's input as its dictionary, so the join costs almost nothing in size.
-void CompressBand(Band& band, const Band* previous, int level, bool last) {
+void CompressBand(Band& band, const Band* previous, bool last) {
     band.adler = adler32(1, band.filtered.data(), uInt(band.filtered.size()));
     z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    if (deflateInit2(&z, band.level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
     if (previous) {
         const std::size_t take = std::min(kWindowBytes, previous->filtered.size());
         deflateSetDictionary(&z, previous->filtered.data() + previous->filtered.size() - take,
@@ -184,7 +209,7 @@ bool EncodePng(const CImage& image, std::vector<std::uint8_t>& out,
         work[i].endRow = int(std::size_t(height) * (i + 1) / bands);
     }
     const int level = std::clamp(options.level, 1, 9);
-    const int filter = std::clamp(int(options.filter), 0, int(PngEncodeOptions::kAdaptive));
+    const int filter = std::clamp(int(options.filter), 0, int(PngEncodeOptions::kByContent));
 
     // Every band is filtered before any is deflated, since each deflate reads the end of
     // the band before it.
@@ -199,10 +224,8 @@ bool EncodePng(const CImage& image, std::vector<std::uint8_t>& out,
         worker();
         for (std::thread& t : pool) t.join();
     };
-    runAll([&](std::size_t i) { FilterBand(image, filter, work[i]); });
-    runAll([&](std::size_t i) {
-        CompressBand(work[i], i ? &work[i - 1] : nullptr, level, i + 1 == bands);
-    });
+    runAll([&](std::size_t i) { FilterBand(image, filter, level, work[i]); });
+    runAll([&](std::size_t i) { CompressBand(work[i], i ? &work[i - 1] : nullptr, i + 1 == bands); });
 
     std::size_t compressedSize = 6;
     uLong adler = 1;

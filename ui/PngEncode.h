@@ -17,11 +17,22 @@
 
 // How the rows are prepared and deflated. The defaults are what the program uses.
 struct PngEncodeOptions {
-    // The PNG row filter, or kAdaptive: per row the filter whose output has the smallest
-    // sum of absolute values, as libpng chooses by default.
-    enum Filter { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4, kAdaptive = 5 };
-    Filter filter = kSub;
-    int level = 3;    // zlib level, 1 (fastest) to 9
+    // The PNG row filter; kAdaptive: per row the filter whose output has the smallest sum
+    // of absolute values, as libpng chooses by default; kByContent: per band, the Up filter
+    // at the given level where the band is screen content (most filtered bytes are zero:
+    // flat areas, text, window frames), and the Sub filter at zlib level 3 where it is not
+    // (photographs, where lazy matching costs much time for little and Sub predicts best).
+    enum Filter {
+        kNone = 0,
+        kSub = 1,
+        kUp = 2,
+        kAverage = 3,
+        kPaeth = 4,
+        kAdaptive = 5,
+        kByContent = 6
+    };
+    Filter filter = kByContent;
+    int level = 6;    // zlib level, 1 (fastest) to 9
     int threads = 0;  // 0: one per processor, at most 8
 };
 

@@ -1,7 +1,7 @@
 // Where the toast and the popup menu open beside the pointer: to its right and below it
 // when they fit inside the work area, flipped to its left or above it when they would
 // cross the work area's right or bottom edge. Only those two edges are checked; all values
-// are signed root coordinates, so a monitor left of or above the work area's one works.
+// are signed screen coordinates, so a monitor left of or above the work area's one works.
 #pragma once
 
 #include "platform/WinTypes.h"

@@ -7,7 +7,9 @@
 // follows the usual output (medians when run with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -227,15 +229,43 @@ void FillLayer(BYTE* bits, int width, int height, int pitch) {
     }
 }
 
-struct Frame {
+// An annotation layer as the overlay has them: transparent but for an opaque rectangle
+// outline 6 px wide, a translucent marker band (alpha 128) and a soft edge of 2 px around
+// each, so most blocks take the transparent or the opaque shortcut.
+void FillAnnotationLayer(BYTE* bits, int width, int height, int pitch) {
+    auto put = [&](int x, int y, BYTE alpha) {
+        BYTE* p = bits + std::ptrdiff_t(y) * pitch + 4 * x;
+        p[0] = BYTE(0x20 * alpha / 255);
+        p[1] = BYTE(0x40 * alpha / 255);
+        p[2] = alpha;
+        p[3] = alpha;
+    };
+    for (int y = 0; y < height; ++y) std::memset(bits + std::ptrdiff_t(y) * pitch, 0, 4 * std::size_t(width));
+    const int left = 400, top = 300, right = 3000, bottom = 1800;
+    for (int y = top - 2; y < bottom + 2; ++y)
+        for (int x = left - 2; x < right + 2; ++x) {
+            const int in = std::min({x - left, y - top, right - 1 - x, bottom - 1 - y});
+            const int ring = in < 0 ? -in : (in >= 6 ? in - 5 : 0);
+            if (ring == 0) put(x, y, 255);
+            else if (ring <= 2 && (in < 0 || in < 9)) put(x, y, BYTE(255 - 85 * ring));
+        }
+    for (int y = 1900; y < 2000; ++y)
+        for (int x = 200; x < 3600; ++x)
+            put(x, y, (y < 1902 || y > 1997) ? 64 : 128);
+}
+
+template <void (*Fill)(BYTE*, int, int, int)>
+struct FrameWith {
     CImage layer, frame;
-    Frame() {
+    FrameWith() {
         layer.Create(kFrameW, kFrameH, 32, CImage::createAlphaChannel);
         frame.Create(kFrameW, -kFrameH, 32);
-        FillLayer(layer.GetBits(), kFrameW, kFrameH, layer.GetPitch());
+        Fill(layer.GetBits(), kFrameW, kFrameH, layer.GetPitch());
         std::memset(frame.GetBits(), 0x80, std::size_t(kFrameW) * kFrameH * 4);
     }
 };
+using Frame = FrameWith<FillLayer>;
+using AnnotationFrame = FrameWith<FillAnnotationLayer>;
 
 void CompositeOver_ours(benchmark::State& state) {
     Frame f;
@@ -271,6 +301,61 @@ void Over_cairo(benchmark::State& state) {
     cairo_surface_destroy(frame);
     cairo_surface_destroy(layer);
 }
+void AnnotationOver_ours(benchmark::State& state) {
+    AnnotationFrame f;
+    for (auto _ : state) {
+        CompositeOver(f.frame, f.layer, 0, 0, true);
+        benchmark::ClobberMemory();
+    }
+}
+void AnnotationOver_cairo(benchmark::State& state) {
+    cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kFrameW, kFrameH);
+    cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kFrameW, kFrameH);
+    FillAnnotationLayer(cairo_image_surface_get_data(layer), kFrameW, kFrameH,
+                        cairo_image_surface_get_stride(layer));
+    cairo_surface_mark_dirty(layer);
+    cairo_t* cr = cairo_create(frame);
+    cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 0.5);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, layer, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    for (auto _ : state) {
+        cairo_paint(cr);
+        cairo_surface_flush(frame);
+        benchmark::ClobberMemory();
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(frame);
+    cairo_surface_destroy(layer);
+}
+// pixman's OVER of the same premultiplied layer, called directly (what Cairo calls below
+// its paint), so Cairo's own overhead is not counted for the peer.
+template <void (*Fill)(BYTE*, int, int, int)>
+void PixmanOver(benchmark::State& state) {
+    std::vector<std::uint32_t> layer(std::size_t(kFrameW) * kFrameH),
+        frame(std::size_t(kFrameW) * kFrameH, 0x80808080u);
+    Fill(reinterpret_cast<BYTE*>(layer.data()), kFrameW, kFrameH, kFrameW * 4);
+    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameW, kFrameH,
+                                                      layer.data(), kFrameW * 4);
+    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameW, kFrameH,
+                                                    frame.data(), kFrameW * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, 0, 0,
+                                 kFrameW, kFrameH);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(dest);
+    pixman_image_unref(source);
+}
+void Over_pixman(benchmark::State& state) {
+    PixmanOver<FillLayer>(state);
+}
+void AnnotationOver_pixman(benchmark::State& state) {
+    PixmanOver<FillAnnotationLayer>(state);
+}
+void AnnotationOver_memcpy(benchmark::State& state) {
+    Memcpy(state, std::size_t(kFrameW) * kFrameH * 4);
+}
 void Frame_memcpy(benchmark::State& state) {
     Memcpy(state, std::size_t(kFrameW) * kFrameH * 4);
 }
@@ -294,18 +379,21 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-14s %-14s %12s %12s\n", "case", "ours", "ours/cairo", "ours/memcpy");
+        std::printf("\n%-14s %-14s %12s %12s %12s\n", "case", "ours", "ours/cairo",
+                    "ours/pixman", "ours/memcpy");
         for (const auto& [name, time] : m_times) {
             const std::size_t cut = name.rfind('_');
             const std::string base = name.substr(0, cut), kind = name.substr(cut + 1);
-            if (kind == "cairo" || kind == "memcpy") continue;
+            if (kind == "cairo" || kind == "pixman" || kind == "memcpy") continue;
+            // The whole-frame blends of the translucent layer share the peers of "Over".
+            const bool frame = base == "CompositeOver" || base == "Draw";
+            const std::string peer = frame ? "Over" : base;
             auto ratio = [&](const std::string& other) {
                 auto it = m_times.find(other);
                 return it == m_times.end() ? NAN : time / it->second;
             };
-            const bool frame = base == "CompositeOver" || base == "Draw";
-            std::printf("%-14s %-14s %12.2f %12.2f\n", base.c_str(), kind.c_str(),
-                        ratio(frame ? "Over_cairo" : base + "_cairo"),
+            std::printf("%-14s %-14s %12.2f %12.2f %12.2f\n", base.c_str(), kind.c_str(),
+                        ratio(peer + "_cairo"), ratio(peer + "_pixman"),
                         ratio(frame ? "Frame_memcpy" : base + "_memcpy"));
         }
     }
@@ -341,7 +429,12 @@ BENCHMARK(RoundRect_memcpy);
 BENCHMARK(CompositeOver_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Draw_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Over_cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(Over_pixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame_memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnnotationOver_ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnnotationOver_cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnnotationOver_pixman)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnnotationOver_memcpy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

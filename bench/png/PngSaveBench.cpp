@@ -1,8 +1,9 @@
-// Saving the screen of the display it runs on (bench/png/run-png-bench prepares one with
-// text, window frames and a photograph) as PNG: the program's encoder with its safe write,
-// beside libpng at level 6 and libdeflate on the same pixels and beside scrot's whole
-// capture and save, all in this one run. Prints medians, file sizes and ratios, and a
-// table of the encoder's filter and level choices.
+// Saving three kinds of screen as PNG: the plain desktop of the display it runs on
+// (bench/png/run-png-bench prepares one with a panel, terminals and window frames), a
+// browser's page (a screenshot file) and a photograph. The program's encoder with its safe
+// write, beside libpng at level 6 and libdeflate on the same pixels and (for the desktop)
+// beside scrot's whole capture and save, all in this one run. Prints medians, file sizes
+// and ratios, and a table of the encoder's filter and level choices per screen.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <libdeflate.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "kacommon/SafeFileWrite.h"
+#include "ui/PngDecode.h"
 #include "ui/PngEncode.h"
 
 extern char** environ;
@@ -86,28 +88,6 @@ std::vector<std::uint32_t> MakePhoto(int w, int h) {
             px[std::size_t(y) * w + x] = (c(r) << 16) | (c(g) << 8) | c(b);
         }
     return px;
-}
-
-Window ShowPhoto(Display* dpy, int x, int y, int w, int h) {
-    Window win =
-        XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, y, unsigned(w), unsigned(h), 0, 0, 0);
-    XStoreName(dpy, win, "photo.jpg - Image Viewer");
-    XSizeHints hints{};
-    hints.flags = USPosition | USSize;
-    hints.x = x, hints.y = y, hints.width = w, hints.height = h;
-    XSetWMNormalHints(dpy, win, &hints);
-    XMapRaised(dpy, win);
-    XSync(dpy, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::vector<std::uint32_t> photo = MakePhoto(w, h);
-    XImage* image =
-        XCreateImage(dpy, DefaultVisual(dpy, 0), 24, ZPixmap, 0,
-                     reinterpret_cast<char*>(photo.data()), unsigned(w), unsigned(h), 32, 0);
-    XPutImage(dpy, win, DefaultGC(dpy, 0), image, 0, 0, 0, 0, unsigned(w), unsigned(h));
-    image->data = nullptr;
-    XDestroyImage(image);
-    XSync(dpy, False);
-    return win;
 }
 
 CImage GrabRoot(Display* dpy, int w, int h) {
@@ -198,21 +178,16 @@ double RunScrot(const std::string& display, const std::string& path, std::size_t
     return ms;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::string dir = argc > 1 ? argv[1] : "/tmp";
-    Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy) return 1;
-    const int w = DisplayWidth(dpy, 0), h = DisplayHeight(dpy, 0);
-    Window photo = ShowPhoto(dpy, w * 11 / 20, h / 10, w * 2 / 5, h * 11 / 20);
-    const double grabMs = TimeMs([&] { GrabRoot(dpy, w, h); });
-    const CImage screen = GrabRoot(dpy, w, h);
-
-    std::printf("== %d x %d, medians of %d runs ==\n", w, h, kRuns);
+// One picture saved by ours (the defaults), by libpng 6 and (for a live screen) by scrot,
+// then the table of the encoder's choices, all sizes relative to libpng 6.
+void BenchScreen(const char* name, const CImage& screen, const std::string& dir,
+                 Display* scrotDisplay) {
+    const int w = screen.GetWidth(), h = screen.GetHeight();
+    std::printf("== %s, %d x %d, medians of %d runs ==\n", name, w, h, kRuns);
     std::vector<std::uint8_t> png;
     const std::string ours = dir + "/ours.png";
     std::string error;
+    const PngEncodeOptions defaults;
     const double encodeMs = TimeMs([&] { EncodePng(screen, png); });
     const double saveMs = TimeMs([&] {
         EncodePng(screen, png);
@@ -232,33 +207,36 @@ int main(int argc, char** argv) {
         },
         3);
 
-    std::size_t scrotSize = 0;
-    const double scrotMs = RunScrot(DisplayString(dpy), dir + "/scrot.png", &scrotSize);
-
-    std::printf(
-        "ours (sub filter, zlib 3, %u threads)    : encode %.1f ms, encode+safe write %.1f ms, %zu "
-        "bytes\n",
-        std::min(8u, std::thread::hardware_concurrency()), encodeMs, saveMs, oursSize);
+    static const char* names[] = {"none", "sub", "up", "avg", "paeth", "adaptive", "content"};
+    std::printf("ours (%s filter, zlib %d, %u threads): encode %.1f ms, encode+safe write %.1f "
+                "ms, %zu bytes\n",
+                names[defaults.filter], defaults.level,
+                std::min(8u, std::thread::hardware_concurrency()), encodeMs, saveMs, oursSize);
     std::printf("ours on one thread:                        encode %.1f ms\n", singleMs);
     std::printf("libpng level 6 (default filters):          encode+write %.1f ms, %zu bytes\n",
                 libpngMs, reference.size());
-    std::printf("scrot -z, capture+save:                    %.1f ms, %zu bytes\n", scrotMs,
-                scrotSize);
-    std::printf("screen grab (XGetImage) for ours:          %.1f ms\n", grabMs);
-    std::printf("RATIO libpng6 time / ours save time:       %.2fx faster\n", libpngMs / saveMs);
-    std::printf("RATIO ours size / libpng6 size:            %.3f (%+.1f %%)\n",
-                double(oursSize) / double(reference.size()),
-                100.0 * (double(oursSize) / double(reference.size()) - 1));
-    std::printf("RATIO scrot / ours grab+save:              %.2fx faster\n",
-                scrotMs / (grabMs + saveMs));
-    std::printf("RATIO ours size / scrot size:              %.3f\n",
-                double(oursSize) / double(scrotSize));
+    std::printf("RATIO libpng6 time / ours save time:       %.2fx faster (goal >= 8)\n",
+                libpngMs / saveMs);
+    std::printf("RATIO ours size / libpng6 size:            %.3f (goal <= 1.05)\n",
+                double(oursSize) / double(reference.size()));
+    if (scrotDisplay) {
+        const double grabMs = TimeMs([&] { GrabRoot(scrotDisplay, w, h); });
+        std::size_t scrotSize = 0;
+        const double scrotMs =
+            RunScrot(DisplayString(scrotDisplay), dir + "/scrot.png", &scrotSize);
+        std::printf("scrot -z, capture+save:                    %.1f ms, %zu bytes\n", scrotMs,
+                    scrotSize);
+        std::printf("screen grab (XGetImage) for ours:          %.1f ms\n", grabMs);
+        std::printf("RATIO scrot / ours grab+save:              %.2fx faster\n",
+                    scrotMs / (grabMs + saveMs));
+        std::printf("RATIO ours size / scrot size:              %.3f\n",
+                    double(oursSize) / double(scrotSize));
+    }
 
     std::printf("-- choices (encode only, 8 threads; size relative to libpng 6) --\n");
     for (auto filter : {PngEncodeOptions::kUp, PngEncodeOptions::kSub, PngEncodeOptions::kPaeth,
-                        PngEncodeOptions::kAdaptive}) {
-        static const char* names[] = {"none", "sub", "up", "avg", "paeth", "adaptive"};
-        for (int level : {1, 2, 3, 4, 6}) {
+                        PngEncodeOptions::kAdaptive, PngEncodeOptions::kByContent}) {
+        for (int level : {1, 3, 4, 5, 6}) {
             PngEncodeOptions o{filter, level, 8};
             const double ms = TimeMs([&] { EncodePng(screen, png, o); }, 3);
             std::printf("  %-8s level %d: %6.1f ms  %9zu bytes  %+6.1f %%\n", names[filter], level,
@@ -272,7 +250,49 @@ int main(int argc, char** argv) {
         std::printf("  libdeflate %d, up filter, one piece: %6.1f ms  %9zu bytes  %+6.1f %%\n",
                     level, ms, size, 100.0 * (double(size) / double(reference.size()) - 1));
     }
-    XDestroyWindow(dpy, photo);
+}
+
+CImage PhotoImage(int w, int h) {
+    const std::vector<std::uint32_t> photo = MakePhoto(w, h);
+    CImage out;
+    out.Create(w, -h, 32);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.GetPixelAddress(0, y), photo.data() + std::size_t(y) * w,
+                    std::size_t(w) * 4);
+    return out;
+}
+
+CImage ReadPngFile(const std::string& path) {
+    CImage out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+    DecodePng(bytes, out);
+    return out;
+}
+
+}  // namespace
+
+// Usage: tessel_png_bench DIR [PAGE.png]: the display's screen as the plain desktop, the
+// page (a browser's screenshot) when given, and a photograph of the screen's size.
+int main(int argc, char** argv) {
+    const std::string dir = argc > 1 ? argv[1] : "/tmp";
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return 1;
+    const int w = DisplayWidth(dpy, 0), h = DisplayHeight(dpy, 0);
+    BenchScreen("plain desktop", GrabRoot(dpy, w, h), dir, dpy);
+    if (argc > 2) {
+        const CImage page = ReadPngFile(argv[2]);
+        if (page.IsNull())
+            std::printf("== browser page: %s could not be read ==\n", argv[2]);
+        else
+            BenchScreen("browser page", page, dir, nullptr);
+    }
+    BenchScreen("photo", PhotoImage(w, h), dir, nullptr);
     XCloseDisplay(dpy);
     return 0;
 }

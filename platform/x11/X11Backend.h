@@ -11,6 +11,9 @@ namespace platform::x11 {
 
 class X11Backend final : public Backend {
 public:
+    const char* Name() const override { return "x11"; }
+    BackendCapabilities GetCapabilities() override;
+
     bool Connect(bool openInputMethod, std::string& whyNot) override;
     void OpenInputMethod() override;
     void Disconnect() override;
@@ -66,8 +69,8 @@ public:
 
     bool AcquireInstanceLock(const std::string& name, int timeoutMs) override;
     void ReleaseInstanceLock() override;
-    bool PostToWindowTitled(const std::wstring& title, UINT message, WPARAM wParam,
-                            LPARAM lParam) override;
+    bool PostToRunningInstance(const std::wstring& hostTitle, UINT message, WPARAM wParam,
+                               LPARAM lParam) override;
 
     bool SetClipboardText(const std::string& utf8) override;
     std::optional<std::string> GetClipboardText() override;

@@ -128,9 +128,10 @@ void X11Backend::ReleaseInstanceLock() {
     XFlush(Dpy());
 }
 
-bool X11Backend::PostToWindowTitled(const std::wstring& title, UINT message, WPARAM wParam, LPARAM lParam) {
+bool X11Backend::PostToRunningInstance(const std::wstring& hostTitle, UINT message,
+                                       WPARAM wParam, LPARAM lParam) {
     if (!Dpy()) return false;
-    Window target = FindTitled(WideToUtf8(title));
+    Window target = FindTitled(WideToUtf8(hostTitle));
     if (target == None) return false;
     XClientMessageEvent ev{};
     ev.type = ClientMessage;

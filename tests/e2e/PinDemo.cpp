@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "--pin") == 0) {
         if (!platform::InitPlatform()) return 2;
         const auto at = [&](int i) { return std::uintptr_t(std::atoi(argv[i])) & 0xFFFF; };
-        const bool sent = platform::PostToWindowTitled(
+        const bool sent = platform::PostToRunningInstance(
             L"Tessel pin demo", kPinDemoPin, at(2) | at(3) << 16, LPARAM(at(4) | at(5) << 16));
         platform::ShutdownPlatform();
         return sent ? 0 : 1;

@@ -2,6 +2,7 @@
 // reader, as exactly the picture's pixels, for every filter, band split and image layout.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -83,7 +84,8 @@ struct Case {
 class PngEncodeRoundTrip : public testing::TestWithParam<Case> {};
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    static const char* filters[] = {"None", "Sub", "Up", "Average", "Paeth", "Adaptive"};
+    static const char* filters[] = {"None",  "Sub",      "Up",       "Average",
+                                    "Paeth", "Adaptive", "ByContent"};
     const Case& c = info.param;
     return std::to_string(c.width) + "x" + std::to_string(c.height) + "_" + std::to_string(c.bpp) +
            (c.topDown ? "TopDown_" : "BottomUp_") + filters[c.filter] + "_Level" +
@@ -111,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Large enough for many bands, each primed with the one before.
                     Case{1111, 777, 32, false, PngEncodeOptions::kAdaptive, 3, 8},
                     Case{1111, 777, 32, true, PngEncodeOptions::kPaeth, 1, 3},
+                    Case{1111, 777, 24, false, PngEncodeOptions::kByContent, 6, 8},
                     // More bands than rows would allow: the split must stay within rows.
                     Case{20000, 3, 32, false, PngEncodeOptions::kUp, 3, 8}),
     CaseName);
@@ -131,6 +134,51 @@ TEST(PngEncode, TheSameFileWhateverTheNumberOfThreads) {
     ASSERT_TRUE(EncodePng(picture, one, {PngEncodeOptions::kAdaptive, 3, 1}));
     ASSERT_TRUE(EncodePng(picture, many, {PngEncodeOptions::kAdaptive, 3, 8}));
     EXPECT_TRUE(one == many) << "the band split depends on the picture only";
+}
+
+// The filter byte of every row, read from the file's inflated image data.
+std::vector<int> RowFilters(const std::vector<std::uint8_t>& png, int width, int height) {
+    std::vector<std::uint8_t> idat;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = std::size_t(png[at]) << 24 | std::size_t(png[at + 1]) << 16 |
+                                   std::size_t(png[at + 2]) << 8 | png[at + 3];
+        if (std::equal(png.begin() + long(at) + 4, png.begin() + long(at) + 8, "IDAT"))
+            idat.insert(idat.end(), png.begin() + long(at) + 8,
+                        png.begin() + long(at + 8 + length));
+        at += 12 + length;
+    }
+    const std::size_t rowBytes = std::size_t(width) * 3 + 1;
+    std::vector<std::uint8_t> raw(rowBytes * std::size_t(height));
+    uLongf size = uLongf(raw.size());
+    EXPECT_EQ(uncompress(raw.data(), &size, idat.data(), uLong(idat.size())), Z_OK);
+    std::vector<int> filters;
+    for (int y = 0; y < height; ++y) filters.push_back(raw[std::size_t(y) * rowBytes]);
+    return filters;
+}
+
+TEST(PngEncode, ByContentFiltersPhotographBandsWithSubAndScreenBandsWithUp) {
+    // The upper half grain, as a photograph has; the lower half a flat window with text-like
+    // strokes. 1200 x 800 makes 16 bands of 50 rows.
+    const int width = 1200, height = 800;
+    CImage picture;
+    ASSERT_TRUE(picture.Create(width, -height, 32));
+    std::mt19937 random(5);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            BYTE* p = picture.GetPixelAddress(x, y);
+            const bool photo = y < height / 2, stroke = (x / 7) % 5 == 0 && y % 20 < 12;
+            for (int c = 0; c < 3; ++c)
+                p[c] = photo ? BYTE(100 + random() % 40) : (stroke ? 20 : 245);
+        }
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(EncodePng(picture, png));
+    const std::vector<int> filters = RowFilters(png, width, height);
+    ASSERT_EQ(filters.size(), std::size_t(height));
+    EXPECT_EQ(filters.front(), PngEncodeOptions::kSub);
+    EXPECT_EQ(filters.back(), PngEncodeOptions::kUp);
+    CImage decoded;
+    ASSERT_TRUE(DecodePng(png, decoded));
+    ExpectSamePixels(picture, decoded);
 }
 
 TEST(PngEncode, RefusesWhatItCannotWrite) {
