@@ -36,6 +36,10 @@ class WaylandBackend final : public Backend {
 public:
     ~WaylandBackend() override;
 
+    const char* Name() const override { return "wayland"; }
+    // No window list, no dimming before the first picture, no placing at a point, no
+    // clipboard after the end, no kept screen: every capability false (the defaults).
+
     bool Connect(bool openInputMethod, std::string& whyNot) override;
     void Disconnect() override;
     int ConnectionFd() override;
@@ -67,7 +71,7 @@ public:
 
     bool AcquireInstanceLock(const std::string& name, int timeoutMs) override;
     void ReleaseInstanceLock() override;
-    bool PostToWindowTitled(const std::wstring& title, UINT message, WPARAM wParam,
+    bool PostToRunningInstance(const std::wstring& title, UINT message, WPARAM wParam,
                             LPARAM lParam) override;
 
     POINT GetCursorPos() override;

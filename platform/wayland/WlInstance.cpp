@@ -183,7 +183,7 @@ void WaylandBackend::AcceptSecondStart() {
     if (taken) target->OnMessage(request.message, WPARAM(request.wParam), LPARAM(request.lParam));
 }
 
-bool WaylandBackend::PostToWindowTitled(const std::wstring& title, UINT message, WPARAM wParam,
+bool WaylandBackend::PostToRunningInstance(const std::wstring& title, UINT message, WPARAM wParam,
                                         LPARAM lParam) {
     const std::string dir = RuntimeDir();
     const std::string utf8 = WideToUtf8(title);
