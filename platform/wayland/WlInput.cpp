@@ -123,23 +123,22 @@ struct CWlInput::Impl {
 
     // Seat.
     void Capabilities(std::uint32_t caps) {
-        Impl* self = this;
         wl_seat* seat = connection.Seat();
-        if ((caps & WL_SEAT_CAPABILITY_POINTER) && !self->pointer) {
-            self->pointer = wl_seat_get_pointer(seat);
-            wl_pointer_add_listener(self->pointer, &kPointerListener, self);
-        } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && self->pointer) {
-            ReleasePointer(self->pointer);
-            self->pointer = nullptr;
-            self->pointerSurface = nullptr;
+        if ((caps & WL_SEAT_CAPABILITY_POINTER) && !pointer) {
+            pointer = wl_seat_get_pointer(seat);
+            wl_pointer_add_listener(pointer, &kPointerListener, this);
+        } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && pointer) {
+            ReleasePointer(pointer);
+            pointer = nullptr;
+            pointerSurface = nullptr;
         }
-        if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !self->keyboard) {
-            self->keyboard = wl_seat_get_keyboard(seat);
-            wl_keyboard_add_listener(self->keyboard, &kKeyboardListener, self);
-        } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && self->keyboard) {
-            ReleaseKeyboard(self->keyboard);
-            self->keyboard = nullptr;
-            self->StopRepeat();
+        if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard) {
+            keyboard = wl_seat_get_keyboard(seat);
+            wl_keyboard_add_listener(keyboard, &kKeyboardListener, this);
+        } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard) {
+            ReleaseKeyboard(keyboard);
+            keyboard = nullptr;
+            StopRepeat();
         }
     }
 
