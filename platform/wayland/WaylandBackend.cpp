@@ -94,6 +94,7 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     m_input->onPointer = [this](const WlPointerEvent& e) { OnPointer(e); };
     m_input->onKey = [this](const WlKeyEvent& e) { OnKey(e); };
     m_input->onKeyboardFocus = [this](bool focused) { OnKeyboardFocus(focused); };
+    m_clipboard = CWlClipboard::Create(*m_connection);
     m_nEpollFd = epoll_create1(EPOLL_CLOEXEC);
     AddToEpoll(m_nEpollFd, m_connection->Fd());
     AddToEpoll(m_nEpollFd, m_input->RepeatFd());
@@ -103,6 +104,7 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
 void WaylandBackend::Disconnect() {
     ReleaseInstanceLock();
     for (WlWindow* w : m_windows) w->overlay.reset();
+    m_clipboard.reset();
     m_input.reset();
     m_connection.reset();
     if (m_nEpollFd >= 0) close(m_nEpollFd);

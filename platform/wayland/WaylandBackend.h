@@ -2,11 +2,12 @@
 // folder. WlConnection (globals, outputs), WlVirtualScreen and WlScreenGrab (screens and
 // the frozen picture, wlr-screencopy), WlOverlay (the overlay window, wlr-layer-shell),
 // WlInput (seat), WlInstance.cpp (the lock and the socket of one instance per session),
-// WlKeys.cpp (keysyms to virtual keys). Private to platform/wayland.
+// WlKeys.cpp (keysyms to virtual keys), WlClipboard (wlr-data-control) and
+// WlClipboardHelper.cpp (the copy after the program's end). Private to platform/wayland.
 //
 // What it serves: the hidden host window, the overlay with its input, screens, the grab,
 // the instance lock and messages from a second start. Layered windows (toasts, menus, the
-// pinned preview) are made but never shown yet; the clipboard stays within the process.
+// pinned preview) are made but never shown yet.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "platform/Backend.h"
 #include "platform/DoubleClick.h"
+#include "platform/wayland/WlClipboard.h"
 #include "platform/wayland/WlConnection.h"
 #include "platform/wayland/WlInput.h"
 #include "platform/wayland/WlOverlay.h"
@@ -37,8 +39,9 @@ public:
     ~WaylandBackend() override;
 
     const char* Name() const override { return "wayland"; }
-    // No window list, no dimming before the first picture, no placing at a point, no
-    // clipboard after the end, no kept screen: every capability false (the defaults).
+    // No window list, no dimming before the first picture, no placing at a point, no kept
+    // screen; a clipboard that outlives the program where data control is offered.
+    BackendCapabilities GetCapabilities() override;
 
     bool Connect(bool openInputMethod, std::string& whyNot) override;
     void Disconnect() override;
@@ -74,6 +77,12 @@ public:
     bool PostToRunningInstance(const std::wstring& title, UINT message, WPARAM wParam,
                             LPARAM lParam) override;
 
+    bool SetClipboardText(const std::string& utf8) override;
+    std::optional<std::string> GetClipboardText() override;
+    bool SetClipboardImagePng(std::vector<std::uint8_t> png) override;
+    void HandOverClipboard() override;
+    int RunClipboardHelper() override;
+
     POINT GetCursorPos() override;
     std::int16_t GetKeyState(UINT virtualKey) override;
 
@@ -90,6 +99,7 @@ private:
 
     std::unique_ptr<CWlConnection> m_connection;
     std::unique_ptr<CWlInput> m_input;
+    std::unique_ptr<CWlClipboard> m_clipboard;  // null without data control
     VirtualScreen m_screen;
     std::vector<WlWindow*> m_windows;
     // One descriptor for the loop to wait on: the compositor's socket, the key-repeat

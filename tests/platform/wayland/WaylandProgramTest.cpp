@@ -11,7 +11,9 @@
 #include <functional>
 #include <thread>
 
+#include "annotation/CImage.h"
 #include "tests/platform/wayland/HeadlessSway.h"
+#include "ui/PngDecode.h"
 #include "tests/platform/wayland/PatternPixel.h"
 
 namespace tests::wayland {
@@ -106,6 +108,66 @@ TEST_F(WaylandProgramTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
     // The desktop is back.
     EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
                               [](const Picture& p) { return p.At(60, 300) == Pattern2(60, 300); }));
+}
+
+// The centre of the green check mark (Completion) on the toolbar's white band within
+// [left, right) of a picture; (-1, -1) when there is none.
+POINT FindCompletionButton(const Picture& p, int left, int right) {
+    auto white = [](std::uint32_t c) {
+        return ((c >> 16) & 0xFF) > 235 && ((c >> 8) & 0xFF) > 235 && (c & 0xFF) > 235;
+    };
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = 0; y < p.height; ++y) {
+        int whites = 0;
+        for (int x = left; x < right; ++x) whites += white(p.At(x, y));
+        if (whites * 2 < right - left) continue;  // not the toolbar's band
+        for (int x = left; x < right; ++x) {
+            const std::uint32_t c = p.At(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            if (g > 110 && g - r > 60 && g - b > 30) sumX += x, sumY += y, ++count;
+        }
+    }
+    if (count == 0) return POINT{-1, -1};
+    return POINT{int(sumX / count), int(sumY / count)};
+}
+
+TEST_F(WaylandProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    // Output 2's pixels (120, 100) to (520, 500), as above.
+    ASSERT_TRUE(m_pointer.Move(700, 50));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Move(900, 250));
+    ASSERT_TRUE(m_pointer.Release());
+    POINT button{-1, -1};
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
+        button = FindCompletionButton(p, 120, 521);
+        return button.x >= 0;
+    }));
+    // Output 2's pixels are half a logical unit each.
+    ASSERT_TRUE(m_pointer.Move(640 + button.x / 2, button.y / 2));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+
+    // Pasted after the program has ended: the selection's frozen pixels, exactly.
+    const std::string png = m_sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
+    ASSERT_EQ(status, 0);
+    CImage image;
+    ASSERT_TRUE(DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
+    ASSERT_EQ(image.GetWidth(), 401);
+    ASSERT_EQ(image.GetHeight(), 401);
+    int differing = 0;
+    for (int y = 0; y < 401; ++y)
+        for (int x = 0; x < 401; ++x) {
+            const BYTE* bgr = image.GetPixelAddress(x, y);  // B, G, R (and A)
+            const std::uint32_t rgb = 0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
+                                      (std::uint32_t(bgr[1]) << 8) | bgr[0];
+            differing += rgb != Pattern2(120 + x, 100 + y);
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(WaylandProgramTest, ASecondStartAsksTheRunningOneAndEnds) {
