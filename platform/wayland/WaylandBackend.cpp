@@ -15,6 +15,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WideUtf8.h"
+#include "platform/wayland/SwayTree.h"
 #include "platform/wayland/WlScreenGrab.h"
 
 namespace platform::wayland {
@@ -95,6 +96,8 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     m_input->onKey = [this](const WlKeyEvent& e) { OnKey(e); };
     m_input->onKeyboardFocus = [this](bool focused) { OnKeyboardFocus(focused); };
     m_clipboard = CWlClipboard::Create(*m_connection);
+    // The other windows are known only to the compositor: sway tells them over its IPC.
+    if (const char* sway = std::getenv("SWAYSOCK"); sway && AskSwayTree(sway)) m_swaySocket = sway;
     m_nEpollFd = epoll_create1(EPOLL_CLOEXEC);
     AddToEpoll(m_nEpollFd, m_connection->Fd());
     AddToEpoll(m_nEpollFd, m_input->RepeatFd());
@@ -230,6 +233,29 @@ std::vector<MonitorInfo> WaylandBackend::GetMonitors() {
         monitors.push_back({outputs[i]->name, m_screen.outputs[i], outputs[i]->physicalWidthMm,
                             i == 0});
     return monitors;
+}
+
+std::vector<NativeWindow> WaylandBackend::ListDesktopWindows() {
+    std::vector<NativeWindow> windows;
+    const auto tree = m_swaySocket.empty() ? std::nullopt : AskSwayTree(m_swaySocket);
+    if (!tree) {
+        static bool s_bSaid = false;
+        if (!s_bSaid)
+            std::fprintf(stderr, "This compositor does not tell the other windows: selection "
+                                 "is free, without window candidates.\n");
+        s_bSaid = true;
+        return windows;
+    }
+    const int scale = m_screen.scale;
+    for (const SwayWindow& w : ParseSwayTree(*tree)) {
+        if (w.pid == getpid()) continue;
+        NativeWindow window;
+        window.handle = std::uint64_t(w.id);
+        window.rect = RECT{w.logical.left * scale, w.logical.top * scale, w.logical.right * scale,
+                           w.logical.bottom * scale};
+        windows.push_back(window);
+    }
+    return windows;
 }
 
 RECT WaylandBackend::GetWorkArea() {

@@ -39,8 +39,9 @@ public:
     ~WaylandBackend() override;
 
     const char* Name() const override { return "wayland"; }
-    // No window list, no dimming before the first picture, no placing at a point, no kept
-    // screen; a clipboard that outlives the program where data control is offered.
+    // A window list on sway (its IPC); a clipboard that outlives the program where data
+    // control is offered; no dimming before the first picture, no placing at a point, no
+    // kept screen.
     BackendCapabilities GetCapabilities() override;
 
     bool Connect(bool openInputMethod, std::string& whyNot) override;
@@ -65,6 +66,7 @@ public:
 
     RECT GetVirtualScreenRect() override;
     std::vector<MonitorInfo> GetMonitors() override;
+    std::vector<NativeWindow> ListDesktopWindows() override;
     RECT GetWorkArea() override;
     double GetDesktopDpi() override;
     bool IsCompositorRunning() override { return true; }
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<CWlConnection> m_connection;
     std::unique_ptr<CWlInput> m_input;
     std::unique_ptr<CWlClipboard> m_clipboard;  // null without data control
+    std::string m_swaySocket;                   // sway's IPC; empty elsewhere
     VirtualScreen m_screen;
     std::vector<WlWindow*> m_windows;
     // One descriptor for the loop to wait on: the compositor's socket, the key-repeat

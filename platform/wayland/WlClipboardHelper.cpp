@@ -85,6 +85,7 @@ bool StartHelper(const std::vector<ClipboardOffer>& offers) {
 
 BackendCapabilities WaylandBackend::GetCapabilities() {
     BackendCapabilities capabilities;
+    capabilities.windowList = !m_swaySocket.empty();
     capabilities.clipboardOutlivesProgram = m_clipboard != nullptr;
     return capabilities;
 }
