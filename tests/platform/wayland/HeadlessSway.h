@@ -107,6 +107,9 @@ public:
     // A key of the client's own keyboard (evdev code), held down until KeyUp.
     bool KeyDown(int key);
     bool KeyUp(int key);
+    // A toplevel window of one colour (app_id "tessel-test-window"), on screen once this
+    // returns.
+    bool ShowWindow() { return Command("window"); }
     // (With the pattern) a green 50 x 50 block at (300, 300) of the first output.
     bool Mark() { return Command("mark"); }
     static constexpr std::uint32_t kMarkColour = 0xFF20C020;

@@ -71,10 +71,39 @@ protected:
                              [](const Picture& p) { return p.At(1, 1) != Pattern1(1, 1); });
     }
 
-    CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}}};
+    // The tests' window floats at a known place, without borders.
+    CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}},
+                         "default_border none\n"
+                         "default_floating_border none\n"
+                         "for_window [app_id=\"tessel-test-window\"] floating enable, "
+                         "resize set 200 150, move absolute position 100 100"};
     CTestPointer m_pointer{m_sway, /*pattern=*/true};
     std::string m_home;
 };
+
+TEST_F(WaylandProgramTest, HoveringAWindowSelectsItAndDimsTheRest) {
+    ASSERT_TRUE(m_pointer.ShowWindow());
+    // Logical (100, 100) to (300, 250) on the first output, in one colour.
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-1",
+                              [](const Picture& p) { return p.At(200, 175) == 0xFFC02020u; }));
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(m_pointer.Move(150, 150));
+    ASSERT_TRUE(m_pointer.Move(160, 160));
+    // The window shows as it was (away from its frame and from the magnifier below the
+    // pointer); the first output around it and the second are dimmed.
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
+        return p.At(110, 110) == 0xFFC02020u && p.At(290, 110) == 0xFFC02020u &&
+               Darker(p.At(400, 300), Pattern1(400, 300)) && Darker(p.At(90, 200), Pattern1(90, 200));
+    }));
+    const Picture second = m_sway.Grim("HEADLESS-2");
+    ASSERT_EQ(second.width, 800);
+    EXPECT_TRUE(Darker(second.At(400, 300), Pattern2(400, 300)));
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
 
 TEST_F(WaylandProgramTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
     CChild program = StartProgram();

@@ -10,6 +10,8 @@
 //   release B    button B up
 //   keydown K    key K down on the client's own keyboard (evdev code: 45 is X), held
 //   keyup K      key K up
+//   window       a toplevel window (app_id "tessel-test-window", solid colour), shown once
+//                the answer comes; the compositor places and sizes it
 //   mark         (with --pattern) the first output's picture gets a green 50 x 50 block
 //                at (300, 300), so a test can tell a picture taken later from an earlier one
 // "ready" is printed first, once the pointer exists and the pattern is on screen.
@@ -35,6 +37,7 @@
 #include "wayland/protocols/wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wayland/protocols/wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #include "wayland/protocols/xdg-output-unstable-v1-client-protocol.h"
+#include "wayland/protocols/xdg-shell-client-protocol.h"
 
 namespace {
 
@@ -59,6 +62,7 @@ struct Client {
     zwlr_layer_shell_v1* layerShell = nullptr;
     zwlr_virtual_pointer_manager_v1* pointers = nullptr;
     zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
+    xdg_wm_base* wmBase = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
 };
 
@@ -82,6 +86,8 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     else if (!std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name))
         c.pointers = static_cast<zwlr_virtual_pointer_manager_v1*>(
             bind(&zwlr_virtual_pointer_manager_v1_interface, 1));
+    else if (!std::strcmp(interface, xdg_wm_base_interface.name))
+        c.wmBase = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 1));
     else if (!std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name))
         c.keyboards = static_cast<zwp_virtual_keyboard_manager_v1*>(
             bind(&zwp_virtual_keyboard_manager_v1_interface, 1));
@@ -179,6 +185,74 @@ zwp_virtual_keyboard_v1* MakeKeyboard(Client& c) {
     return keyboard;
 }
 
+void OnPing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+const xdg_wm_base_listener kWmBase = {OnPing};
+
+struct Window {
+    wl_surface* surface = nullptr;
+    xdg_surface* xdgSurface = nullptr;
+    xdg_toplevel* toplevel = nullptr;
+    int width = 0, height = 0;
+    bool configured = false;
+    bool shown = false;
+};
+void OnXdgSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+    xdg_surface_ack_configure(surface, serial);
+    static_cast<Window*>(data)->configured = true;
+}
+const xdg_surface_listener kXdgSurface = {OnXdgSurfaceConfigure};
+void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+    auto* w = static_cast<Window*>(data);
+    if (width > 0) w->width = width;
+    if (height > 0) w->height = height;
+}
+void OnToplevelClose(void*, xdg_toplevel*) {}
+void OnToplevelBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
+void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
+const xdg_toplevel_listener kToplevel = {OnToplevelConfigure, OnToplevelClose, OnToplevelBounds,
+                                         OnToplevelCapabilities};
+void OnWindowFrame(void* data, wl_callback* callback, uint32_t) {
+    static_cast<Window*>(data)->shown = true;
+    wl_callback_destroy(callback);
+}
+const wl_callback_listener kWindowFrame = {OnWindowFrame};
+
+// A window of one colour at the size the compositor asks (200 x 150 when it leaves it to us).
+bool ShowWindow(Client& c, Window& w) {
+    if (!c.wmBase) return false;
+    w.width = 200;
+    w.height = 150;
+    w.surface = wl_compositor_create_surface(c.compositor);
+    w.xdgSurface = xdg_wm_base_get_xdg_surface(c.wmBase, w.surface);
+    xdg_surface_add_listener(w.xdgSurface, &kXdgSurface, &w);
+    w.toplevel = xdg_surface_get_toplevel(w.xdgSurface);
+    xdg_toplevel_add_listener(w.toplevel, &kToplevel, &w);
+    xdg_toplevel_set_app_id(w.toplevel, "tessel-test-window");
+    wl_surface_commit(w.surface);
+    while (!w.configured)
+        if (wl_display_dispatch(c.display) < 0) return false;
+    const int stride = w.width * 4;
+    const size_t bytes = size_t(stride) * w.height;
+    int fd = memfd_create("window", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, off_t(bytes)) != 0) return false;
+    void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) return false;
+    std::fill_n(static_cast<uint32_t*>(map), bytes / 4, 0xFFC02020u);
+    munmap(map, bytes);
+    wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, int32_t(bytes));
+    wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, w.width, w.height, stride,
+                                                  WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    wl_surface_attach(w.surface, buffer, 0, 0);
+    wl_surface_damage(w.surface, 0, 0, INT32_MAX, INT32_MAX);
+    wl_callback_add_listener(wl_surface_frame(w.surface), &kWindowFrame, &w);
+    wl_surface_commit(w.surface);
+    while (!w.shown)
+        if (wl_display_dispatch(c.display) < 0) return false;
+    return true;
+}
+
 bool ShowPattern(Client& c) {
     if (!c.layerShell || !c.xdgOutputs) return false;
     for (auto& o : c.outputs) {
@@ -230,6 +304,7 @@ int main(int argc, char** argv) {
                                     &kXdgOutput, o.get());
     }
     wl_display_roundtrip(c.display);
+    if (c.wmBase) xdg_wm_base_add_listener(c.wmBase, &kWmBase, nullptr);
     zwlr_virtual_pointer_v1* pointer =
         zwlr_virtual_pointer_manager_v1_create_virtual_pointer(c.pointers, c.seat);
     zwp_virtual_keyboard_v1* keyboard = MakeKeyboard(c);
@@ -273,6 +348,10 @@ int main(int argc, char** argv) {
             zwp_virtual_keyboard_v1_key(keyboard, time, key,
                                         command == "keydown" ? WL_KEYBOARD_KEY_STATE_PRESSED
                                                              : WL_KEYBOARD_KEY_STATE_RELEASED);
+        } else if (command == "window") {
+            static std::vector<std::unique_ptr<Window>> s_windows;
+            s_windows.push_back(std::make_unique<Window>());
+            if (!ShowWindow(c, *s_windows.back())) return 1;
         } else if (command == "mark" && pattern && !c.outputs.empty()) {
             Output& o = *c.outputs.front();
             wl_buffer* marked = PatternBuffer(c.shm, o, true);
