@@ -7,7 +7,7 @@ void CRoScreenshotDlg::StartRecognition(int nMode) {
     // The overlay goes either way; losing activation to the result window or to the
     // warning must not end the capture a second time.
     m_bSuspended = true;
-    if (RefuseRecognition(m_rcSel)) {
+    if (RefuseRecognition(m_rcSel, nMode)) {
         EndCapture(false);
         return;
     }

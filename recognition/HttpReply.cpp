@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
+#include <cstring>
 #include <mutex>
 
 #include "recognition/HttpProxy.h"
@@ -12,6 +14,39 @@ namespace {
 int CancelCheck(void* pUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* pCancel = static_cast<const std::atomic<bool>*>(pUser);
     return pCancel->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+// "host:port" of an https URL, the host in lower case; empty for any other URL.
+std::string HttpsOrigin(const char* pszUrl) {
+    std::string strOrigin;
+    CURLU* pUrl = curl_url();
+    char* pszScheme = nullptr;
+    char* pszHost = nullptr;
+    char* pszPort = nullptr;
+    if (pUrl && curl_url_set(pUrl, CURLUPART_URL, pszUrl, 0) == CURLUE_OK &&
+        curl_url_get(pUrl, CURLUPART_SCHEME, &pszScheme, 0) == CURLUE_OK &&
+        curl_url_get(pUrl, CURLUPART_HOST, &pszHost, 0) == CURLUE_OK &&
+        curl_url_get(pUrl, CURLUPART_PORT, &pszPort, CURLU_DEFAULT_PORT) == CURLUE_OK &&
+        std::strcmp(pszScheme, "https") == 0) {
+        strOrigin = std::string(pszHost) + ":" + pszPort;
+        for (char& c : strOrigin) c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    curl_free(pszScheme);
+    curl_free(pszHost);
+    curl_free(pszPort);
+    curl_url_cleanup(pUrl);
+    return strOrigin;
+}
+
+// Where the reply that just came in redirects to; empty when it is no redirect.
+std::string RedirectTarget(CURL* pCurl) {
+    long nStatus = 0;
+    char* pszTarget = nullptr;
+    if (curl_easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &nStatus) != CURLE_OK || nStatus < 300 ||
+        nStatus > 399 || curl_easy_getinfo(pCurl, CURLINFO_REDIRECT_URL, &pszTarget) != CURLE_OK ||
+        !pszTarget)
+        return {};
+    return pszTarget;
 }
 
 }  // namespace
@@ -40,11 +75,11 @@ CURL* HttpNewHandle() {
 void HttpSetCommonOptions(CURL* pCurl, HttpReply& reply) {
     curl_easy_setopt(pCurl, CURLOPT_TIMEOUT, long(reply.m_nTimeout));
     curl_easy_setopt(pCurl, CURLOPT_NOSIGNAL, 1L);
+    // libcurl follows no redirect itself: it would send the subscription key, a header,
+    // and the body to any host one names. HttpPerformFollowingSameHost follows by hand.
+    curl_easy_setopt(pCurl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(pCurl, CURLOPT_MAXREDIRS, 1L);
-    // The subscription keys travel in headers, which libcurl also sends after a redirect:
-    // a redirect may only lead to https, so they are never sent in the clear.
     curl_easy_setopt(pCurl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(pCurl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     if (!reply.m_strCaFile.empty())
         curl_easy_setopt(pCurl, CURLOPT_CAINFO, reply.m_strCaFile.c_str());
     if (!reply.m_strDnsServers.empty()) {
@@ -83,4 +118,20 @@ int HttpReply::HttpPostWithHeaders(const std::string& strUrl, const std::string&
     curl_easy_cleanup(pCurl);
     curl_slist_free_all(pHeaders);
     return int(result);
+}
+
+int HttpPerformFollowingSameHost(CURL* pCurl, HttpReply& reply, const std::string& strUrl) {
+    constexpr int kMaxRedirects = 1;
+    const std::string strOrigin = HttpsOrigin(strUrl.c_str());
+    for (int nRedirects = 0;; ++nRedirects) {
+        const CURLcode result = curl_easy_perform(pCurl);
+        if (result != CURLE_OK) return int(result);
+        const std::string strTarget = RedirectTarget(pCurl);
+        if (strTarget.empty()) return int(result);
+        if (nRedirects == kMaxRedirects) return int(CURLE_TOO_MANY_REDIRECTS);
+        if (strOrigin.empty() || HttpsOrigin(strTarget.c_str()) != strOrigin)
+            return int(CURLE_UNSUPPORTED_PROTOCOL);
+        reply.m_strBody.clear();
+        curl_easy_setopt(pCurl, CURLOPT_URL, strTarget.c_str());
+    }
 }

@@ -43,8 +43,14 @@ std::size_t HttpWriteCallback(char* pData, std::size_t nSize, std::size_t nCount
 
 // The options every request of the program sets on its handle besides URL, body and
 // headers: time-out, no signals, TLS trust, DNS servers, the write callback into reply,
-// redirects to https only, and the cancel check.
+// no redirects followed by libcurl, and the cancel check.
 void HttpSetCommonOptions(CURL* pCurl, HttpReply& reply);
 
 // An easy handle, with libcurl's process-wide set-up made once first; null on failure.
 CURL* HttpNewHandle();
+
+// Performs the request set up on pCurl for strUrl, following a redirect by hand: once at
+// most, and only to the same host and port over https, since the request carries a key
+// and the picture. A redirect elsewhere fails with CURLE_UNSUPPORTED_PROTOCOL, a second
+// one with CURLE_TOO_MANY_REDIRECTS. libcurl's result code.
+int HttpPerformFollowingSameHost(CURL* pCurl, HttpReply& reply, const std::string& strUrl);

@@ -3,9 +3,12 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+
+#include "recognition/BuildId.h"
 
 namespace {
 
@@ -21,29 +24,41 @@ std::filesystem::path ModulePath() {
     return program.parent_path() / g_szOcrEngineModule;
 }
 
-OcrEngineWork LoadModule() {
-    const std::filesystem::path path = ModulePath();
-    if (path.empty()) return nullptr;
+}  // namespace
+
+OcrEngineWork LoadOcrEngineModule(const char* pszPath) {
     // Kept loaded for the rest of the process: the models it loads stay with it.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(pszPath, RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         std::fprintf(stderr, "tesselshot: %s\n", dlerror());
         return nullptr;
     }
+    // A module without an id is older than ids, so of another build too.
+    auto buildId = reinterpret_cast<OcrEngineBuildId>(dlsym(module, g_szOcrEngineBuildId));
+    const char* pszModuleBuild = buildId ? buildId() : "none";
+    if (std::strcmp(pszModuleBuild, g_szBuildId) != 0) {
+        std::fprintf(stderr,
+                     "tesselshot: %s is of another build (%s, this program %s); restart the "
+                     "program after an upgrade\n",
+                     pszPath, pszModuleBuild, g_szBuildId);
+        dlclose(module);
+        return nullptr;
+    }
     auto open = reinterpret_cast<OcrEngineOpen>(dlsym(module, g_szOcrEngineOpen));
     if (!open) {
-        std::fprintf(stderr, "tesselshot: %s: no %s\n", path.c_str(), g_szOcrEngineOpen);
+        std::fprintf(stderr, "tesselshot: %s: no %s\n", pszPath, g_szOcrEngineOpen);
         dlclose(module);
         return nullptr;
     }
     return open(g_pProxySettings);
 }
 
-}  // namespace
-
 OcrEngineWork OcrEngine() {
     std::lock_guard lock(g_engineMutex);
-    if (!g_pEngine) g_pEngine = LoadModule();
+    if (!g_pEngine) {
+        const std::filesystem::path path = ModulePath();
+        if (!path.empty()) g_pEngine = LoadOcrEngineModule(path.c_str());
+    }
     return g_pEngine;
 }
 

@@ -9,16 +9,16 @@
 #include "ui/KaUI.h"
 #include "ui/WindowRegistry.h"
 
-const wchar_t* RecognitionRefusalNow(int nWidth, int nHeight) {
-    const bool bOnline = g_pServiceSettings && g_pServiceSettings->HasOcrService();
+const wchar_t* RecognitionRefusalNow(int nWidth, int nHeight, int nMode) {
+    const bool bOnline = g_pServiceSettings && OcrNeedsNetwork(*g_pServiceSettings, nMode);
     const bool bConnected = bOnline ? CEnvironmentMonitor::CheckNet(false) : true;
     return RecognitionRefusal(bOnline, bConnected, nWidth, nHeight);
 }
 
-const wchar_t* RefuseRecognition(const RECT& rcSelInclusive) {
+const wchar_t* RefuseRecognition(const RECT& rcSelInclusive, int nMode) {
     const int nWidth = rcSelInclusive.right - rcSelInclusive.left + 1;
     const int nHeight = rcSelInclusive.bottom - rcSelInclusive.top + 1;
-    const wchar_t* pszWarning = RecognitionRefusalNow(nWidth, nHeight);
+    const wchar_t* pszWarning = RecognitionRefusalNow(nWidth, nHeight, nMode);
     if (!pszWarning) return nullptr;
     KaUI::Warning(pszWarning, KATRAY_WARNING);
     // Ending at once would take the warning away before it could be read.

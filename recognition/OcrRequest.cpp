@@ -9,6 +9,7 @@
 
 #include "kacommon/KaAtoi.h"
 #include "kacommon/KaChar.h"
+#include "recognition/HttpProxy.h"
 
 std::string OcrRequestUrl(const ServiceSettings& settings) {
     const std::map<std::string, std::string> parameters = {
@@ -42,16 +43,16 @@ int OcrPostImage(HttpReply& reply, const ServiceSettings& settings, const BYTE* 
     const std::string strUrl = OcrRequestUrl(settings);
     curl_easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, "POST");
     curl_easy_setopt(pCurl, CURLOPT_URL, strUrl.c_str());
-    curl_easy_setopt(pCurl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(pCurl, CURLOPT_DEFAULT_PROTOCOL, "https");
     curl_easy_setopt(pCurl, CURLOPT_HTTPHEADER, pHeaders);
     curl_easy_setopt(pCurl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(nBytes));
     curl_easy_setopt(pCurl, CURLOPT_POSTFIELDS, pJpeg);
     HttpSetCommonOptions(pCurl, reply);
-    const CURLcode result = curl_easy_perform(pCurl);
+    HttpSetProxyOptions(pCurl, true);  // the URL is https
+    const int nResult = HttpPerformFollowingSameHost(pCurl, reply, strUrl);
     curl_easy_cleanup(pCurl);
     curl_slist_free_all(pHeaders);
-    return int(result);
+    return nResult;
 }
 
 namespace {

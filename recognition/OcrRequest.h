@@ -20,9 +20,9 @@ inline constexpr wchar_t g_szOcrFailed[] = L"Image recognition falied";
 // features=Read, gender-neutral-caption=False and language=en, in that (ascending) order.
 std::string OcrRequestUrl(const ServiceSettings& settings);
 
-// One HTTPS POST of the JPEG bytes with the subscription key; the proxy settings are not
-// applied to it. Returns libcurl's result code (0: a reply, whatever its status, is in
-// reply.m_strBody).
+// One HTTPS POST of the JPEG bytes with the subscription key, through the proxy when one
+// is configured; a redirect is followed only to the same host (HttpPerformFollowingSameHost).
+// Returns libcurl's result code (0: a reply, whatever its status, is in reply.m_strBody).
 int OcrPostImage(HttpReply& reply, const ServiceSettings& settings, const BYTE* pJpeg,
                  std::size_t nBytes);
 

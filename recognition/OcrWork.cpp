@@ -60,11 +60,6 @@ bool RecogniseOffline(const OcrJob& job, IOcrWorkSink& sink, const std::atomic<b
 
 }  // namespace
 
-bool OcrNeedsNetwork(const ServiceSettings& settings, int nMode) {
-    return settings.HasOcrService() ||
-           (nMode == g_nOcrModeTranslate && !settings.m_strTranslatorKey.empty());
-}
-
 void OcrWork(const OcrJob& job, IOcrWorkSink& sink, const std::atomic<bool>* pCancel) {
     RecognisedLines lines;
     const bool bOk = job.settings.HasOcrService() ? RecogniseOnline(job, sink, pCancel, lines)

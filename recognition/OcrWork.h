@@ -35,11 +35,6 @@ public:
     virtual void TakeLines(RecognisedLines lines) = 0;
 };
 
-// Whether a recognition in nMode uses the network, so that the launcher's network check
-// applies: online recognition does, and translation with a translator key does; offline
-// recognition alone does not.
-bool OcrNeedsNetwork(const ServiceSettings& settings, int nMode);
-
 // Runs one recognition. Failures end with a status text and no lines. pCancel, when it
 // becomes true, stops a running request or recognition soon; nothing more is reported.
 void OcrWork(const OcrJob& job, IOcrWorkSink& sink, const std::atomic<bool>* pCancel);

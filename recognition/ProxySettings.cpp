@@ -1,9 +1,12 @@
 #include "recognition/ProxySettings.h"
 
+#include <unistd.h>
+
 #include <map>
 
 #include "kacommon/KaAtoi.h"
 #include "kacommon/KaDecrypt.h"
+#include "kacommon/PrivateFile.h"
 
 ProxySettings* g_pProxySettings = nullptr;
 
@@ -17,8 +20,14 @@ std::string ValueOf(const std::map<std::string, std::string>& values, const char
 }  // namespace
 
 void ProxySettings::Load() {
+    // The file may hold the proxy password: only a private one is read, and the reader
+    // reopens the very file that was checked, through its descriptor.
+    const int fd = OpenPrivateFile(m_strFilePath);
+    if (fd < 0) return;
+    const std::string strCheckedFile = "/proc/self/fd/" + std::to_string(fd);
     std::map<std::string, std::string> values;
-    KaDecrypt::EncryptFile_2_map_string(m_strFilePath.c_str(), m_strFileKey.c_str(), '=', values);
+    KaDecrypt::EncryptFile_2_map_string(strCheckedFile.c_str(), m_strFileKey.c_str(), '=', values);
+    close(fd);
     if (values.empty()) return;
 
     m_strProxyIP = ValueOf(values, "proxyIP");

@@ -18,8 +18,9 @@ struct ProxySettings {
     std::string m_strFilePath;       // full path, filled in by start-up
     std::string m_strFileKey = g_szProxyFileKey;
 
-    // Fills the fields from the file at m_strFilePath. A missing file, or one without a
-    // single pair, changes nothing.
+    // Fills the fields from the file at m_strFilePath. A missing file, one that is not
+    // private (OpenPrivateFile: it is refused aloud), or one without a single pair, changes
+    // nothing.
     void Load();
 };
 

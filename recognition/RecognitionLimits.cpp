@@ -1,5 +1,7 @@
 #include "recognition/RecognitionLimits.h"
 
+#include "recognition/OcrWork.h"
+
 const wchar_t* RecognitionSizeWarning(int nWidth, int nHeight) {
     if (nHeight < g_nOcrMinEdge) return g_szOcrTooLow;
     if (nWidth < g_nOcrMinEdge) return g_szOcrTooNarrow;
@@ -11,4 +13,9 @@ const wchar_t* RecognitionSizeWarning(int nWidth, int nHeight) {
 const wchar_t* RecognitionRefusal(bool bOnline, bool bConnected, int nWidth, int nHeight) {
     if (bOnline && !bConnected) return g_szOcrNoNetwork;
     return RecognitionSizeWarning(nWidth, nHeight);
+}
+
+bool OcrNeedsNetwork(const ServiceSettings& settings, int nMode) {
+    return settings.HasOcrService() ||
+           (nMode == g_nOcrModeTranslate && !settings.m_strTranslatorKey.empty());
 }

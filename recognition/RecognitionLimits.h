@@ -3,6 +3,8 @@
 // online service is to be asked. A refusal names the warning the user is shown.
 #pragma once
 
+#include "recognition/ServiceSettings.h"
+
 inline constexpr int g_nOcrMinEdge = 20;
 inline constexpr int g_nOcrMaxEdge = 4096;
 
@@ -21,3 +23,8 @@ const wchar_t* RecognitionSizeWarning(int nWidth, int nHeight);
 // first (only when bOnline: the offline recogniser needs no network), then the size.
 // bConnected is the answer of the network check.
 const wchar_t* RecognitionRefusal(bool bOnline, bool bConnected, int nWidth, int nHeight);
+
+// Whether a recognition in nMode uses the network, so that the network check applies:
+// online recognition does, and translation with a translator key does; offline
+// recognition alone does not.
+bool OcrNeedsNetwork(const ServiceSettings& settings, int nMode);

@@ -1,9 +1,9 @@
 #include "recognition/ServiceSettings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "kacommon/ConfigDirectory.h"
+#include "kacommon/PrivateFile.h"
 #include "kacommon/SafeFileWrite.h"
 
 const ServiceSettings* g_pServiceSettings = nullptr;
@@ -57,6 +58,14 @@ int ParseTimeout(const std::string& strText) {
     return nValue >= 1 && nValue <= kMaxTimeout ? nValue : 0;
 }
 
+// Hosts and keys go into URLs and header lines: a line break would end the line and let
+// the rest of the value stand as a header of its own, and no setting needs any control
+// character.
+bool HasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 void ParseLines(std::string_view text, std::map<std::string, std::string>& values) {
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -83,8 +92,17 @@ bool ServiceSettings::OcrReplyHasPages() const {
 void ApplyServiceValues(const std::map<std::string, std::string>& values,
                         ServiceSettings& settings) {
     for (const TextSetting& setting : kTextSettings) {
-        if (auto it = values.find(setting.pszKey); it != values.end())
-            settings.*setting.pField = it->second;
+        const auto it = values.find(setting.pszKey);
+        if (it == values.end()) continue;
+        if (HasControlCharacter(it->second)) {
+            // The value itself is not shown: it may be a key.
+            std::fprintf(stderr,
+                         "tesselshot: the %s setting (%s or %s) holds a control character; it "
+                         "is not used\n",
+                         setting.pszKey, setting.pszVariable, g_szServicesFileName);
+            continue;
+        }
+        settings.*setting.pField = it->second;
     }
     if (auto it = values.find(kTimeoutKey); it != values.end()) {
         if (int nTimeout = ParseTimeout(it->second)) settings.m_nTimeout = nTimeout;
@@ -92,25 +110,8 @@ void ApplyServiceValues(const std::map<std::string, std::string>& values,
 }
 
 bool ReadServicesFile(const std::string& strPath, std::map<std::string, std::string>& values) {
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = OpenPrivateFile(strPath);
     if (fd < 0) return false;
-    // The permissions are judged on the file that was opened, so a swap between the check
-    // and the read cannot slip another file in.
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fprintf(stderr, "tesselshot: %s is not a regular file; it is not read\n",
-                     strPath.c_str());
-        close(fd);
-        return false;
-    }
-    if (info.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) {
-        std::fprintf(stderr,
-                     "tesselshot: %s holds service keys but others may read or change it; it "
-                     "is not read (chmod 600 it)\n",
-                     strPath.c_str());
-        close(fd);
-        return false;
-    }
     constexpr off_t kMaxFileBytes = 1 << 20;  // far more than any settings file holds
     std::string text;
     char buffer[4096];

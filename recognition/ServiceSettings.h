@@ -47,14 +47,15 @@ struct ServiceSettings {
 };
 
 // Applies key=value pairs to settings; unknown keys are ignored, a timeout that is not a
-// whole number of at least 1 second is ignored.
+// whole number of at least 1 second is ignored, and a value with a control character (CR,
+// LF, tab, ...) is refused with a message on stderr: the setting keeps its value.
 void ApplyServiceValues(const std::map<std::string, std::string>& values,
                         ServiceSettings& settings);
 
 // Reads services.ini at strPath into values: "key=value" lines, spaces around both trimmed,
-// empty lines and lines starting with '#' or ';' skipped. A file that others (group or
-// world) may read, or that is not a regular file, is refused with a message on stderr and
-// nothing is read. False when the file is missing or refused.
+// empty lines and lines starting with '#' or ';' skipped. Only a private file is read (see
+// OpenPrivateFile); anything else is refused with a message on stderr. False when the file
+// is missing or refused.
 bool ReadServicesFile(const std::string& strPath, std::map<std::string, std::string>& values);
 
 // Writes settings to strPath as key=value lines. A new file is made with mode 0600; an

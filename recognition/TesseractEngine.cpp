@@ -5,7 +5,6 @@
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "platform/WideUtf8.h"
 #include "recognition/CjkSpaces.h"
@@ -17,14 +16,21 @@ namespace {
 // of ink) at 1x and read it at 2x, while larger text reads as well or better unscaled.
 constexpr int kComfortableLineHeight = 16;
 constexpr int kMaxScale = 4;
-// Lines are read by this many recognisers at once at most. Each holds its own copy of the
-// models, about 55 MB: three read a page of screen text in about a third of the time one
-// takes, for about 200 MB in all while loaded (two: 0.4 of the time, 150 MB).
-constexpr unsigned kMaxReaders = 3;
 constexpr int kScreenDpi = 96;
 // Boxes lower than this hold no readable text: the layout analysis makes such "lines" of
 // the edge of a dark panel.
 constexpr int kMinLineHeight = 5;
+// A box no thicker than this and at least kRuleAspect times as long is a rule, not a line
+// of text: a table's border (1 pixel wide and as tall as the table), the edge of a dark
+// panel, a separator. Its "text" would be a row of "=" or "-", read with high confidence.
+constexpr int kMaxRuleThickness = 5;
+constexpr int kRuleAspect = 4;
+// Lines the recogniser reads with a mean word confidence (0-100) below this are no text:
+// the outline of a dark card reads as "Sa we" at 40, while screen text, even misread in
+// part, reads at 70 and more.
+constexpr int kMinLineConfidence = 50;
+// Ink of a rule is at least this much darker than the ground of a line's picture.
+constexpr int kRuleContrast = 48;
 
 struct PixDeleter {
     void operator()(Pix* p) const { pixDestroy(&p); }
@@ -57,20 +63,46 @@ PixPtr GreyPix(const CImage& picture) {
     }
     PixPtr ground(pixBlockconvGray(pix.get(), nullptr, kGroundRadius, kGroundRadius));
     if (!ground) return pix;
-    const l_uint32* pGround = pixGetData(ground.get());
-    const int nGroundWpl = pixGetWpl(ground.get());
+    PixPtr darkGround(pixThresholdToBinary(ground.get(), 128));
+    PixPtr dark(pixThresholdToBinary(pix.get(), 128));
+    if (!darkGround || !dark) return pix;
+    // Within a few pixels of a panel's edge the neighbourhood is half page: its dark
+    // pixels would stay dark, a frame round the inverted panel that reads as a rule or a
+    // box of its own and hides the panel's lines from the layout analysis. A dark pixel
+    // joined through dark pixels to dark ground is part of that panel.
+    PixPtr seed(pixAnd(nullptr, darkGround.get(), dark.get()));
+    PixPtr panel(seed ? pixSeedfillBinary(nullptr, seed.get(), dark.get(), 8) : nullptr);
+    if (panel) pixOr(darkGround.get(), darkGround.get(), panel.get());
+    // A panel's ground, its darkest grey, becomes white like the page's, and its text
+    // dark: with a grey ground the recogniser's global threshold would take the panel
+    // for one black block.
+    PixPtr panelGround(pixErodeGray(pix.get(), 2 * kGroundRadius + 1, 2 * kGroundRadius + 1));
+    if (!panelGround) return pix;
+    const l_uint32* pInvert = pixGetData(darkGround.get());
+    const int nInvertWpl = pixGetWpl(darkGround.get());
+    const l_uint32* pPanelGround = pixGetData(panelGround.get());
+    const int nPanelGroundWpl = pixGetWpl(panelGround.get());
     for (int y = 0; y < nHeight; ++y) {
         l_uint32* pLine = pData + std::ptrdiff_t(y) * nWpl;
-        const l_uint32* pGroundLine = pGround + std::ptrdiff_t(y) * nGroundWpl;
+        const l_uint32* pInvertLine = pInvert + std::ptrdiff_t(y) * nInvertWpl;
+        const l_uint32* pPanelGroundLine = pPanelGround + std::ptrdiff_t(y) * nPanelGroundWpl;
         for (int x = 0; x < nWidth; ++x) {
-            if (GET_DATA_BYTE(pGroundLine, x) < 128)
-                SET_DATA_BYTE(pLine, x, 255 - GET_DATA_BYTE(pLine, x));
+            if (!GET_DATA_BIT(pInvertLine, x)) continue;
+            const int nGround = int(GET_DATA_BYTE(pPanelGroundLine, x));
+            const int nAbove = int(GET_DATA_BYTE(pLine, x)) - nGround;
+            SET_DATA_BYTE(pLine, x, 255 - nAbove * 255 / std::max(1, 255 - nGround));
         }
     }
     return pix;
 }
 
-// The text lines the layout analysis finds in pix, boxes divided by nScale.
+bool IsRule(const RecognisedLine& box) {
+    const int nThin = std::min(box.nWidth, box.nHeight);
+    const int nLong = std::max(box.nWidth, box.nHeight);
+    return nThin <= kMaxRuleThickness && nLong >= kRuleAspect * nThin;
+}
+
+// The text lines the layout analysis finds in pix, boxes divided by nScale; rules left out.
 RecognisedLines LayoutLines(tesseract::TessBaseAPI& api, Pix* pix, int nScale) {
     RecognisedLines lines;
     api.SetPageSegMode(tesseract::PSM_AUTO);
@@ -87,7 +119,8 @@ RecognisedLines LayoutLines(tesseract::TessBaseAPI& api, Pix* pix, int nScale) {
             line.nTop = t / nScale;
             line.nWidth = (r + nScale - 1) / nScale - line.nLeft;
             line.nHeight = (b + nScale - 1) / nScale - line.nTop;
-            if (line.nWidth > 0 && line.nHeight >= kMinLineHeight) lines.push_back(line);
+            if (line.nWidth > 0 && line.nHeight >= kMinLineHeight && !IsRule(line))
+                lines.push_back(line);
         } while (it->Next(tesseract::RIL_TEXTLINE));
     }
     api.Clear();
@@ -135,13 +168,56 @@ std::wstring LineText(const char* pszUtf8) {
     return RemoveSpacesBetweenCjk(text);
 }
 
-// Reads one line of grey at its scale with api; the text, empty when none was found.
+// Paints the rules that cross the whole of a line's picture (8-bit grey, light ground)
+// with the ground beside them: a table's borders between the cells of a row, the edge of
+// a dark panel the line runs into. They cross the ground above and below the text too,
+// which no glyph does, and would read as "|" or "1". A rule's pixels are darker than the
+// ground within kMaxRuleThickness + 1 pixels across it; a panel's own ground is not.
+void EraseRules(Pix* crop) {
+    constexpr int kReach = kMaxRuleThickness + 1;
+    const int nWidth = pixGetWidth(crop);
+    const int nHeight = pixGetHeight(crop);
+    l_uint32* pData = pixGetData(crop);
+    const int nWpl = pixGetWpl(crop);
+    auto at = [&](int x, int y) { return int(GET_DATA_BYTE(pData + std::ptrdiff_t(y) * nWpl, x)); };
+    // The brightest pixel within kReach of (x, y), along x (bAlongX) or along y.
+    auto ground = [&](int x, int y, bool bAlongX) {
+        int nBrightest = 0;
+        for (int d = -kReach; d <= kReach; ++d) {
+            const int u = bAlongX ? x + d : x, v = bAlongX ? y : y + d;
+            if (u >= 0 && u < nWidth && v >= 0 && v < nHeight)
+                nBrightest = std::max(nBrightest, at(u, v));
+        }
+        return nBrightest;
+    };
+    std::vector<bool> ruleColumn(std::size_t(nWidth), true), ruleRow(std::size_t(nHeight), true);
+    for (int y = 0; y < nHeight; ++y) {
+        for (int x = 0; x < nWidth; ++x) {
+            const int nGrey = at(x, y);
+            if (ruleColumn[std::size_t(x)] && nGrey + kRuleContrast > ground(x, y, true))
+                ruleColumn[std::size_t(x)] = false;
+            if (ruleRow[std::size_t(y)] && nGrey + kRuleContrast > ground(x, y, false))
+                ruleRow[std::size_t(y)] = false;
+        }
+    }
+    for (int y = 0; y < nHeight; ++y) {
+        for (int x = 0; x < nWidth; ++x) {
+            const bool bColumn = ruleColumn[std::size_t(x)];
+            if (bColumn || ruleRow[std::size_t(y)])
+                SET_DATA_BYTE(pData + std::ptrdiff_t(y) * nWpl, x, ground(x, y, bColumn));
+        }
+    }
+}
+
+// Reads one line of grey at its scale with api; the text, empty when none was found or
+// when the recogniser is too unsure of it to call it text.
 std::wstring ReadLine(tesseract::TessBaseAPI& api, Pix* grey, const RecognisedLine& line) {
     const int nScale = CTesseractEngine::ScaleForLineHeight(line.nHeight);
     Box* pBox = PaddedBox(line, pixGetWidth(grey), pixGetHeight(grey));
     PixPtr crop(pixClipRectangle(grey, pBox, nullptr));
     boxDestroy(&pBox);
     if (!crop) return {};
+    EraseRules(crop.get());
     PixPtr scaled;
     if (nScale > 1) {
         scaled.reset(pixScaleGrayLI(crop.get(), float(nScale), float(nScale)));
@@ -151,8 +227,9 @@ std::wstring ReadLine(tesseract::TessBaseAPI& api, Pix* grey, const RecognisedLi
     api.SetImage(scaled ? scaled.get() : crop.get());
     api.SetSourceResolution(kScreenDpi * nScale);
     std::unique_ptr<char[]> text(api.GetUTF8Text());
+    const int nConfidence = api.MeanTextConf();
     api.Clear();
-    return LineText(text.get());
+    return nConfidence < kMinLineConfidence ? std::wstring() : LineText(text.get());
 }
 
 std::unique_ptr<tesseract::TessBaseAPI> LoadRecogniser() {
@@ -187,19 +264,10 @@ bool CTesseractEngine::Preload() {
 }
 
 bool CTesseractEngine::LoadLocked() {
-    if (m_bTried) return !m_apis.empty();
+    if (m_bTried) return m_pApi != nullptr;
     m_bTried = true;
-    const unsigned nReaders = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxReaders);
-    // The copies load side by side, so loading takes the time of one.
-    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> apis(nReaders);
-    std::vector<std::thread> loaders;
-    for (unsigned i = 1; i < nReaders; ++i)
-        loaders.emplace_back([&apis, i] { apis[i] = LoadRecogniser(); });
-    apis[0] = LoadRecogniser();
-    for (std::thread& loader : loaders) loader.join();
-    for (auto& pApi : apis)
-        if (pApi) m_apis.push_back(std::move(pApi));
-    return !m_apis.empty();
+    m_pApi = LoadRecogniser();
+    return m_pApi != nullptr;
 }
 
 bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
@@ -208,35 +276,25 @@ bool CTesseractEngine::Recognise(const CImage& picture, RecognisedLines& lines,
     if (picture.IsNull() || (picture.GetBPP() != 24 && picture.GetBPP() != 32)) return false;
     std::lock_guard lock(m_mutex);
     if (!LoadLocked()) return false;
-    omp_set_max_active_levels(0);  // the layout analysis too (see the readers below)
+    // Tesseract would fork OpenMP threads for every step of every line; they only spin
+    // while the lines are short, and on a busy machine that costs many times the work
+    // itself. Layout and reading run on this thread alone.
+    omp_set_max_active_levels(0);
     auto cancelled = [pCancel] { return pCancel && pCancel->load(std::memory_order_relaxed); };
 
     PixPtr grey = GreyPix(picture);
     if (!grey) return false;
-    RecognisedLines found = LayoutLines(*m_apis[0], grey.get(), 1);
+    RecognisedLines found = LayoutLines(*m_pApi, grey.get(), 1);
     if (found.empty() && !cancelled()) {
         // Text too small for the layout analysis to see at 1x.
         PixPtr scaled(pixScaleGrayLI(grey.get(), 2.0f, 2.0f));
-        if (scaled) found = LayoutLines(*m_apis[0], scaled.get(), 2);
+        if (scaled) found = LayoutLines(*m_pApi, scaled.get(), 2);
     }
 
     DropLinesInsideOthers(found);
 
-    // The readers take the lines in turn; each line is read once.
-    std::atomic<std::size_t> nNext{0};
-    auto read = [&](tesseract::TessBaseAPI& api) {
-        // Tesseract would fork OpenMP threads for every step of every line; with the lines
-        // already read side by side they only spin, and on a busy machine that costs many
-        // times the work itself. Each reading thread runs its regions on one thread.
-        omp_set_max_active_levels(0);
-        for (std::size_t i; !cancelled() && (i = nNext.fetch_add(1)) < found.size();)
-            found[i].strText = ReadLine(api, grey.get(), found[i]);
-    };
-    const std::size_t nReaders = std::min(m_apis.size(), found.size());
-    std::vector<std::thread> readers;
-    for (std::size_t k = 1; k < nReaders; ++k) readers.emplace_back(read, std::ref(*m_apis[k]));
-    if (nReaders > 0) read(*m_apis[0]);
-    for (std::thread& reader : readers) reader.join();
+    for (std::size_t i = 0; i < found.size() && !cancelled(); ++i)
+        found[i].strText = ReadLine(*m_pApi, grey.get(), found[i]);
     if (cancelled()) return false;
 
     for (RecognisedLine& line : found)

@@ -1,6 +1,6 @@
 // Offline text recognition with Tesseract (English and simplified Chinese), used when no
 // recognition service is configured. The page is laid out once, then its lines are read
-// one by one, each at the enlargement its height needs, by several recognisers at once.
+// one by one, each at the enlargement its height needs.
 // The models take most of a second to load, so the process loads them once, on the first
 // recognition (which runs on the worker thread, or earlier through Preload), and keeps
 // them. One recognition runs at a time.
@@ -9,7 +9,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "annotation/CImage.h"
 #include "recognition/RecognisedLine.h"
@@ -45,7 +44,10 @@ private:
     bool LoadLocked();
 
     std::mutex m_mutex;
-    // One recogniser per reading thread; the first also lays pages out.
-    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> m_apis;
+    // One recogniser lays pages out and reads their lines in turn. Each recogniser holds
+    // its own copy of the models and their working memory, about 55 MB: three reading side
+    // by side took half the time of one on a second page, but the process's peak went from
+    // 85 to 200 MB.
+    std::unique_ptr<tesseract::TessBaseAPI> m_pApi;
     bool m_bTried = false;
 };

@@ -3,6 +3,9 @@
 //   tessel_ocr_bench_tool score TRUTH.txt OUTPUT [--tsv]   characters the output got right
 //   tessel_ocr_bench_tool inprocess PICTURE.png   ms of a first recognition (models loaded
 //                                                 with it) and of a second one
+//   tessel_ocr_bench_tool pages DIR   the web-page pictures (a bordered table, a dark panel)
+//                                     as DIR/NAME.png with their text in DIR/NAME.txt; prints
+//                                     the names
 // Characters right: the drawn text and the output, each without white space and joined in
 // reading order, compared by edit distance (length of the drawn text less the distance).
 #include <chrono>
@@ -16,6 +19,7 @@
 #include "recognition/TesseractEngine.h"
 #include "tests/annotation/GoldenPng.h"
 #include "tests/recognition/OcrTextMatch.h"
+#include "tests/recognition/PagePictures.h"
 #include "tests/recognition/TextPicture.h"
 #include "ui/PngDecode.h"
 
@@ -92,6 +96,19 @@ int InProcess(const char* pszPicture) {
     return 0;
 }
 
+int Pages(const std::string& strDir) {
+    for (const PagePicture& page : {DrawBorderedTable(), DrawDarkPanel()}) {
+        std::string strName = page.pszName;
+        for (char& c : strName)
+            if (c == ' ') c = '-';
+        if (!WriteGoldenPng((strDir + "/" + strName + ".png").c_str(), page.picture)) return 1;
+        std::ofstream truth(strDir + "/" + strName + ".txt");
+        for (const std::wstring& line : page.lines) truth << platform::WideToUtf8(line) << "\n";
+        std::printf("%s\n", strName.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +116,7 @@ int main(int argc, char** argv) {
     if ((argc == 4 || argc == 5) && !std::strcmp(argv[1], "score"))
         return Score(argv[2], argv[3], argc == 5 && !std::strcmp(argv[4], "--tsv"));
     if (argc == 3 && !std::strcmp(argv[1], "inprocess")) return InProcess(argv[2]);
+    if (argc == 3 && !std::strcmp(argv[1], "pages")) return Pages(argv[2]);
     std::fprintf(stderr, "usage: see the top of OcrBenchTool.cpp\n");
     return 2;
 }

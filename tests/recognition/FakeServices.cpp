@@ -51,7 +51,9 @@ CFakeServices::CFakeServices() {
     const std::string strRequest = m_dir.File("server.csr");
     const std::string strCert = m_dir.File("server.pem");
     const std::string strExtensions = m_dir.File("server.ext");
-    std::ofstream(strExtensions) << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
+    // Two names of one server: a redirect from one to the other leads to another host.
+    std::ofstream(strExtensions)
+        << "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n";
     const std::vector<std::string> ec = {"-newkey", "ec", "-pkeyopt",
                                          "ec_paramgen_curve:prime256v1", "-nodes"};
     std::vector<std::string> makeCa = {"openssl", "req", "-x509"};
@@ -92,11 +94,23 @@ CFakeServices::~CFakeServices() {
     }
 }
 
-std::vector<std::string> CFakeServices::ProxyLog() const {
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& strPath) {
     std::vector<std::string> lines;
-    std::ifstream log(m_dir.File("proxy.log"));
+    std::ifstream log(strPath);
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> CFakeServices::ProxyLog() const {
+    return LinesOf(m_dir.File("proxy.log"));
+}
+
+std::vector<std::string> CFakeServices::RequestLog() const {
+    return LinesOf(m_dir.File("requests.log"));
 }
 
 ServiceSettings CFakeServices::Settings(const std::string& strOcrCase,

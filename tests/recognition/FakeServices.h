@@ -1,7 +1,7 @@
 // The local stand-ins for the two web services (fake_services.py): an HTTPS server on
-// 127.0.0.1 with a certificate from a test CA made for this run with openssl, and a
-// CONNECT proxy that wants user "ann" with password "s3cr:et". Started by a test suite,
-// killed when it goes.
+// 127.0.0.1 (also named localhost) with a certificate from a test CA made for this run
+// with openssl, and a CONNECT proxy that wants user "ann" with password "s3cr:et". Started
+// by a test suite, killed when it goes.
 #pragma once
 
 #include <sys/types.h>
@@ -29,6 +29,8 @@ public:
     const std::string& CaFile() const { return m_strCaFile; }
     // The tunnels the proxy opened so far, one "CONNECT host:port" each.
     std::vector<std::string> ProxyLog() const;
+    // The requests the server got so far, one "host path key" each.
+    std::vector<std::string> RequestLog() const;
 
     // Settings that reach this server for both services, trusting the test CA, with a
     // time-out of nTimeout seconds; the recognition and translation keys name the cases.

@@ -201,7 +201,7 @@ TEST_F(OcrServiceTest, TranslationTextsAreJoined) {
     EXPECT_EQ(outcome.lines[1].m_strText, L"<你好世界>");
 }
 
-TEST_F(OcrServiceTest, TranslationGoesThroughTheProxyRecognitionDoesNot) {
+TEST_F(OcrServiceTest, RecognitionAndTranslationGoThroughTheProxy) {
     ProxySettings proxy;
     proxy.m_nProxyType = 1;
     proxy.m_strProxyIP = "127.0.0.1";
@@ -214,17 +214,33 @@ TEST_F(OcrServiceTest, TranslationGoesThroughTheProxyRecognitionDoesNot) {
     const std::vector<std::string> log = s_pServices->ProxyLog();
     ASSERT_EQ(outcome.lines.size(), 2u);
     EXPECT_EQ(outcome.lines[1].m_strText, L"[en]你好世界");
-    // One tunnel per translated line, none for the picture.
-    ASSERT_EQ(log.size() - nBefore, 2u);
-    EXPECT_EQ(log[nBefore], log.back());
-    EXPECT_EQ(log.back(), "CONNECT 127.0.0.1:" + std::to_string(s_pServices->HttpsPort()));
+    // One tunnel for the picture, one per translated line.
+    const std::string strTunnel = "CONNECT 127.0.0.1:" + std::to_string(s_pServices->HttpsPort());
+    EXPECT_EQ(std::vector<std::string>(log.begin() + long(nBefore), log.end()),
+              std::vector<std::string>(3, strTunnel));
 
+    // A proxy that turns the program away: no way round it, straight to the service.
     proxy.m_strProxyPassword = "wrong";
     const Outcome refused = Recognise(Settings("ok-pages", "tr-ok"), g_nOcrModeTranslate);
     g_pProxySettings = nullptr;
-    ASSERT_EQ(refused.lines.size(), 2u);
-    EXPECT_EQ(refused.lines[1].m_strText, L"你好世界");
+    EXPECT_FALSE(refused.bHasLines);
+    EXPECT_EQ(refused.statuses, std::vector<std::wstring>{g_szOcrConnectFailed});
     EXPECT_EQ(s_pServices->ProxyLog().size(), log.size());
+}
+
+TEST_F(OcrServiceTest, RedirectIsFollowedOnlyToTheSameHostOverHttps) {
+    // To the same host: followed, with the key and the picture.
+    ExpectServiceLines(Recognise(Settings("redirect-same")));
+    // To another name of the host, to plain http, or a second time: not followed.
+    for (const char* pszCase : {"redirect-other", "redirect-http", "redirect-twice"}) {
+        const Outcome outcome = Recognise(Settings(pszCase));
+        EXPECT_FALSE(outcome.bHasLines) << pszCase;
+        EXPECT_EQ(outcome.statuses, std::vector<std::wstring>{g_szOcrConnectFailed}) << pszCase;
+    }
+    // The key went to no other host.
+    const std::string strHost = "127.0.0.1:" + std::to_string(s_pServices->HttpsPort()) + " ";
+    for (const std::string& line : s_pServices->RequestLog())
+        EXPECT_TRUE(line.starts_with(strHost)) << line;
 }
 
 TEST_F(OcrServiceTest, OnlyHttpsIsTunnelledThroughTheProxy) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "recognition/OcrWorker.h"
+#include "recognition/RecognitionLimits.h"
 
 namespace {
 

@@ -107,6 +107,49 @@ TEST_F(ServiceSettingsTest, FileOthersMayReadIsRefusedAloud) {
     EXPECT_EQ(LoadServiceSettings(m_strPath).m_strOcrKey, "secret-key-value");
 }
 
+TEST_F(ServiceSettingsTest, ValuesWithControlCharactersAreRefusedAloud) {
+    // A line break in a key or host would end its header line and start another one.
+    struct Case {
+        const char* pszVariable;  // null: the value comes from the file
+        const char* pszKey;
+        std::string strValue;
+        std::string ServiceSettings::*pField;
+        const char* pszKept;  // what the setting is afterwards
+    };
+    const Case cases[] = {
+        {"TESSEL_OCR_KEY", "ocrKey", "k\r\nX-Injected: yes", &ServiceSettings::m_strOcrKey, ""},
+        {nullptr, "ocrKey", "k\rX-Injected: yes", &ServiceSettings::m_strOcrKey, ""},
+        {"TESSEL_TRANSLATOR_KEY", "translatorKey", "k\nX-Injected: yes",
+         &ServiceSettings::m_strTranslatorKey, ""},
+        {nullptr, "translatorRegion", "west\x01europe", &ServiceSettings::m_strTranslatorRegion,
+         "japanwest"},
+        {"TESSEL_OCR_HOST", "ocrHost", "vision.example.com\r\nX-Injected: yes",
+         &ServiceSettings::m_strOcrHost, ""},
+        {nullptr, "translatorHost", "a.example.com\tb", &ServiceSettings::m_strTranslatorHost,
+         "api.cognitive.microsofttranslator.com"},
+        {"TESSEL_OCR_API_VERSION", "ocrApiVersion", "2023-10-01\x7f",
+         &ServiceSettings::m_strOcrApiVersion, "2023-02-01-preview"},
+        {"TESSEL_WEB_SEARCH_HOST", "webSearchHost", "www.example.com\nX-Injected: yes",
+         &ServiceSettings::m_strWebSearchHost, "www.bing.com"},
+    };
+    for (const Case& c : cases) {
+        std::optional<CScopedVariable> variable;
+        if (c.pszVariable) {
+            Write("", 0600);
+            variable.emplace(c.pszVariable, c.strValue.c_str());
+        } else {
+            Write(std::string(c.pszKey) + "=" + c.strValue + "\n", 0600);
+        }
+        testing::internal::CaptureStderr();
+        const ServiceSettings settings = LoadServiceSettings(m_strPath);
+        const std::string strError = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(settings.*c.pField, c.pszKept) << c.pszKey;
+        EXPECT_NE(strError.find(c.pszKey), std::string::npos) << c.pszKey << ": " << strError;
+        EXPECT_NE(strError.find("control character"), std::string::npos) << strError;
+        EXPECT_EQ(strError.find("X-Injected"), std::string::npos) << strError;
+    }
+}
+
 TEST_F(ServiceSettingsTest, WrittenFileIsPrivateAndReadsBack) {
     ServiceSettings settings;
     settings.m_strOcrHost = "vision.example.com";

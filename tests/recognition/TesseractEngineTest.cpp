@@ -6,6 +6,7 @@
 #include "recognition/CjkSpaces.h"
 #include "recognition/TesseractEngine.h"
 #include "tests/recognition/OcrTextMatch.h"
+#include "tests/recognition/PagePictures.h"
 #include "tests/recognition/TextPicture.h"
 
 namespace {
@@ -98,6 +99,27 @@ TEST(TesseractEngineTest, ReadsALightOnDarkPanelInALightPicture) {
     EXPECT_NEAR(last.nTop, 70 + panelLines[0].rcInk.top, 3);
     EXPECT_GE(CharactersRight(kChinese[3], last.strText), int(kChinese[3].size()) - 1)
         << platform::WideToUtf8(last.strText);
+}
+
+TEST(TesseractEngineTest, BordersAndPanelEdgesGiveNoLinesAndEveryTextLineStaysInOrder) {
+    for (const PagePicture& page : {DrawBorderedTable(), DrawDarkPanel()}) {
+        RecognisedLines found;
+        ASSERT_TRUE(CTesseractEngine::Instance().Recognise(page.picture, found));
+        std::string strFound;
+        for (const RecognisedLine& line : found)
+            strFound += platform::WideToUtf8(line.strText) + "\n";
+        // One line per row of text, in reading order, and nothing of a border or an edge.
+        ASSERT_EQ(found.size(), page.lines.size()) << page.pszName << ":\n" << strFound;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_GT(std::min(found[i].nWidth, found[i].nHeight), 5) << page.pszName;
+            EXPECT_EQ(found[i].strText.find(L'|'), std::wstring::npos) << page.pszName;
+            const int nLength = int(WithoutSpaces(page.lines[i]).size());
+            EXPECT_GE(CharactersRight(page.lines[i], found[i].strText),
+                      nLength - std::max(1, nLength / 15))
+                << page.pszName << ": drawn " << platform::WideToUtf8(page.lines[i]) << ", read "
+                << platform::WideToUtf8(found[i].strText);
+        }
+    }
 }
 
 TEST(TesseractEngineTest, EmptyPictureHasNoLines) {

@@ -5,7 +5,8 @@ Serves HTTPS on 127.0.0.1 with the certificate it is given, plus a plain HTTP CO
 proxy that asks for Basic credentials. Each request's subscription key names the case the
 server plays (see OCR_CASES and the translate handler). The ports are written to
 DIR/ports as "https proxy" once both listen; every request the proxy lets through is
-logged to DIR/proxy.log. Runs until killed.
+logged to DIR/proxy.log, every request the server gets to DIR/requests.log as "host path
+key". Runs until killed.
 """
 import base64
 import json
@@ -83,6 +84,10 @@ class ServiceHandler(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length)
         case = self.headers.get("Ocp-Apim-Subscription-Key", "")
+        with open(self.server.request_log_path, "a") as log:
+            log.write("%s %s %s\n" % (self.headers.get("Host", ""), self.path, case))
+        if case.startswith("redirect-"):
+            return self.redirect(case, body)
         if case == "hang":
             time.sleep(60)
             return
@@ -113,6 +118,24 @@ class ServiceHandler(BaseHTTPRequestHandler):
         if self.path.startswith("/translate?"):
             return self.translate(case, body)
         self.reply(404, json.dumps({"error": {"code": "NotFound", "message": self.path}}))
+
+    def redirect(self, case, body):
+        """redirect-CASE: the analyze path answers with a redirect to /moved + that path, on
+        this server (same), under another host name of it (other), over plain http (http),
+        or again and again (twice); a /moved/ path reads as ok-pages."""
+        if self.path.startswith("/moved/") and case != "redirect-twice":
+            return self.ocr("ok-pages", body)
+        port = self.server.server_address[1]
+        target = {
+            "redirect-same": "/moved" + self.path,
+            "redirect-twice": "/moved" + self.path,
+            "redirect-other": "https://localhost:%d/moved%s" % (port, self.path),
+            "redirect-http": "http://127.0.0.1:%d/moved%s" % (port, self.path),
+        }[case]
+        self.send_response(307)
+        self.send_header("Location", target)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
 
     def ocr(self, case, body):
         if self.headers.get("Content-Type") != "application/octet-stream" or body[:2] != b"\xff\xd8":
@@ -185,6 +208,7 @@ def main():
     directory, cert, key, credentials = sys.argv[1:5]
     https = ThreadingHTTPServer(("127.0.0.1", 0), ServiceHandler)
     https.daemon_threads = True
+    https.request_log_path = os.path.join(directory, "requests.log")
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     https.socket = context.wrap_socket(https.socket, server_side=True)
