@@ -9,6 +9,7 @@
 #include "platform/OverlayFirstDim.h"
 #include "platform/OverlayStep.h"
 #include "platform/Pointer.h"
+#include "platform/Process.h"
 #include "platform/WindowIcon.h"
 
 namespace platform {
@@ -48,8 +49,9 @@ bool SetClipboardImagePng(std::vector<std::uint8_t> png) {
     return CurrentBackend().SetClipboardImagePng(std::move(png));
 }
 void HandOverClipboard() { CurrentBackend().HandOverClipboard(); }
-// The helper serves on the backend its parent used: the same environment chooses it.
+// The helper serves on the backend its parent used, which names it in the environment.
 int RunClipboardHelper() {
+    DetachFromLauncher();
     if (!InitPlatform()) return 1;
     return CurrentBackend().RunClipboardHelper();
 }

@@ -202,7 +202,10 @@ Process TestDesktop::Start(const RunOptions& options) {
         dir = m_tempDir + "/cwd" + std::to_string(s_runs);
         fs::create_directories(dir);
     }
+    // The private display is the only session the program sees, even when the tests run
+    // inside a Wayland session (an empty variable counts as unset).
     std::map<std::string, std::string> env = {{"DISPLAY", m_displayName},
+                                              {"WAYLAND_DISPLAY", ""},
                                               {"XDG_CONFIG_HOME", m_tempDir + "/config"}};
     for (const auto& [k, v] : options.env) env[k] = v;
     std::vector<std::string> argv = {ProgramPath()};
