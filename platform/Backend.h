@@ -105,6 +105,8 @@ public:
                                  BYTE /*alpha*/) {}
     virtual void StepBackOverlay(CWnd& /*overlay*/) {}
     virtual void BringBackOverlay(CWnd& /*overlay*/) {}
+    // Dialogs of other programs (FileDialog.h).
+    virtual std::string DialogParentHandle(const CWnd& /*window*/) { return {}; }
 
     // Screens (Screen.h).
     virtual RECT GetVirtualScreenRect() { return RECT{}; }

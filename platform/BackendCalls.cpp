@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/DesktopSettings.h"
 #include "platform/EventLoop.h"
+#include "platform/FileDialog.h"
 #include "platform/Instance.h"
 #include "platform/KeyState.h"
 #include "platform/OverlayFirstDim.h"
@@ -90,5 +91,8 @@ void DimShownOverlay(CWnd& overlay, const std::vector<RECT>& rects, BYTE alpha) 
 }
 void StepBackOverlay(CWnd& overlay) { CurrentBackend().StepBackOverlay(overlay); }
 void BringBackOverlay(CWnd& overlay) { CurrentBackend().BringBackOverlay(overlay); }
+std::string DialogParentHandle(const CWnd& window) {
+    return CurrentBackend().DialogParentHandle(window);
+}
 
 }  // namespace platform

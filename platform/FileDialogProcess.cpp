@@ -30,6 +30,8 @@ public:
         }
         const std::string name = WideToUtf8(options.filterName);
         const std::string pattern = WideToUtf8(options.filterPattern);
+        // Both ask before a file of the chosen name is replaced: kdialog of itself, zenity
+        // when told to.
         std::vector<std::string> argv;
         if (m_bKdialog) {
             argv = {"kdialog",           "--title", title,
@@ -38,6 +40,7 @@ public:
             argv = {"zenity",
                     "--file-selection",
                     "--save",
+                    "--confirm-overwrite",
                     "--title=" + title,
                     "--filename=" + start,
                     "--file-filter=" + name + " | " + pattern};
