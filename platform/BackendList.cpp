@@ -10,12 +10,16 @@ namespace platform {
 namespace x11 {
 Backend* OpenX11Backend(std::string& whyNot);
 }
+namespace wayland {
+Backend* OpenWaylandBackend(std::string& whyNot);
+}
 
 namespace {
 
 // A Wayland backend goes before X11: a Wayland session that also runs XWayland sets both
 // variables, and only a native client sees and reads the other clients' windows there.
 constexpr BackendEntry kBackends[] = {
+    {"wayland", "WAYLAND_DISPLAY", &wayland::OpenWaylandBackend},
     {"x11", "DISPLAY", &x11::OpenX11Backend},
 };
 

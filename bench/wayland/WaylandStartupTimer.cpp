@@ -1,0 +1,105 @@
+// Times the program from process start to its overlay's first own frame on a private
+// headless sway, and `grim -t ppm -` of the whole screen in the same run: the compositor's
+// copy of the screen alone, the floor of any capture tool there.
+//   wayland_startup_timer RUNS [WIDTHxHEIGHT SCALE]...   (default 1920x1080 1 3840x2160 2)
+// Prints per size: ours_median_ms, grim_median_ms and their ratio.
+//
+// The clock stops when a screen copy (wlr-screencopy, as grim makes it) differs from the
+// desktop's known picture: the copy itself takes a few milliseconds, which both sides pay.
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/wayland/WlConnection.h"
+#include "platform/wayland/WlScreenGrab.h"
+#include "tests/platform/wayland/HeadlessSway.h"
+
+using namespace platform::wayland;
+using platform::CDib;
+using tests::wayland::CHeadlessSway;
+using tests::wayland::CTestPointer;
+
+namespace {
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+bool SameCentre(const CDib& a, const CDib& b) {
+    const int y = a.Height() / 2;
+    return a.Width() == b.Width() && std::memcmp(a.Row(y), b.Row(y), std::size_t(a.Pitch())) == 0 &&
+           std::memcmp(a.Row(1), b.Row(1), std::size_t(a.Pitch())) == 0;
+}
+
+void Measure(int runs, int width, int height, int scale) {
+    CHeadlessSway sway({{width, height, scale, 0, 0}});
+    if (!sway.Started()) {
+        std::fprintf(stderr, "%s\n", sway.Error().c_str());
+        std::exit(1);
+    }
+    CTestPointer pointer(sway, /*pattern=*/true);
+    auto connection = CWlConnection::Connect(sway.DisplayPath().c_str());
+    if (!pointer.Ready() || !connection) std::exit(1);
+    pointer.Move(width / scale / 3, height / scale / 3);
+    const auto desktop = GrabOutputs(*connection, connection->Outputs());
+    if (desktop.empty() || !desktop[0].pixels) std::exit(1);
+
+    const std::string home = sway.RuntimeDir() + "/../bench";
+    std::filesystem::create_directories(home + "/run");
+    std::filesystem::permissions(home + "/run", std::filesystem::perms::owner_all);
+    std::vector<double> ours, grim;
+    for (int i = 0; i < runs; ++i) {
+        const double start = NowMs();
+        auto program = sway.Start({TESSELSHOT_BINARY, "userID=bench"},
+                                  {{"DISPLAY", ""},
+                                   {"XDG_RUNTIME_DIR", home + "/run"},
+                                   {"XDG_CONFIG_HOME", home + "/config"}});
+        bool shown = false;
+        while (!shown && NowMs() - start < 20000) {
+            const auto now = GrabOutputs(*connection, connection->Outputs());
+            shown = !now.empty() && now[0].pixels && !SameCentre(*now[0].pixels, *desktop[0].pixels);
+        }
+        if (shown) ours.push_back(NowMs() - start);
+        kill(program.Pid(), SIGTERM);
+        program.WaitExit(10000);
+        // The desktop back before the next run.
+        while (NowMs() - start < 40000) {
+            const auto now = GrabOutputs(*connection, connection->Outputs());
+            if (!now.empty() && now[0].pixels && SameCentre(*now[0].pixels, *desktop[0].pixels)) break;
+        }
+        const double grimStart = NowMs();
+        int status = -1;
+        sway.Run({"grim", "-t", "ppm", "-"}, &status);
+        if (status == 0) grim.push_back(NowMs() - grimStart);
+    }
+    const double o = Median(ours), g = Median(grim);
+    std::printf("%dx%d scale %d  ours_median_ms=%.1f grim_median_ms=%.1f ratio=%.2f (runs %zu/%zu)\n",
+                width, height, scale, o, g, g > 0 ? o / g : 0.0, ours.size(), grim.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    std::vector<std::string> sizes(argv + std::min(argc, 2), argv + argc);
+    if (sizes.empty()) sizes = {"1920x1080", "1", "3840x2160", "2"};
+    for (std::size_t i = 0; i + 1 < sizes.size(); i += 2) {
+        int width = 0, height = 0;
+        if (std::sscanf(sizes[i].c_str(), "%dx%d", &width, &height) != 2) return 1;
+        Measure(runs, width, height, std::atoi(sizes[i + 1].c_str()));
+    }
+    return 0;
+}

@@ -1,0 +1,227 @@
+// Implements SwayTree.h: the i3 IPC framing ("i3-ipc", payload length, message type, all
+// native-endian 32-bit), and a small JSON reader for the parts of the tree that matter.
+#include "platform/wayland/SwayTree.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace platform::wayland {
+
+namespace {
+
+constexpr std::uint32_t kGetTree = 4;
+constexpr int kAnswerWaitMs = 1000;
+constexpr std::size_t kMaxAnswerBytes = 64u << 20;
+constexpr int kMaxDepth = 64;
+
+// A JSON value, as far as the tree needs: objects, arrays, numbers, booleans; strings are
+// read and dropped except as object keys.
+struct Json {
+    enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
+    bool boolean = false;
+    double number = 0;
+    std::vector<Json> items;
+    std::map<std::string, Json> members;
+
+    const Json* Member(const char* key) const {
+        auto it = members.find(key);
+        return it == members.end() ? nullptr : &it->second;
+    }
+    double NumberOf(const char* key) const {
+        const Json* j = Member(key);
+        return j && j->kind == Kind::Number ? j->number : 0;
+    }
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view text) : m_text(text) {}
+    bool Read(Json& value, int depth = 0) {
+        if (depth > kMaxDepth) return false;
+        Skip();
+        if (m_at >= m_text.size()) return false;
+        const char c = m_text[m_at];
+        if (c == '{') return ReadObject(value, depth);
+        if (c == '[') return ReadArray(value, depth);
+        if (c == '"') {
+            value.kind = Json::Kind::String;
+            std::string ignored;
+            return ReadString(ignored);
+        }
+        if (Literal("true")) return value.kind = Json::Kind::Bool, value.boolean = true, true;
+        if (Literal("false")) return value.kind = Json::Kind::Bool, true;
+        if (Literal("null")) return true;
+        return ReadNumber(value);
+    }
+    bool AtEnd() {
+        Skip();
+        return m_at == m_text.size();
+    }
+
+private:
+    void Skip() {
+        while (m_at < m_text.size() && std::strchr(" \t\r\n", m_text[m_at])) ++m_at;
+    }
+    bool Literal(std::string_view word) {
+        if (m_text.substr(m_at, word.size()) != word) return false;
+        m_at += word.size();
+        return true;
+    }
+    bool ReadString(std::string& out) {
+        ++m_at;  // the opening quote
+        while (m_at < m_text.size()) {
+            const char c = m_text[m_at++];
+            if (c == '"') return true;
+            if (c == '\\') {
+                if (m_at >= m_text.size()) return false;
+                const char escaped = m_text[m_at++];
+                if (escaped == 'u') {
+                    m_at += 4;  // keys are plain ASCII; other text is not kept
+                    out += '?';
+                } else {
+                    out += escaped;
+                }
+                continue;
+            }
+            out += c;
+        }
+        return false;
+    }
+    bool ReadNumber(Json& value) {
+        const std::size_t start = m_at;
+        while (m_at < m_text.size() && std::strchr("+-0123456789.eE", m_text[m_at])) ++m_at;
+        if (m_at == start) return false;
+        value.kind = Json::Kind::Number;
+        value.number = std::strtod(std::string(m_text.substr(start, m_at - start)).c_str(), nullptr);
+        return true;
+    }
+    bool ReadArray(Json& value, int depth) {
+        value.kind = Json::Kind::Array;
+        ++m_at;
+        Skip();
+        if (m_at < m_text.size() && m_text[m_at] == ']') return ++m_at, true;
+        for (;;) {
+            value.items.emplace_back();
+            if (!Read(value.items.back(), depth + 1)) return false;
+            Skip();
+            if (m_at >= m_text.size()) return false;
+            if (m_text[m_at] == ']') return ++m_at, true;
+            if (m_text[m_at++] != ',') return false;
+        }
+    }
+    bool ReadObject(Json& value, int depth) {
+        value.kind = Json::Kind::Object;
+        ++m_at;
+        Skip();
+        if (m_at < m_text.size() && m_text[m_at] == '}') return ++m_at, true;
+        for (;;) {
+            Skip();
+            std::string key;
+            if (m_at >= m_text.size() || m_text[m_at] != '"' || !ReadString(key)) return false;
+            Skip();
+            if (m_at >= m_text.size() || m_text[m_at++] != ':') return false;
+            if (!Read(value.members[key], depth + 1)) return false;
+            Skip();
+            if (m_at >= m_text.size()) return false;
+            if (m_text[m_at] == '}') return ++m_at, true;
+            if (m_text[m_at++] != ',') return false;
+        }
+    }
+
+    std::string_view m_text;
+    std::size_t m_at = 0;
+};
+
+bool IsView(const Json& node) {
+    const Json* pid = node.Member("pid");
+    return pid && pid->kind == Json::Kind::Number;
+}
+
+bool IsVisible(const Json& node) {
+    const Json* visible = node.Member("visible");
+    return visible && visible->kind == Json::Kind::Bool && visible->boolean;
+}
+
+// Views under node, in sway's order for tiled ones and stacking order (bottom first) for
+// floating ones, which go to their own list.
+void Collect(const Json& node, std::vector<SwayWindow>& tiled, std::vector<SwayWindow>& floating,
+             bool underFloating) {
+    if (IsView(node)) {
+        if (!IsVisible(node)) return;
+        const Json* rect = node.Member("rect");
+        if (!rect) return;
+        const int x = int(rect->NumberOf("x")), y = int(rect->NumberOf("y"));
+        SwayWindow window{(long long)node.NumberOf("id"),
+                          RECT{x, y, x + int(rect->NumberOf("width")), y + int(rect->NumberOf("height"))},
+                          int(node.NumberOf("pid"))};
+        (underFloating ? floating : tiled).push_back(window);
+        return;
+    }
+    if (const Json* nodes = node.Member("nodes"))
+        for (const Json& child : nodes->items) Collect(child, tiled, floating, underFloating);
+    if (const Json* nodes = node.Member("floating_nodes"))
+        for (const Json& child : nodes->items) Collect(child, tiled, floating, true);
+}
+
+bool Transfer(int fd, void* data, std::size_t size, bool reading) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        pollfd p{fd, short(reading ? POLLIN : POLLOUT), 0};
+        if (poll(&p, 1, kAnswerWaitMs) <= 0) return false;
+        const ssize_t n = reading ? read(fd, bytes, size) : send(fd, bytes, size, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        bytes += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<SwayWindow> ParseSwayTree(std::string_view json) {
+    Json root;
+    Reader reader(json);
+    if (!reader.Read(root) || !reader.AtEnd() || root.kind != Json::Kind::Object) return {};
+    std::vector<SwayWindow> tiled, floating;
+    Collect(root, tiled, floating, false);
+    // Front to back: the last floating view is on top.
+    std::vector<SwayWindow> windows(floating.rbegin(), floating.rend());
+    windows.insert(windows.end(), tiled.begin(), tiled.end());
+    return windows;
+}
+
+std::optional<std::string> AskSwayTree(const std::string& socketPath) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return std::nullopt;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> answer;
+    char header[14] = {'i', '3', '-', 'i', 'p', 'c'};
+    const std::uint32_t length = 0, type = kGetTree;
+    std::memcpy(header + 6, &length, 4);
+    std::memcpy(header + 10, &type, 4);
+    char reply[14];
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        Transfer(fd, header, sizeof header, false) && Transfer(fd, reply, sizeof reply, true) &&
+        std::memcmp(reply, "i3-ipc", 6) == 0) {
+        std::uint32_t bytes = 0;
+        std::memcpy(&bytes, reply + 6, 4);
+        std::string text(bytes, '\0');
+        if (bytes <= kMaxAnswerBytes && Transfer(fd, text.data(), text.size(), true))
+            answer = std::move(text);
+    }
+    close(fd);
+    return answer;
+}
+
+}  // namespace platform::wayland

@@ -1,0 +1,369 @@
+// Implements WaylandBackend.h: connecting, events, windows and screens. The instance
+// lock and its socket are in WlInstance.cpp.
+#include "platform/wayland/WaylandBackend.h"
+
+#include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <wayland-client.h>
+
+#include "platform/Messages.h"
+#include "platform/WideUtf8.h"
+#include "platform/wayland/SwayTree.h"
+#include "platform/wayland/WlScreenGrab.h"
+
+namespace platform::wayland {
+
+Backend* OpenWaylandBackend(std::string& /*whyNot*/) {
+    static WaylandBackend s_backend;
+    return &s_backend;
+}
+
+namespace {
+
+WlWindow* Native(const CWnd& window) { return static_cast<WlWindow*>(WindowNative::Of(window)); }
+
+WlCursorShape ShapeOf(CursorId cursor) {
+    switch (cursor) {
+        case CursorId::Cross: return WlCursorShape::Crosshair;
+        case CursorId::SizeNWSE: return WlCursorShape::SizeNwse;
+        case CursorId::SizeNESW: return WlCursorShape::SizeNesw;
+        case CursorId::SizeWE: return WlCursorShape::SizeWe;
+        case CursorId::SizeNS: return WlCursorShape::SizeNs;
+        case CursorId::SizeAll: return WlCursorShape::Move;
+        case CursorId::IBeam: return WlCursorShape::Text;
+        case CursorId::Arrow: break;
+    }
+    return WlCursorShape::Default;
+}
+
+void AddToEpoll(int epollFd, int fd) {
+    if (epollFd < 0 || fd < 0) return;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event);
+}
+
+bool Readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return fd >= 0 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+}  // namespace
+
+WaylandBackend::~WaylandBackend() { Disconnect(); }
+
+bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
+    m_connection = CWlConnection::Connect();
+    if (!m_connection) {
+        whyNot = "cannot connect to the Wayland compositor";
+        return false;
+    }
+    const std::string missing = m_connection->MissingProtocols();
+    if (!missing.empty()) {
+        whyNot = "the Wayland compositor does not offer " + missing;
+        m_connection.reset();
+        return false;
+    }
+    if (m_connection->Outputs().empty()) {
+        whyNot = "the Wayland compositor has no outputs";
+        m_connection.reset();
+        return false;
+    }
+    UpdateScreen();
+    m_connection->onOutputChanged = [this](const WlOutput& output, bool removed) {
+        if (removed) {
+            for (WlWindow* w : m_windows)
+                if (w->overlay) w->overlay->RemoveOutput(output);
+        }
+        UpdateScreen();
+    };
+    m_input = std::make_unique<CWlInput>(
+        *m_connection,
+        [this](wl_surface* surface, double x, double y, POINT& point) {
+            WlWindow* overlay = ShownOverlay();
+            return overlay && overlay->overlay->SurfaceToFrame(surface, x, y, point);
+        },
+        m_screen.scale);
+    m_input->onPointer = [this](const WlPointerEvent& e) { OnPointer(e); };
+    m_input->onKey = [this](const WlKeyEvent& e) { OnKey(e); };
+    m_input->onKeyboardFocus = [this](bool focused) { OnKeyboardFocus(focused); };
+    m_clipboard = CWlClipboard::Create(*m_connection);
+    // The other windows are known only to the compositor: sway tells them over its IPC.
+    if (const char* sway = std::getenv("SWAYSOCK"); sway && AskSwayTree(sway)) m_swaySocket = sway;
+    m_nEpollFd = epoll_create1(EPOLL_CLOEXEC);
+    AddToEpoll(m_nEpollFd, m_connection->Fd());
+    AddToEpoll(m_nEpollFd, m_input->RepeatFd());
+    return true;
+}
+
+void WaylandBackend::Disconnect() {
+    ReleaseInstanceLock();
+    for (WlWindow* w : m_windows) w->overlay.reset();
+    m_clipboard.reset();
+    m_input.reset();
+    m_connection.reset();
+    if (m_nEpollFd >= 0) close(m_nEpollFd);
+    m_nEpollFd = -1;
+}
+
+int WaylandBackend::ConnectionFd() { return m_nEpollFd; }
+
+void WaylandBackend::DispatchEvents() {
+    if (!m_connection) return;
+    if (!m_connection->DispatchPending()) {
+        // Nothing can be shown or read any more.
+        std::fprintf(stderr, "The connection to the Wayland compositor was lost.\n");
+        std::exit(1);
+    }
+    if (m_input && Readable(m_input->RepeatFd())) m_input->OnRepeatTimer();
+    if (Readable(m_nListenFd)) AcceptSecondStart();
+}
+
+bool WaylandBackend::HasQueuedEvents() {
+    if (!m_connection) return false;
+    wl_display* display = m_connection->Display();
+    if (wl_display_prepare_read(display) != 0) return true;
+    wl_display_cancel_read(display);
+    return false;
+}
+
+void WaylandBackend::Flush() {
+    if (m_connection) wl_display_flush(m_connection->Display());
+}
+
+std::unique_ptr<WindowNative> WaylandBackend::CreateNativeWindow(CWnd& window, WindowKind kind,
+                                                                 const RECT& rect) {
+    auto native = std::make_unique<WlWindow>();
+    native->window = &window;
+    native->kind = kind;
+    native->rect = kind == WindowKind::Overlay ? m_screen.rect : rect;
+    m_windows.push_back(native.get());
+    return native;
+}
+
+void WaylandBackend::DestroyNativeWindow(CWnd& window) {
+    WlWindow* native = Native(window);
+    if (!native) return;
+    native->overlay.reset();
+    std::erase(m_windows, native);
+    Flush();
+}
+
+void WaylandBackend::ShowWindow(CWnd& window, bool /*activate*/) {
+    WlWindow* native = Native(window);
+    if (!native || native->shown) return;
+    native->shown = true;
+    if (native->kind != WindowKind::Overlay) return;
+    const auto outputs = m_connection->Outputs();
+    native->overlay = CWlOverlay::Create(*m_connection, outputs,
+                                         BuildVirtualScreen(OutputGeometries(outputs)));
+    if (!native->overlay) {
+        std::fprintf(stderr, "The compositor did not give the capture its surfaces.\n");
+        native->shown = false;
+        window.OnActivate(false);
+        return;
+    }
+    if (native->frame) native->overlay->Present(*native->frame, {});
+}
+
+void WaylandBackend::HideWindow(CWnd& window) {
+    WlWindow* native = Native(window);
+    if (!native) return;
+    native->shown = false;
+    native->overlay.reset();
+    Flush();
+}
+
+bool WaylandBackend::IsWindowVisible(const CWnd& window) {
+    const WlWindow* native = Native(window);
+    return native && native->shown;
+}
+
+void WaylandBackend::MoveWindow(CWnd& window, const RECT& rect) {
+    if (WlWindow* native = Native(window); native && native->kind != WindowKind::Overlay)
+        native->rect = rect;
+}
+
+RECT WaylandBackend::GetWindowRect(const CWnd& window) {
+    const WlWindow* native = Native(window);
+    return native ? native->rect : RECT{};
+}
+
+void WaylandBackend::SetCursor(CWnd& window, CursorId cursor) {
+    const WlWindow* native = Native(window);
+    if (native && native->overlay && m_input) m_input->SetCursor(ShapeOf(cursor));
+}
+
+void WaylandBackend::SetFrame(CWnd& window, const CDib* frame) {
+    if (WlWindow* native = Native(window)) native->frame = frame;
+}
+
+void WaylandBackend::PushFrame(CWnd& window, std::span<const RECT> dirty) {
+    WlWindow* native = Native(window);
+    if (!native || !native->overlay || !native->frame) return;
+    native->overlay->Present(*native->frame, std::vector<RECT>(dirty.begin(), dirty.end()));
+}
+
+void WaylandBackend::PushWholeFrame(CWnd& window) {
+    WlWindow* native = Native(window);
+    if (!native || !native->overlay || !native->frame) return;
+    native->overlay->Present(*native->frame,
+                             {RECT{0, 0, native->frame->Width(), native->frame->Height()}});
+}
+
+void WaylandBackend::UpdateScreen() {
+    if (m_connection) m_screen = BuildVirtualScreen(OutputGeometries(m_connection->Outputs()));
+}
+
+RECT WaylandBackend::GetVirtualScreenRect() { return m_screen.rect; }
+
+std::vector<MonitorInfo> WaylandBackend::GetMonitors() {
+    std::vector<MonitorInfo> monitors;
+    if (!m_connection) return monitors;
+    const auto outputs = m_connection->Outputs();
+    for (std::size_t i = 0; i < outputs.size() && i < m_screen.outputs.size(); ++i)
+        monitors.push_back({outputs[i]->name, m_screen.outputs[i], outputs[i]->physicalWidthMm,
+                            i == 0});
+    return monitors;
+}
+
+std::vector<NativeWindow> WaylandBackend::ListDesktopWindows() {
+    std::vector<NativeWindow> windows;
+    const auto tree = m_swaySocket.empty() ? std::nullopt : AskSwayTree(m_swaySocket);
+    if (!tree) {
+        static bool s_bSaid = false;
+        if (!s_bSaid)
+            std::fprintf(stderr, "This compositor does not tell the other windows: selection "
+                                 "is free, without window candidates.\n");
+        s_bSaid = true;
+        return windows;
+    }
+    const int scale = m_screen.scale;
+    for (const SwayWindow& w : ParseSwayTree(*tree)) {
+        if (w.pid == getpid()) continue;
+        NativeWindow window;
+        window.handle = std::uint64_t(w.id);
+        window.rect = RECT{w.logical.left * scale, w.logical.top * scale, w.logical.right * scale,
+                           w.logical.bottom * scale};
+        windows.push_back(window);
+    }
+    return windows;
+}
+
+RECT WaylandBackend::GetWorkArea() {
+    return m_screen.outputs.empty() ? m_screen.rect : m_screen.outputs.front();
+}
+
+// The program's pixels are the largest output scale's, and so is its text.
+double WaylandBackend::GetDesktopDpi() { return 96.0 * m_screen.scale; }
+
+bool WaylandBackend::GrabScreen(const RECT& source, CDib& dib,
+                                const std::function<void()>& whileWaiting,
+                                std::unique_ptr<KeptScreen>* keep,
+                                const std::function<void()>& /*onceKept*/) {
+    if (keep) keep->reset();  // the compositor keeps no copy for us
+    if (!m_connection) return false;
+    const auto outputs = m_connection->Outputs();
+    const VirtualScreen screen = BuildVirtualScreen(OutputGeometries(outputs));
+    auto pictures = GrabOutputs(*m_connection, outputs, whileWaiting);
+    if (pictures.empty()) return false;
+    auto composed = ComposeVirtualScreen(screen, pictures);
+    if (!composed) return false;
+    for (int y = 0; y < dib.Height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(dib.Row(y));
+        std::fill(row, row + dib.Width(), 0xFF000000u);
+        const int fromY = source.top + y - screen.rect.top;
+        if (fromY < 0 || fromY >= composed->Height()) continue;
+        const int fromX = std::max(0, source.left - screen.rect.left);
+        const int toX = fromX - (source.left - screen.rect.left);
+        const int count = std::min(dib.Width() - toX, composed->Width() - fromX);
+        if (count > 0)
+            std::memcpy(row + toX, composed->Row(fromY) + std::size_t(fromX) * 4,
+                        std::size_t(count) * 4);
+    }
+    return true;
+}
+
+POINT WaylandBackend::GetCursorPos() {
+    return POINT{m_ptPointer.x + m_screen.rect.left, m_ptPointer.y + m_screen.rect.top};
+}
+
+std::int16_t WaylandBackend::GetKeyState(UINT virtualKey) {
+    const bool down = std::find(m_keysDown.begin(), m_keysDown.end(), virtualKey) != m_keysDown.end();
+    return down ? std::int16_t(-0x8000) : 0;
+}
+
+WlWindow* WaylandBackend::ShownOverlay() const {
+    for (WlWindow* w : m_windows)
+        if (w->kind == WindowKind::Overlay && w->shown && w->overlay) return w;
+    return nullptr;
+}
+
+void WaylandBackend::OnPointer(const WlPointerEvent& e) {
+    WlWindow* native = ShownOverlay();
+    if (!native) return;
+    CWnd& window = *native->window;
+    m_ptPointer = e.point;
+    UINT flags = 0;
+    if (e.buttons & 1) flags |= MK_LBUTTON;
+    if (e.buttons & 2) flags |= MK_MBUTTON;
+    if (e.buttons & 4) flags |= MK_RBUTTON;
+    if (e.modifiers & kWlShift) flags |= MK_SHIFT;
+    if (e.modifiers & kWlControl) flags |= MK_CONTROL;
+    const POINT pt = e.point;
+    switch (e.kind) {
+        case WlPointerEvent::Kind::Enter:
+        case WlPointerEvent::Kind::Motion: window.OnMouseMove(flags, pt); break;
+        case WlPointerEvent::Kind::Leave: window.OnMouseLeave(); break;
+        case WlPointerEvent::Kind::ButtonDown:
+            if (e.button == 1) {
+                if (native->clicks.OnPress(e.timeMs, pt, DoubleClickSettings{}))
+                    window.OnLButtonDblClk(flags, pt);
+                else
+                    window.OnLButtonDown(flags, pt);
+            } else if (e.button == 3) {
+                native->clicks.Reset();
+                window.OnRButtonDown(flags, pt);
+            }
+            break;
+        case WlPointerEvent::Kind::ButtonUp:
+            if (e.button == 1) window.OnLButtonUp(flags, pt);
+            if (e.button == 3) window.OnRButtonUp(flags, pt);
+            break;
+        case WlPointerEvent::Kind::Wheel: window.OnMouseWheel(flags, e.wheel, pt); break;
+    }
+}
+
+void WaylandBackend::OnKey(const WlKeyEvent& e) {
+    const UINT vk = VirtualKeyFromKeysym(e.keysym);
+    if (vk && e.down && !e.repeat) m_keysDown.push_back(vk);
+    if (vk && !e.down) std::erase(m_keysDown, vk);
+    WlWindow* native = ShownOverlay();
+    if (!native) return;
+    CWnd& window = *native->window;
+    const WindowHandle handle = window.GetSafeHwnd();
+    if (!e.down) {
+        if (vk) window.OnKeyUp(vk);
+        return;
+    }
+    if (vk) window.OnKeyDown(vk);
+    // The key handler may have ended the window.
+    if (!e.text.empty() && FromHandle(handle)) window.OnChar(Utf8ToWide(e.text));
+}
+
+void WaylandBackend::OnKeyboardFocus(bool focused) {
+    if (focused) return;
+    m_keysDown.clear();
+    // The compositor took the keyboard from the overlay: the capture lost activation.
+    if (WlWindow* native = ShownOverlay()) native->window->OnActivate(false);
+}
+
+}  // namespace platform::wayland

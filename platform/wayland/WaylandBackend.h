@@ -1,0 +1,121 @@
+// The Wayland backend for wlroots compositors: platform/Backend.h on the pieces of this
+// folder. WlConnection (globals, outputs), WlVirtualScreen and WlScreenGrab (screens and
+// the frozen picture, wlr-screencopy), WlOverlay (the overlay window, wlr-layer-shell),
+// WlInput (seat), WlInstance.cpp (the lock and the socket of one instance per session),
+// WlKeys.cpp (keysyms to virtual keys), WlClipboard (wlr-data-control) and
+// WlClipboardHelper.cpp (the copy after the program's end). Private to platform/wayland.
+//
+// What it serves: the hidden host window, the overlay with its input, screens, the grab,
+// the instance lock and messages from a second start. Layered windows (toasts, menus, the
+// pinned preview) are made but never shown yet.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/DoubleClick.h"
+#include "platform/wayland/WlClipboard.h"
+#include "platform/wayland/WlConnection.h"
+#include "platform/wayland/WlInput.h"
+#include "platform/wayland/WlOverlay.h"
+#include "platform/wayland/WlVirtualScreen.h"
+
+namespace platform::wayland {
+
+// The backend's side of a window.
+struct WlWindow : WindowNative {
+    CWnd* window = nullptr;
+    WindowKind kind = WindowKind::Hidden;
+    RECT rect{};
+    bool shown = false;
+    const CDib* frame = nullptr;
+    std::unique_ptr<CWlOverlay> overlay;  // while an overlay is shown
+    DoubleClickTracker clicks;
+};
+
+class WaylandBackend final : public Backend {
+public:
+    ~WaylandBackend() override;
+
+    const char* Name() const override { return "wayland"; }
+    // A window list on sway (its IPC); a clipboard that outlives the program where data
+    // control is offered; no dimming before the first picture, no placing at a point, no
+    // kept screen.
+    BackendCapabilities GetCapabilities() override;
+
+    bool Connect(bool openInputMethod, std::string& whyNot) override;
+    void Disconnect() override;
+    int ConnectionFd() override;
+    void DispatchEvents() override;
+    bool HasQueuedEvents() override;
+    void Flush() override;
+
+    std::unique_ptr<WindowNative> CreateNativeWindow(CWnd& window, WindowKind kind,
+                                                     const RECT& rect) override;
+    void DestroyNativeWindow(CWnd& window) override;
+    void ShowWindow(CWnd& window, bool activate) override;
+    void HideWindow(CWnd& window) override;
+    bool IsWindowVisible(const CWnd& window) override;
+    void MoveWindow(CWnd& window, const RECT& rect) override;
+    RECT GetWindowRect(const CWnd& window) override;
+    void SetCursor(CWnd& window, CursorId cursor) override;
+    void SetFrame(CWnd& window, const CDib* frame) override;
+    void PushFrame(CWnd& window, std::span<const RECT> dirty) override;
+    void PushWholeFrame(CWnd& window) override;
+
+    RECT GetVirtualScreenRect() override;
+    std::vector<MonitorInfo> GetMonitors() override;
+    std::vector<NativeWindow> ListDesktopWindows() override;
+    RECT GetWorkArea() override;
+    double GetDesktopDpi() override;
+    bool IsCompositorRunning() override { return true; }
+    bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
+                    std::unique_ptr<KeptScreen>* keep,
+                    const std::function<void()>& onceKept) override;
+
+    bool AcquireInstanceLock(const std::string& name, int timeoutMs) override;
+    void ReleaseInstanceLock() override;
+    bool PostToRunningInstance(const std::wstring& title, UINT message, WPARAM wParam,
+                            LPARAM lParam) override;
+
+    bool SetClipboardText(const std::string& utf8) override;
+    std::optional<std::string> GetClipboardText() override;
+    bool SetClipboardImagePng(std::vector<std::uint8_t> png) override;
+    void HandOverClipboard() override;
+    int RunClipboardHelper() override;
+
+    POINT GetCursorPos() override;
+    std::int16_t GetKeyState(UINT virtualKey) override;
+
+private:
+    void UpdateScreen();
+    WlWindow* ShownOverlay() const;
+    void OnPointer(const WlPointerEvent& event);
+    void OnKey(const WlKeyEvent& event);
+    void OnKeyboardFocus(bool focused);
+    // WlInstance.cpp: the socket a second start writes to.
+    void ListenForSecondStarts(const std::string& path);
+    void AcceptSecondStart();
+    void StopListening();
+
+    std::unique_ptr<CWlConnection> m_connection;
+    std::unique_ptr<CWlInput> m_input;
+    std::unique_ptr<CWlClipboard> m_clipboard;  // null without data control
+    std::string m_swaySocket;                   // sway's IPC; empty elsewhere
+    VirtualScreen m_screen;
+    std::vector<WlWindow*> m_windows;
+    // One descriptor for the loop to wait on: the compositor's socket, the key-repeat
+    // timer and the instance's socket, in an epoll set.
+    int m_nEpollFd = -1;
+    int m_nLockFd = -1;
+    int m_nListenFd = -1;
+    std::string m_socketPath;
+    POINT m_ptPointer{};       // frame pixels
+    std::vector<UINT> m_keysDown;
+};
+
+// The virtual key of an xkb keysym; 0 for keys the program has no code for.
+UINT VirtualKeyFromKeysym(std::uint32_t keysym);
+
+}  // namespace platform::wayland

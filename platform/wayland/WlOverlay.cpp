@@ -1,0 +1,242 @@
+// Implements WlOverlay.h with zwlr_layer_shell_v1 and wl_shm.
+#include "platform/wayland/WlOverlay.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <wayland-client.h>
+
+#include "platform/wayland/WlShmBuffer.h"
+#include "wayland/protocols/wlr-layer-shell-unstable-v1-client-protocol.h"
+
+namespace platform::wayland {
+
+namespace {
+
+// Two buffers take turns; a third is made only when the compositor holds both.
+constexpr std::size_t kMaxBuffers = 3;
+// A buffer's list of stale rectangles becomes their bounding box beyond this many.
+constexpr std::size_t kMaxStaleRects = 16;
+// How long a frame waits for the compositor to give a buffer back before it is dropped.
+constexpr int kReleaseWaitMs = 1000;
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) return RECT{};
+    return r;
+}
+
+bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+RECT Bounds(const std::vector<RECT>& rects) {
+    RECT r = rects.front();
+    for (const RECT& other : rects) {
+        r.left = std::min(r.left, other.left);
+        r.top = std::min(r.top, other.top);
+        r.right = std::max(r.right, other.right);
+        r.bottom = std::max(r.bottom, other.bottom);
+    }
+    return r;
+}
+
+struct SurfaceBuffer {
+    std::unique_ptr<CWlShmBuffer> shm;
+    // Rectangles (buffer coordinates) where the buffer does not hold the latest frame.
+    std::vector<RECT> stale;
+};
+
+}  // namespace
+
+struct CWlOverlay::OutputSurface {
+    const WlOutput* output = nullptr;
+    RECT frameRect{};  // the output's part of the frame, frame coordinates
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;
+    bool configured = false;
+    bool closed = false;
+    int framesInFlight = 0;
+    std::vector<SurfaceBuffer> buffers;
+
+    ~OutputSurface() {
+        if (layer) zwlr_layer_surface_v1_destroy(layer);
+        if (surface) wl_surface_destroy(surface);
+    }
+
+    static void Configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t,
+                          uint32_t) {
+        zwlr_layer_surface_v1_ack_configure(layer, serial);
+        static_cast<OutputSurface*>(data)->configured = true;
+    }
+    static void Closed(void* data, zwlr_layer_surface_v1*) {
+        static_cast<OutputSurface*>(data)->closed = true;
+    }
+    static void FrameDone(void* data, wl_callback* callback, uint32_t) {
+        --static_cast<OutputSurface*>(data)->framesInFlight;
+        wl_callback_destroy(callback);
+    }
+    static constexpr zwlr_layer_surface_v1_listener kLayerListener = {Configure, Closed};
+    static constexpr wl_callback_listener kFrameListener = {FrameDone};
+};
+
+std::unique_ptr<CWlOverlay> CWlOverlay::Create(CWlConnection& connection,
+                                               const std::vector<const WlOutput*>& outputs,
+                                               const VirtualScreen& screen) {
+    if (!connection.LayerShell() || !connection.Compositor() ||
+        outputs.size() != screen.outputs.size())
+        return nullptr;
+    std::unique_ptr<CWlOverlay> overlay(new CWlOverlay);
+    overlay->m_pConnection = &connection;
+    overlay->m_screen = screen;
+    overlay->m_pReleaseQueue = wl_display_create_queue(connection.Display());
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        auto s = std::make_unique<OutputSurface>();
+        s->output = outputs[i];
+        s->frameRect = screen.outputs[i];
+        s->frameRect.left -= screen.rect.left;
+        s->frameRect.right -= screen.rect.left;
+        s->frameRect.top -= screen.rect.top;
+        s->frameRect.bottom -= screen.rect.top;
+        s->surface = wl_compositor_create_surface(connection.Compositor());
+        s->layer = zwlr_layer_shell_v1_get_layer_surface(
+            connection.LayerShell(), s->surface, outputs[i]->output,
+            ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "tesselshot");
+        zwlr_layer_surface_v1_add_listener(s->layer, &OutputSurface::kLayerListener, s.get());
+        zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+        // -1: over panels too, whatever space they keep for themselves.
+        zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
+        // The keyboard goes to the first output's surface alone: with two exclusive
+        // surfaces the compositor moves it from one to the other as they map, and a
+        // leave of the overlay reads as a lost capture.
+        zwlr_layer_surface_v1_set_keyboard_interactivity(
+            s->layer, i == 0 ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
+                             : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+        // The program's pixels are the largest scale's; the compositor scales the
+        // buffers of outputs with a smaller one down.
+        wl_surface_set_buffer_scale(s->surface, screen.scale);
+        wl_surface_commit(s->surface);
+        overlay->m_surfaces.push_back(std::move(s));
+    }
+    const bool configured = connection.DispatchUntil(
+        [&] {
+            for (const auto& s : overlay->m_surfaces)
+                if (!s->configured && !s->closed) return false;
+            return true;
+        },
+        5000);
+    if (!configured) return nullptr;
+    return overlay;
+}
+
+CWlOverlay::~CWlOverlay() {
+    m_surfaces.clear();
+    if (m_pConnection) wl_display_flush(m_pConnection->Display());
+    if (m_pReleaseQueue) wl_event_queue_destroy(m_pReleaseQueue);
+}
+
+bool CWlOverlay::Present(const CDib& frame, const std::vector<RECT>& damage) {
+    std::vector<RECT> changed = damage;
+    if (!m_bShown) changed = {RECT{0, 0, frame.Width(), frame.Height()}};
+    bool ok = true;
+    for (auto& s : m_surfaces)
+        if (!s->closed) ok = PresentOn(*s, frame, changed) && ok;
+    m_bShown = true;
+    wl_display_flush(m_pConnection->Display());
+    return ok;
+}
+
+bool CWlOverlay::PresentOn(OutputSurface& s, const CDib& frame, const std::vector<RECT>& damage) {
+    const RECT frameBounds{0, 0, frame.Width(), frame.Height()};
+    const RECT area = Intersect(s.frameRect, frameBounds);
+    // The damage that falls on this output, in its buffer's coordinates.
+    std::vector<RECT> local;
+    for (const RECT& d : damage) {
+        RECT r = Intersect(d, area);
+        if (IsEmpty(r)) continue;
+        local.push_back(RECT{r.left - s.frameRect.left, r.top - s.frameRect.top,
+                             r.right - s.frameRect.left, r.bottom - s.frameRect.top});
+    }
+    if (local.empty()) return true;
+    for (auto& b : s.buffers) {
+        b.stale.insert(b.stale.end(), local.begin(), local.end());
+        if (b.stale.size() > kMaxStaleRects) b.stale = {Bounds(b.stale)};
+    }
+    auto findFree = [&] {
+        return std::find_if(s.buffers.begin(), s.buffers.end(),
+                            [](const SurfaceBuffer& b) { return !b.shm->Busy(); });
+    };
+    wl_display_dispatch_queue_pending(m_pConnection->Display(), m_pReleaseQueue);
+    auto free = findFree();
+    if (free == s.buffers.end() && s.buffers.size() >= kMaxBuffers) {
+        // The compositor holds every buffer: wait for a release (only those events).
+        m_pConnection->DispatchUntil([&] { return findFree() != s.buffers.end(); },
+                                     kReleaseWaitMs, m_pReleaseQueue);
+        free = findFree();
+        if (free == s.buffers.end()) return false;
+    }
+    if (free == s.buffers.end()) {
+        const int width = RectWidth(s.frameRect), height = RectHeight(s.frameRect);
+        SurfaceBuffer fresh;
+        fresh.shm = CWlShmBuffer::Create(m_pConnection->Shm(), width, height, width * 4,
+                                         WL_SHM_FORMAT_XRGB8888, m_pReleaseQueue);
+        if (!fresh.shm) return false;
+        fresh.stale = {RECT{0, 0, width, height}};
+        s.buffers.push_back(std::move(fresh));
+        free = s.buffers.end() - 1;
+    }
+    CWlShmBuffer& shm = *free->shm;
+    for (const RECT& r : free->stale) {
+        const RECT clipped = Intersect(r, RECT{0, 0, RectWidth(area), RectHeight(area)});
+        if (IsEmpty(clipped)) continue;
+        const std::size_t bytes = std::size_t(RectWidth(clipped)) * 4;
+        for (int y = clipped.top; y < clipped.bottom; ++y) {
+            std::memcpy(shm.Row(y) + clipped.left * 4,
+                        frame.Row(y + s.frameRect.top) + (clipped.left + s.frameRect.left) * 4,
+                        bytes);
+        }
+    }
+    free->stale.clear();
+    wl_surface_attach(s.surface, shm.Buffer(), 0, 0);
+    for (const RECT& r : local)
+        wl_surface_damage_buffer(s.surface, r.left, r.top, RectWidth(r), RectHeight(r));
+    wl_callback_add_listener(wl_surface_frame(s.surface), &OutputSurface::kFrameListener, &s);
+    ++s.framesInFlight;
+    wl_surface_commit(s.surface);
+    shm.MarkBusy();
+    return true;
+}
+
+int CWlOverlay::FramesInFlight() const {
+    int frames = 0;
+    for (const auto& s : m_surfaces) frames += s->closed ? 0 : s->framesInFlight;
+    return frames;
+}
+
+bool CWlOverlay::OwnsSurface(wl_surface* surface) const {
+    return std::any_of(m_surfaces.begin(), m_surfaces.end(),
+                       [&](const auto& s) { return s->surface == surface; });
+}
+
+bool CWlOverlay::SurfaceToFrame(wl_surface* surface, double x, double y, POINT& point) const {
+    for (const auto& s : m_surfaces) {
+        if (s->surface != surface) continue;
+        const POINT local = LogicalToVirtual(m_screen, x, y);
+        point = POINT{s->frameRect.left + local.x, s->frameRect.top + local.y};
+        return true;
+    }
+    return false;
+}
+
+void CWlOverlay::RemoveOutput(const WlOutput& output) {
+    std::erase_if(m_surfaces, [&](const auto& s) { return s->output == &output; });
+}
+
+bool CWlOverlay::AnySurfaceClosed() const {
+    return std::any_of(m_surfaces.begin(), m_surfaces.end(),
+                       [](const auto& s) { return s->closed; });
+}
+
+}  // namespace platform::wayland

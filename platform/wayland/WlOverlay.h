@@ -1,0 +1,63 @@
+// CWlOverlay: the capture overlay on a wlroots compositor. One zwlr_layer_surface_v1 per
+// output on the overlay layer, anchored to all four edges, ignoring other surfaces'
+// exclusive zones; the first output's surface has exclusive keyboard interactivity (the
+// compositor gives it the keyboard and keeps it there), the others none. Each surface shows its output's part of the program's one
+// composed frame (virtual-screen sized, WlVirtualScreen.h) through two wl_shm buffers: a
+// new frame is copied only where it changed, plus what the buffer missed while the other
+// one was shown, and committed with just the changed rectangles as damage.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Dib.h"
+#include "platform/WinTypes.h"
+#include "platform/wayland/WlConnection.h"
+#include "platform/wayland/WlVirtualScreen.h"
+
+struct wl_event_queue;
+struct wl_surface;
+
+namespace platform::wayland {
+
+class CWlOverlay {
+public:
+    // Surfaces for outputs (in screen.outputs' order), each configured by the compositor
+    // before this returns. Null when the compositor refuses or does not answer.
+    static std::unique_ptr<CWlOverlay> Create(CWlConnection& connection,
+                                              const std::vector<const WlOutput*>& outputs,
+                                              const VirtualScreen& screen);
+    ~CWlOverlay();
+    CWlOverlay(const CWlOverlay&) = delete;
+    CWlOverlay& operator=(const CWlOverlay&) = delete;
+
+    // Shows frame (the virtual screen's size, its top-left at the screen's top-left) where
+    // damage (frame coordinates) says it changed since the last call; the first call
+    // shows all of it whatever damage says. False when no buffer memory can be had.
+    bool Present(const CDib& frame, const std::vector<RECT>& damage);
+    // Frames committed whose presentation the compositor has not confirmed yet.
+    int FramesInFlight() const;
+
+    // The frame point under a surface-local position of one of the overlay's surfaces;
+    // false for a surface that is not the overlay's.
+    bool SurfaceToFrame(wl_surface* surface, double x, double y, POINT& point) const;
+    bool OwnsSurface(wl_surface* surface) const;
+    // The output is gone: its surface goes with it.
+    void RemoveOutput(const WlOutput& output);
+    // The compositor closed a surface (its output went away).
+    bool AnySurfaceClosed() const;
+
+private:
+    struct OutputSurface;
+    CWlOverlay() = default;
+    bool PresentOn(OutputSurface& surface, const CDib& frame, const std::vector<RECT>& damage);
+
+    CWlConnection* m_pConnection = nullptr;
+    VirtualScreen m_screen;
+    std::vector<std::unique_ptr<OutputSurface>> m_surfaces;
+    // Buffer releases arrive here, so that waiting for one handles nothing else.
+    wl_event_queue* m_pReleaseQueue = nullptr;
+    bool m_bShown = false;
+};
+
+}  // namespace platform::wayland

@@ -1,0 +1,243 @@
+// The real program on a headless sway (outputs of scales 1 and 2, no X display): it
+// chooses the Wayland backend, shows the frozen screen, draws a selection dragged with
+// the pointer and dims the rest, ends on Escape; a second start asks the running one and
+// ends; without a compositor it says why and fails.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "annotation/CImage.h"
+#include "tests/platform/wayland/HeadlessSway.h"
+#include "ui/PngDecode.h"
+#include "tests/platform/wayland/PatternPixel.h"
+
+namespace tests::wayland {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Screens are read back until they show what is waited for (a frame of the program).
+bool WaitForScreen(const CHeadlessSway& sway, const std::string& output,
+                   const std::function<bool(const Picture&)>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Picture picture = sway.Grim(output);
+        if (!picture.pixels.empty() && condition(picture)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Output 2 (scale 2) shows pattern 1 in its own pixels.
+std::uint32_t Pattern2(int x, int y) { return PatternPixel(1, x, y); }
+std::uint32_t Pattern1(int x, int y) { return PatternPixel(0, x, y); }
+
+bool Darker(std::uint32_t shown, std::uint32_t original) {
+    bool lower = false;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const unsigned a = (shown >> shift) & 0xFF, b = (original >> shift) & 0xFF;
+        if (a > b) return false;
+        lower = lower || a < b;
+    }
+    return lower;
+}
+
+class WaylandProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_sway.Started()) << m_sway.Error();
+        ASSERT_TRUE(m_pointer.Ready());
+        // Away from where the test looks: the cursor and the magnifier follow it.
+        ASSERT_TRUE(m_pointer.Move(600, 440));
+        m_home = m_sway.RuntimeDir() + "/../program";
+        fs::create_directories(m_home + "/run");
+        chmod((m_home + "/run").c_str(), 0700);
+    }
+    CChild StartProgram() {
+        return m_sway.Start({TESSELSHOT_BINARY, "userID=1"},
+                            {{"DISPLAY", ""},
+                             {"XDG_RUNTIME_DIR", m_home + "/run"},
+                             {"XDG_CONFIG_HOME", m_home + "/config"},
+                             {"HOME", m_home}});
+    }
+    // The overlay is up once the selection's frame covers the first output's corner.
+    bool WaitForOverlay() {
+        return WaitForScreen(m_sway, "HEADLESS-1",
+                             [](const Picture& p) { return p.At(1, 1) != Pattern1(1, 1); });
+    }
+
+    // The tests' window floats at a known place, without borders.
+    CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}},
+                         "default_border none\n"
+                         "default_floating_border none\n"
+                         "for_window [app_id=\"tessel-test-window\"] floating enable, "
+                         "resize set 200 150, move absolute position 100 100"};
+    CTestPointer m_pointer{m_sway, /*pattern=*/true};
+    std::string m_home;
+};
+
+TEST_F(WaylandProgramTest, HoveringAWindowSelectsItAndDimsTheRest) {
+    ASSERT_TRUE(m_pointer.ShowWindow());
+    // Logical (100, 100) to (300, 250) on the first output, in one colour.
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-1",
+                              [](const Picture& p) { return p.At(200, 175) == 0xFFC02020u; }));
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(m_pointer.Move(150, 150));
+    ASSERT_TRUE(m_pointer.Move(160, 160));
+    // The window shows as it was (away from its frame and from the magnifier below the
+    // pointer); the first output around it and the second are dimmed.
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
+        return p.At(110, 110) == 0xFFC02020u && p.At(290, 110) == 0xFFC02020u &&
+               Darker(p.At(400, 300), Pattern1(400, 300)) && Darker(p.At(90, 200), Pattern1(90, 200));
+    }));
+    const Picture second = m_sway.Grim("HEADLESS-2");
+    ASSERT_EQ(second.width, 800);
+    EXPECT_TRUE(Darker(second.At(400, 300), Pattern2(400, 300)));
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(WaylandProgramTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    // Logical (700, 50) to (900, 250): output 2's pixels (120, 100) to (520, 500).
+    ASSERT_TRUE(m_pointer.Move(700, 50));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Move(800, 150));
+    ASSERT_TRUE(m_pointer.Move(900, 250));
+    ASSERT_TRUE(m_pointer.Release());
+    // Outside the selection the frozen screen is dimmed, on both outputs (the toolbar
+    // lies below the selection, left of its right edge).
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [](const Picture& p) {
+        return Darker(p.At(60, 300), Pattern2(60, 300)) && Darker(p.At(700, 40), Pattern2(700, 40));
+    }));
+    const Picture first = m_sway.Grim("HEADLESS-1");
+    ASSERT_EQ(first.width, 640);
+    EXPECT_TRUE(Darker(first.At(300, 200), Pattern1(300, 200)));
+    // Inside it, the frozen screen's own pixels, exactly.
+    const Picture second = m_sway.Grim("HEADLESS-2");
+    int differing = 0;
+    for (int y = 150; y < 450; ++y)
+        for (int x = 170; x < 470; ++x) differing += second.At(x, y) != Pattern2(x, y);
+    EXPECT_EQ(differing, 0);
+
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+    // The desktop is back.
+    EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
+                              [](const Picture& p) { return p.At(60, 300) == Pattern2(60, 300); }));
+}
+
+// The centre of the green check mark (Completion) on the toolbar's white band within
+// [left, right) of a picture; (-1, -1) when there is none.
+POINT FindCompletionButton(const Picture& p, int left, int right) {
+    auto white = [](std::uint32_t c) {
+        return ((c >> 16) & 0xFF) > 235 && ((c >> 8) & 0xFF) > 235 && (c & 0xFF) > 235;
+    };
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = 0; y < p.height; ++y) {
+        int whites = 0;
+        for (int x = left; x < right; ++x) whites += white(p.At(x, y));
+        if (whites * 2 < right - left) continue;  // not the toolbar's band
+        for (int x = left; x < right; ++x) {
+            const std::uint32_t c = p.At(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            if (g > 110 && g - r > 60 && g - b > 30) sumX += x, sumY += y, ++count;
+        }
+    }
+    if (count == 0) return POINT{-1, -1};
+    return POINT{int(sumX / count), int(sumY / count)};
+}
+
+TEST_F(WaylandProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    // Output 2's pixels (120, 100) to (520, 500), as above.
+    ASSERT_TRUE(m_pointer.Move(700, 50));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Move(900, 250));
+    ASSERT_TRUE(m_pointer.Release());
+    POINT button{-1, -1};
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
+        button = FindCompletionButton(p, 120, 521);
+        return button.x >= 0;
+    }));
+    // Output 2's pixels are half a logical unit each.
+    ASSERT_TRUE(m_pointer.Move(640 + button.x / 2, button.y / 2));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+
+    // Pasted after the program has ended: the selection's frozen pixels, exactly.
+    const std::string png = m_sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
+    ASSERT_EQ(status, 0);
+    CImage image;
+    ASSERT_TRUE(DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
+    ASSERT_EQ(image.GetWidth(), 401);
+    ASSERT_EQ(image.GetHeight(), 401);
+    int differing = 0;
+    for (int y = 0; y < 401; ++y)
+        for (int x = 0; x < 401; ++x) {
+            const BYTE* bgr = image.GetPixelAddress(x, y);  // B, G, R (and A)
+            const std::uint32_t rgb = 0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
+                                      (std::uint32_t(bgr[1]) << 8) | bgr[0];
+            differing += rgb != Pattern2(120 + x, 100 + y);
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(WaylandProgramTest, ASecondStartAsksTheRunningOneAndEnds) {
+    CChild first = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(m_pointer.Mark());  // under the first overlay, so not on screen
+    CChild second = StartProgram();
+    int status = -1;
+    ASSERT_TRUE(second.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+    // The first one's new overlay froze the screen as it is now.
+    EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
+        return p.At(320, 320) == CTestPointer::kMarkColour && p.At(1, 1) != Pattern1(1, 1);
+    }));
+    EXPECT_FALSE(first.WaitExit(0));
+    // The lock and the socket a second start finds, named after the Wayland display.
+    const std::string display = fs::path(m_sway.DisplayPath()).filename();
+    EXPECT_TRUE(fs::exists(m_home + "/run/tesselshot-" + display + ".sock"));
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(first.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(WaylandProgramTest, WithoutACompositorItSaysSoAndFails) {
+    int status = 0;
+    const std::string err = m_home + "/stderr";
+    CChild program = m_sway.Start({"sh", "-c", "exec \"$0\" userID=1 2>\"$1\"", TESSELSHOT_BINARY, err},
+                                  {{"DISPLAY", ""},
+                                   {"WAYLAND_DISPLAY", m_home + "/no-such-socket"},
+                                   {"XDG_RUNTIME_DIR", m_home + "/run"},
+                                   {"XDG_CONFIG_HOME", m_home + "/config"}});
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_NE(status, 0);
+    std::string text;
+    if (FILE* f = std::fopen(err.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, f)) text += buffer;
+        std::fclose(f);
+    }
+    EXPECT_NE(text.find("Wayland"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace tests::wayland

@@ -1,0 +1,98 @@
+// The frozen picture on a headless sway with two outputs of scales 1 and 2: each output's
+// copy has exactly the pixels grim reads, and the virtual screen places them.
+#include "platform/wayland/WlScreenGrab.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/platform/wayland/HeadlessSway.h"
+#include "tests/platform/wayland/PatternPixel.h"
+
+namespace platform::wayland {
+namespace {
+
+using tests::wayland::CHeadlessSway;
+using tests::wayland::CTestPointer;
+using tests::wayland::Picture;
+
+std::uint32_t PixelAt(const CDib& dib, int x, int y) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, dib.Row(y) + x * 4, 4);
+    return pixel;
+}
+
+// Counts the pixels that differ and reports the first.
+void ExpectSamePixels(const CDib& dib, const Picture& picture) {
+    ASSERT_EQ(dib.Width(), picture.width);
+    ASSERT_EQ(dib.Height(), picture.height);
+    int differing = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (PixelAt(dib, x, y) != picture.At(x, y) && differing++ == 0)
+                ADD_FAILURE() << "first difference at " << x << "," << y << ": " << std::hex
+                              << PixelAt(dib, x, y) << " against grim's " << picture.At(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+class WlScreenGrabTest : public ::testing::Test {
+protected:
+    CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}}};
+};
+
+TEST_F(WlScreenGrabTest, EveryOutputInItsOwnPixelsAsGrimSeesIt) {
+    ASSERT_TRUE(m_sway.Started()) << m_sway.Error();
+    CTestPointer pointer(m_sway, /*pattern=*/true);
+    ASSERT_TRUE(pointer.Ready());
+    // The pointer over the first output: the copy leaves the cursor out.
+    ASSERT_TRUE(pointer.Move(300, 200));
+
+    auto connection = CWlConnection::Connect(m_sway.DisplayPath().c_str());
+    ASSERT_TRUE(connection);
+    EXPECT_TRUE(connection->HasCaptureProtocols()) << connection->MissingProtocols();
+    const auto outputs = connection->Outputs();
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs[0]->name, "HEADLESS-1");
+    EXPECT_EQ(outputs[0]->scale, 1);
+    EXPECT_EQ(outputs[1]->name, "HEADLESS-2");
+    EXPECT_EQ(outputs[1]->scale, 2);
+    EXPECT_EQ(outputs[1]->logicalX, 640);
+    EXPECT_EQ(outputs[1]->logicalWidth, 400);
+    EXPECT_EQ(outputs[1]->logicalHeight, 300);
+
+    const auto pictures = GrabOutputs(*connection, outputs);
+    ASSERT_EQ(pictures.size(), 2u);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(outputs[i]->name);
+        ASSERT_TRUE(pictures[i].pixels);
+        // The test pattern is on screen, in the output's own pixels.
+        EXPECT_EQ(PixelAt(*pictures[i].pixels, 123, 45),
+                  tests::wayland::PatternPixel(int(i), 123, 45));
+        ExpectSamePixels(*pictures[i].pixels, m_sway.Grim(outputs[i]->name));
+    }
+    EXPECT_EQ(pictures[1].pixels->Width(), 800);
+    EXPECT_EQ(pictures[1].pixels->Height(), 600);
+
+    // The virtual screen counts in the scale-2 output's pixels: that output is copied one
+    // to one, the scale-1 output is doubled.
+    const VirtualScreen screen = BuildVirtualScreen(OutputGeometries(outputs));
+    auto composed = ComposeVirtualScreen(screen, pictures);
+    ASSERT_TRUE(composed);
+    ASSERT_EQ(composed->Width(), 2080);
+    ASSERT_EQ(composed->Height(), 960);
+    const CDib& first = *pictures[0].pixels;
+    const CDib& second = *pictures[1].pixels;
+    int differing = 0;
+    for (int y = 0; y < 960; ++y) {
+        for (int x = 0; x < 2080; ++x) {
+            std::uint32_t expected = 0xFF000000u;  // no output there
+            if (x < 1280) expected = PixelAt(first, x / 2, y / 2);
+            else if (y < 600) expected = PixelAt(second, x - 1280, y);
+            differing += PixelAt(*composed, x, y) != expected;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+}  // namespace platform::wayland
