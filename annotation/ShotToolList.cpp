@@ -111,8 +111,7 @@ void CShotToolList::FinishTool(int x, int y) {
     if (m_pCurrent->m_nKind == TOOL_ARROW || m_pCurrent->NeedsRender()) m_pCurrent->Render(false);
     auto tool = std::move(m_pCurrent);
     if (tool->IsEmpty()) return;
-    m_tools.push_back(std::move(tool));
-    m_bModified = true;
+    File(std::move(tool));
 }
 
 void CShotToolList::Paint(CImage* dc) {
@@ -128,8 +127,26 @@ void CShotToolList::Paint(CImage* dc) {
 
 bool CShotToolList::Undo() {
     if (m_tools.empty()) return false;
+    m_undone.push_back(std::move(m_tools.back()));
     m_tools.pop_back();
     return true;
+}
+
+bool CShotToolList::Redo(const RECT& clip) {
+    if (m_undone.empty()) return false;
+    if (m_undone.back()->m_rcClip != clip) {
+        m_undone.clear();
+        return false;
+    }
+    m_tools.push_back(std::move(m_undone.back()));
+    m_undone.pop_back();
+    return true;
+}
+
+void CShotToolList::File(std::unique_ptr<CShotTool_Basic> tool) {
+    m_tools.push_back(std::move(tool));
+    m_undone.clear();
+    m_bModified = true;
 }
 
 void CShotToolList::CreateTextEdit(CEditParent* parent) {
@@ -156,8 +173,7 @@ void CShotToolList::CommitText() {
     }
     auto tool = std::move(m_pCurrent);
     if (tool->IsEmpty()) return;
-    m_tools.push_back(std::move(tool));
-    m_bModified = true;
+    File(std::move(tool));
 }
 
 CShotTool_AddText* CShotToolList::CurrentText() const {

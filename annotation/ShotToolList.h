@@ -4,7 +4,7 @@
 //   mouse move                    DragTo
 //   button up                     FinishTool (final render, then filed or discarded)
 //   paint                         Paint
-//   undo                          Undo
+//   undo, redo                    Undo, Redo
 // and ComposeFinishedPicture (FinishedPicture.h) makes the picture copied or saved. The text tool
 // is begun the same way, then gets its font height (CurrentText), its edit box
 // (CreateTextEdit) and is filed by CommitText at the next click.
@@ -58,13 +58,22 @@ public:
     void FinishTool(int x, int y);
     // Every filed annotation, then the one being drawn, into dc in overlay coordinates.
     void Paint(CImage* dc);
-    // Removes the newest filed annotation; false when there is none.
+    // Removes the newest filed annotation, kept for Redo; false when there is none.
     bool Undo();
+    // Files again, as it was, the annotation the last Undo removed; false when there is
+    // none. Filing a new annotation forgets what was undone, and so does a selection that
+    // moved since (clip is the selection now: an annotation stays where it was drawn).
+    bool Redo(const RECT& clip);
 
     std::vector<std::unique_ptr<CShotTool_Basic>> m_tools;  // filed, oldest first
     std::unique_ptr<CShotTool_Basic> m_pCurrent;            // being drawn
+    std::vector<std::unique_ptr<CShotTool_Basic>> m_undone;  // for Redo, newest last
     int m_nKind = TOOL_NONE;
     bool m_bModified = false;  // an annotation has been filed since the overlay opened
     CRoScreenshotDlg* m_pOwner;
     double m_dDpiScale = 1.0;  // the display scale; widths and snapping grow with it
+
+private:
+    // A new annotation joins the list; what was undone can no longer come back.
+    void File(std::unique_ptr<CShotTool_Basic> tool);
 };

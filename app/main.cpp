@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/InfoOptions.h"
 #include "app/TesselApp.h"
 #include "platform/Clipboard.h"
 #include "platform/StartupTrace.h"
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     // clipboard after it has ended.
     if (argc == 2 && std::strcmp(argv[1], platform::kClipboardHelperArgument) == 0)
         return platform::RunClipboardHelper();
+    const std::vector<std::string> args(argv, argv + argc);
+    if (PrintInfoOption(args, stdout)) return 0;
     CTesselApp app;
-    return app.InitInstance(std::vector<std::string>(argv, argv + argc));
+    return app.InitInstance(args);
 }

@@ -115,6 +115,11 @@ protected:
     void BeginToolAt(POINT p);
     // Runs the command of a toolbar button released over itself.
     void RunToolbarCommand(int command);
+    void UndoAnnotation();
+    void RedoAnnotation();
+    // Control with C (Completion), S (Save), Z (Undo; with Shift, Redo) or Y (Redo) in
+    // SEL_FIXED, unless text is being typed. Whether the key was one of them.
+    bool RunShortcut(UINT virtualKey);
     // The toolbar with the chosen kind's open panel and the tooltip shown.
     RECT ToolbarExtent() const;
 

@@ -1,6 +1,7 @@
 // The overlay's mouse and key handlers. They change members and flags only; the redraw
 // tick (RoScreenshotCompose.cpp) turns the changes into pixels.
 #include "capture/RoScreenshotDlg.h"
+#include "capture/ToolbarCommands.h"
 #include "platform/KeyState.h"
 
 using platform::CursorId;
@@ -127,7 +128,33 @@ void CRoScreenshotDlg::OnMouseLeave() {
     m_nHoverId = kHoverNone;
 }
 
+bool CRoScreenshotDlg::RunShortcut(UINT virtualKey) {
+    // While text is typed these keys are the edit box's (copy, undo ... of the text).
+    if (m_nState != SEL_FIXED || m_textEntry.IsTyping() || platform::GetKeyState(VK_CONTROL) >= 0)
+        return false;
+    switch (virtualKey) {
+        case 'C':
+            RunToolbarCommand(CMD_COMPLETION);
+            return true;
+        case 'S':
+            RunToolbarCommand(CMD_SAVE);
+            return true;
+        case 'Z':
+            if (platform::GetKeyState(VK_SHIFT) < 0)
+                RedoAnnotation();
+            else
+                RunToolbarCommand(CMD_UNDO);
+            return true;
+        case 'Y':
+            RedoAnnotation();
+            return true;
+        default:
+            return false;
+    }
+}
+
 void CRoScreenshotDlg::OnKeyDown(UINT virtualKey) {
+    if (RunShortcut(virtualKey)) return;
     const bool text = m_toolList.m_nKind == TOOL_TEXT;
     switch (virtualKey) {
         case VK_ESCAPE:

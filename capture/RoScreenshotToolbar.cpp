@@ -20,6 +20,8 @@
 //   ToolbarRelease        left button up: true when a pressed button's command ran
 //   PanelRelease          then the open panel: true when it used the release
 //   BeginToolAt           left button down inside the selection with a kind chosen
+//   UndoAnnotation        the undo button and Control+Z
+//   RedoAnnotation        Control+Y and Control+Shift+Z
 #include "capture/LiveToolDamage.h"
 #include "capture/RoScreenshotDlg.h"
 #include "capture/ToolPanels.h"
@@ -121,11 +123,7 @@ void CRoScreenshotDlg::RunToolbarCommand(int command) {
             StartRecognition(7);
             break;
         case CMD_UNDO:
-            // Only where the annotation lay is repainted.
-            if (!m_toolList.m_tools.empty()) {
-                const RECT area = LayerArea(*m_toolList.m_tools.back());
-                if (m_toolList.Undo() && !IsRectEmpty(area)) m_commandDamage.push_back(area);
-            }
+            UndoAnnotation();
             break;
         default: {
             const int kind = ToolKindOfCommand(command);
@@ -133,6 +131,19 @@ void CRoScreenshotDlg::RunToolbarCommand(int command) {
             break;
         }
     }
+}
+
+// Only where the annotation lies is repainted.
+void CRoScreenshotDlg::UndoAnnotation() {
+    if (m_toolList.m_tools.empty()) return;
+    const RECT area = LayerArea(*m_toolList.m_tools.back());
+    if (m_toolList.Undo() && !IsRectEmpty(area)) m_commandDamage.push_back(area);
+}
+
+void CRoScreenshotDlg::RedoAnnotation() {
+    if (!m_toolList.Redo(m_rcSel)) return;
+    const RECT area = LayerArea(*m_toolList.m_tools.back());
+    if (!IsRectEmpty(area)) m_commandDamage.push_back(area);
 }
 
 void CRoScreenshotDlg::BeginToolAt(POINT p) {

@@ -15,6 +15,7 @@ struct ButtonEntry {
     const wchar_t* tooltip;
     unsigned smallId;
     unsigned largeId;
+    const wchar_t* shortcut = nullptr;  // the key that runs the command too, named in the tooltip
 };
 
 const ButtonEntry kButtons[TOOLBAR_BUTTON_COUNT] = {
@@ -24,13 +25,13 @@ const ButtonEntry kButtons[TOOLBAR_BUTTON_COUNT] = {
     {CMD_LINE, L"Draw a straight line", 389, 789},
     {CMD_CURVE, L"Makecurve", 393, 793},
     {CMD_TEXT, L"Add text", 394, 794},
-    {CMD_UNDO, L"Undo the last drawing", 391, 791},
+    {CMD_UNDO, L"Undo the last drawing", 391, 791, L"Ctrl+Z"},
     {CMD_RECOGNITION, L"Print recognition", 395, 795},
     {CMD_TRANSLATION, L"Translation", 397, 797},
     {CMD_PREVIEW, L"Screenshot preview", 392, 792},
-    {CMD_SAVE, L"Save", 385, 785},
-    {CMD_EXIT, L"Exit", 380, 780},
-    {CMD_COMPLETION, L"Completion", 384, 784},
+    {CMD_SAVE, L"Save", 385, 785, L"Ctrl+S"},
+    {CMD_EXIT, L"Exit", 380, 780, L"Esc"},
+    {CMD_COMPLETION, L"Completion", 384, 784, L"Ctrl+C"},
 };
 
 // Button indexes in the order the overlay tests them: Completion, Exit, Save, Screenshot
@@ -83,7 +84,9 @@ void ShotToolbar::Init(platform::CWnd* owner) {
         ToolTipLabel& tip = m_tips[std::size_t(TipIndex(k))];
         tip.fontFace = UiFontFace;
         tip.fontHeight = UiFont2.GetHeight();
-        tip.SetText(owner, kButtons[k].tooltip);
+        std::wstring text = kButtons[k].tooltip;
+        if (kButtons[k].shortcut) text = text + L" (" + kButtons[k].shortcut + L")";
+        tip.SetText(owner, text);
     }
     CreateSolid(m_imgToolbarBack, 1, ScaleKeepParity(45, scale), 0x00FFFFFF, 255);
 }

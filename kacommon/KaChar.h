@@ -48,7 +48,8 @@ std::string UnicodeChar_2_Urlcode(const std::string& gbk);
 // A backslash before every apostrophe; nothing else changes (it's -> it\'s).
 std::wstring AddCharProcess(const std::wstring& text);
 
-// Puts text on the desktop clipboard; an empty text leaves an empty clipboard text. The
+// Puts text on the desktop clipboard, its line ends as the desktop's programs expect them
+// (LF; CR LF and CR become LF); an empty text leaves an empty clipboard text. The
 // process itself owns the clipboard on this platform, so owner is not needed. False when
 // the clipboard could not be taken.
 bool KaCopyToClipboard(platform::WindowHandle owner, const std::wstring& text);

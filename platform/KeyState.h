@@ -11,7 +11,8 @@ namespace platform {
 // GetKeyState: the high bit (the value is negative) while the key of this virtual-key
 // code is down, on the real keyboard whichever window has the focus; 0 while it is up.
 // The low, toggle bit is not reported. Also answers for the mouse buttons
-// (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON).
+// (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON). Called from OnKeyDown, it reports Shift, Control
+// and Alt as they were when that key went down.
 std::int16_t GetKeyState(UINT virtualKey);
 
 }  // namespace platform

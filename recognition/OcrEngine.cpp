@@ -15,13 +15,17 @@ namespace {
 std::mutex g_engineMutex;
 OcrEngineWork g_pEngine = nullptr;
 
-// The module beside the running program: never a path from the environment or the
-// working directory, so nothing outside can choose what gets loaded.
+// The module beside the running program (as built), else in the library folder it was
+// installed to, found from the program's own place: never a path from the environment or
+// the working directory, so nothing outside can choose what gets loaded.
 std::filesystem::path ModulePath() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};
-    return program.parent_path() / g_szOcrEngineModule;
+    const std::filesystem::path beside = program.parent_path() / g_szOcrEngineModule;
+    if (std::filesystem::exists(beside, error)) return beside;
+    return (program.parent_path() / TESSEL_MODULE_DIR_FROM_PROGRAM / g_szOcrEngineModule)
+        .lexically_normal();
 }
 
 }  // namespace

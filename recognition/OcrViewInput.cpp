@@ -67,6 +67,12 @@ void COcrViewDlg::OnRButtonUp(UINT, POINT pt) {
 
 void COcrViewDlg::OnKeyDown(UINT virtualKey) {
     if (virtualKey == VK_ESCAPE || virtualKey == VK_RETURN || virtualKey == VK_TAB) CloseWindow();
+    // Control+C copies on the key press too, so that a tap shorter than the poll's period
+    // is not lost; the poll and this share the once-per-press flag.
+    if (virtualKey == 'C' && platform::GetKeyState(VK_CONTROL) < 0 && !IsRecognising()) {
+        if (m_bCopyKeyUp) CopySelected();
+        m_bCopyKeyUp = false;
+    }
 }
 
 void COcrViewDlg::PollCopyKey() {

@@ -181,7 +181,37 @@ void RoMenuDlg::OnMouseLeave() {
 }
 
 void RoMenuDlg::OnLButtonUp(UINT, POINT pt) {
-    const int index = ItemAt(pt);
+    Choose(ItemAt(pt));
+}
+
+void RoMenuDlg::OnKeyDown(UINT virtualKey) {
+    switch (virtualKey) {
+        case VK_ESCAPE:
+            Close();  // the owner gets the focus back
+            break;
+        case VK_UP:
+        case VK_DOWN:
+            MoveHotItem(virtualKey == VK_DOWN ? 1 : -1);
+            Refresh();
+            break;
+        case VK_RETURN:
+            if (m_nHotItem != kNoItem) Choose(m_nHotItem);
+            break;
+        default:
+            break;
+    }
+}
+
+void RoMenuDlg::MoveHotItem(int step) {
+    const int count = int(m_items.size());
+    if (count == 0) return;
+    if (m_nHotItem == kNoItem)
+        m_nHotItem = step > 0 ? 0 : count - 1;
+    else
+        m_nHotItem = (m_nHotItem + step + count) % count;
+}
+
+void RoMenuDlg::Choose(int index) {
     if (index == kNoItem) {
         if (IsWindowVisible()) Close();
         BringOwnerToFront();

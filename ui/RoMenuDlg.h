@@ -2,7 +2,9 @@
 // row per command (icon and text), the row under the pointer highlighted. It opens at the
 // pointer (Popup), is active while open, and closes when a command is chosen, when the
 // user clicks outside it, when it loses activation (unless a command that runs before the
-// menu closes is still running), and when the pointer leaves it. Owners hold it by value.
+// menu closes is still running), when the pointer leaves it and on Escape. Up and Down
+// move the highlight (round the ends), Enter chooses the highlighted row. Owners hold it
+// by value.
 //
 //     m_menu.Init(this, &OnMenuCommand, width, 4, ScaleByDpi(36));
 //     m_menu.AddItem(0, icon, L"Copy", false);
@@ -74,6 +76,7 @@ public:
     void OnMouseMove(UINT flags, POINT pt) override;
     void OnMouseLeave() override;
     void OnLButtonUp(UINT flags, POINT pt) override;
+    void OnKeyDown(UINT virtualKey) override;
     void OnActivate(bool active) override;
     void OnTimer(std::uintptr_t id) override;
 
@@ -97,6 +100,9 @@ private:
     bool OnInitDialog();
     void Render();
     int ItemAt(POINT pt) const;
+    // Runs row index's command and closes, or only closes for kNoItem.
+    void Choose(int index);
+    void MoveHotItem(int step);
     void BringOwnerToFront();
     void ReleaseOpenPictures();
 };

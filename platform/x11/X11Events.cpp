@@ -72,6 +72,32 @@ void OnButtonRelease(CWnd& window, const XButtonEvent& e) {
     if (e.button == Button3) window.OnRButtonUp(flags, pt);
 }
 
+int g_nKeyEventModifiers = -1;
+
+// While a key press is handled, GetKeyState answers for the modifiers as they were when
+// the key went down, as Windows answers for the message being handled: a quick tap of
+// Control+C may be over before its handler asks.
+// The event's state is the one before the press: a modifier's own press counts too.
+class KeyEventScope {
+public:
+    KeyEventScope(unsigned state, UINT virtualKey) : m_nSaved(g_nKeyEventModifiers) {
+        state &= 0xFF;
+        switch (virtualKey) {
+            case VK_SHIFT: state |= ShiftMask; break;
+            case VK_CONTROL: state |= ControlMask; break;
+            case VK_MENU: state |= Mod1Mask; break;
+            default: break;
+        }
+        g_nKeyEventModifiers = int(state);
+    }
+    ~KeyEventScope() { g_nKeyEventModifiers = m_nSaved; }
+    KeyEventScope(const KeyEventScope&) = delete;
+    KeyEventScope& operator=(const KeyEventScope&) = delete;
+
+private:
+    int m_nSaved;
+};
+
 void OnKeyPress(CWnd& window, XKeyEvent& e) {
     WindowHandle hWnd = window.GetSafeHwnd();
     std::string buffer(64, '\0');
@@ -89,9 +115,10 @@ void OnKeyPress(CWnd& window, XKeyEvent& e) {
         length = XLookupString(&e, buffer.data(), int(buffer.size()), &sym, nullptr);
         status = length > 0 ? XLookupBoth : XLookupKeySym;
     }
-    if (status == XLookupKeySym || status == XLookupBoth) {
-        if (UINT vk = VirtualKeyFromKeysym(sym)) window.OnKeyDown(vk);
-    }
+    const UINT vk =
+        status == XLookupKeySym || status == XLookupBoth ? VirtualKeyFromKeysym(sym) : 0;
+    const KeyEventScope scope(e.state, vk);
+    if (vk) window.OnKeyDown(vk);
     // The key handler may have destroyed the window.
     if (!FromHandle(hWnd) || length <= 0 || (status != XLookupChars && status != XLookupBoth))
         return;
@@ -215,6 +242,10 @@ void Dispatch(CWnd& window, XEvent& ev) {
 }
 
 }  // namespace
+
+int KeyEventModifiers() {
+    return g_nKeyEventModifiers;
+}
 
 void AddEventFilter(std::function<bool(XEvent&)> filter) { Filters().push_back(std::move(filter)); }
 

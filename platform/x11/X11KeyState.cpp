@@ -1,10 +1,12 @@
 // Implements platform/KeyState.h with the server's key map (XQueryKeymap: one round trip)
-// and, for the mouse buttons, the pointer's button state.
+// and, for the mouse buttons, the pointer's button state; for the modifiers inside a key
+// press's handlers, that key press's own state.
 #include <X11/XKBlib.h>
 
 #include "platform/KeyState.h"
 #include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Events.h"
 #include "platform/x11/X11Keys.h"
 
 namespace platform {
@@ -32,6 +34,12 @@ std::int16_t X11Backend::GetKeyState(UINT virtualKey) {
     if (!Dpy() || virtualKey == 0) return 0;
     if (virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON || virtualKey == VK_MBUTTON)
         return ButtonState(virtualKey);
+    // Inside a key press's handlers, the modifiers of that key press.
+    if (const int modifiers = KeyEventModifiers(); modifiers >= 0) {
+        if (virtualKey == VK_SHIFT) return (modifiers & ShiftMask) ? kDown : 0;
+        if (virtualKey == VK_CONTROL) return (modifiers & ControlMask) ? kDown : 0;
+        if (virtualKey == VK_MENU) return (modifiers & Mod1Mask) ? kDown : 0;
+    }
     char keys[32];
     XQueryKeymap(Dpy(), keys);
     int minCode, maxCode;

@@ -3,6 +3,7 @@
 
 #include "annotation/FinishedPicture.h"
 #include "annotation/ShotToolList.h"
+#include "annotation/ShotTool_AddText.h"
 #include "annotation/ShotTool_Image.h"
 #include "tests/annotation/PixelTestUtil.h"
 
@@ -74,6 +75,78 @@ TEST(ShotToolList, UndoRemovesTheNewestFiledOnly) {
     ASSERT_EQ(list.m_tools.size(), 7u);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(list.m_tools[i]->m_ptStart, (POINT{i, i}));
     EXPECT_NE(list.m_pCurrent, nullptr);
+}
+
+// The picture a user would copy: the selection kSel of a grey screen with the list's
+// filed annotations.
+CImage Finished(const CShotToolList& list) {
+    const CImage screen = MakeImage(100, 100, Pixel{90, 90, 90, 255});
+    CImage out;
+    ComposeFinishedPicture(screen, kSel, list, out);
+    return out;
+}
+
+bool SamePixels(const CImage& a, const CImage& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (At(a, x, y) != At(b, x, y)) return false;
+    return true;
+}
+
+TEST(ShotToolList, RedoFilesAgainWhatUndoRemovedNewestFirst) {
+    CShotToolList list;
+    EXPECT_FALSE(list.Redo(kSel));
+    list.m_nKind = TOOL_ARROW;
+    Stroke(list, {10, 10}, {60, 40}, 2);
+    list.m_nKind = TOOL_CURVE;
+    Stroke(list, {20, 70}, {80, 20}, 1);
+    const CImage both = Finished(list);
+    const CShotTool_Basic* curve = list.m_tools[1].get();
+
+    ASSERT_TRUE(list.Undo());
+    const CImage arrowOnly = Finished(list);
+    ASSERT_FALSE(SamePixels(both, arrowOnly)) << "the curve shows";
+    ASSERT_TRUE(list.Undo());
+    EXPECT_FALSE(list.Undo());
+
+    EXPECT_TRUE(list.Redo(kSel));  // the arrow first: it was undone last
+    EXPECT_TRUE(SamePixels(Finished(list), arrowOnly));
+    EXPECT_TRUE(list.Redo(kSel));
+    EXPECT_EQ(list.m_tools[1].get(), curve) << "the same annotation, layer and all";
+    EXPECT_TRUE(SamePixels(Finished(list), both));
+    EXPECT_FALSE(list.Redo(kSel));
+}
+
+TEST(ShotToolList, ANewAnnotationOrAMovedSelectionForgetsWhatWasUndone) {
+    CShotToolList list;
+    list.m_nKind = TOOL_RECTANGLE;
+    Stroke(list, {10, 10}, {30, 30});
+    Stroke(list, {40, 40}, {60, 60});
+    list.Undo();
+    list.BeginTool(POINT{70, 70}, kSel, 0, 0);  // only being drawn: the redo is still there
+    EXPECT_TRUE(list.Redo(kSel));
+    list.FinishTool(90, 90);
+    ASSERT_EQ(list.m_tools.size(), 3u);
+    list.Undo();
+    Stroke(list, {5, 50}, {25, 70});  // filed: the undone one is gone
+    EXPECT_FALSE(list.Redo(kSel));
+    EXPECT_EQ(list.m_tools.size(), 3u);
+
+    // A text filed by CommitText counts as new too.
+    list.Undo();
+    list.m_nKind = TOOL_TEXT;
+    list.CreateTool(POINT{10, 80}, kSel);
+    list.CurrentText()->m_strText = L"A";
+    list.CommitText();
+    EXPECT_FALSE(list.Redo(kSel));
+
+    // Everything undone, and the selection moved meanwhile (the list was idle again).
+    while (list.Undo()) {
+    }
+    EXPECT_FALSE(list.Redo(RECT{1, 0, 100, 99}));
+    EXPECT_FALSE(list.Redo(kSel)) << "dropped, not kept for the old place";
+    EXPECT_TRUE(list.m_tools.empty());
 }
 
 TEST(ShotToolList, LineEndsSnapWithinFivePixels) {

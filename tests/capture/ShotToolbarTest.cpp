@@ -56,11 +56,15 @@ TEST_F(ShotToolbarTest, NarrowSelectionAtTheLeftEdgeGetsALeftAlignedToolbarAndTh
 
 TEST_F(ShotToolbarTest, TooltipsSwapExitAndCompletionButStayWithTheirButtons) {
     MakeToolbar(RECT{100, 200, 500, 400});
-    EXPECT_EQ(m_toolbar.m_tips[11].text, L"Completion");
-    EXPECT_EQ(m_toolbar.m_tips[12].text, L"Exit");
-    EXPECT_EQ(m_toolbar.TipOfButton(11).text, L"Exit");
-    EXPECT_EQ(m_toolbar.TipOfButton(12).text, L"Completion");
+    EXPECT_EQ(m_toolbar.m_tips[11].text, L"Completion (Ctrl+C)");
+    EXPECT_EQ(m_toolbar.m_tips[12].text, L"Exit (Esc)");
+    EXPECT_EQ(m_toolbar.TipOfButton(11).text, L"Exit (Esc)");
+    EXPECT_EQ(m_toolbar.TipOfButton(12).text, L"Completion (Ctrl+C)");
+    // The buttons with a key name it; the others have their text alone.
     EXPECT_EQ(m_toolbar.TipOfButton(0).text, L"Draw rectangle");
+    EXPECT_EQ(m_toolbar.TipOfButton(6).text, L"Undo the last drawing (Ctrl+Z)");
+    EXPECT_EQ(m_toolbar.TipOfButton(10).text, L"Save (Ctrl+S)");
+    EXPECT_EQ(m_toolbar.TipOfButton(9).text, L"Screenshot preview");
     // Centred under each button's centre, 23 pixels below it.
     for (int k = 0; k < TOOLBAR_BUTTON_COUNT; ++k) {
         const RECT& b = m_toolbar.m_buttons[std::size_t(k)].rect;

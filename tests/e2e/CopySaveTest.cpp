@@ -189,6 +189,17 @@ TEST_F(SaveFromOverlay, KeepsPngInEitherCaseAndAppendsItToAnyOtherSpelling) {
     }
 }
 
+TEST_F(SaveFromOverlay, ControlSSavesLikeTheSaveButton) {
+    Process run = StartAndSelect();
+    desktop.PressKeyWith("Control_L", "s");
+    TypeIntoDialog(desktop, desktop.TempDir() + "/by-key");
+    int code = -1;
+    ASSERT_TRUE(run.WaitExit(10000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Compare(Expected(screen, sel, false), ReadFile(desktop.TempDir() + "/by-key.png")),
+              "same");
+}
+
 TEST_F(SaveFromOverlay, CancellingReturnsToTheOverlayWhichStillEndsOnLosingActivation) {
     Window other = desktop.CreateManagedColourWindow(600, 450, 150, 100, 0x808000);
     Process run = StartAndSelect();

@@ -44,8 +44,11 @@ std::string ClipboardText(const TestDesktop& desktop) {
     return e2e::Paste(desktop, "UTF8_STRING");
 }
 
+// xclip takes the clipboard from its background process, after the command has returned:
+// wait until it holds it, or a copy made meanwhile would be overwritten.
 void SetClipboard(TestDesktop& desktop, const std::string& text) {
     ASSERT_EQ(desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, text), 0);
+    ASSERT_TRUE(desktop.WaitFor([&] { return ClipboardText(desktop) == text; }));
 }
 
 bool Bright(std::uint32_t rgb) {
@@ -135,17 +138,20 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     desktop.Click(kX + 260, kY + 65 + 22, 1);
     std::string copied;
     ASSERT_TRUE(desktop.WaitFor(
-        [&] { return (copied = ClipboardText(desktop)).find("\r\n") != std::string::npos; }));
-    const std::size_t crlf = copied.find("\r\n");
-    EXPECT_EQ(copied.substr(0, crlf), "Hello World from Lumora");
-    EXPECT_NE(copied.find("世界", crlf), std::string::npos) << copied;
+        [&] { return (copied = ClipboardText(desktop)).find('\n') != std::string::npos; }));
+    // Lines joined as the desktop's programs expect them: LF alone.
+    const std::size_t lf = copied.find('\n');
+    EXPECT_EQ(copied.substr(0, lf), "Hello World from Lumora");
+    EXPECT_EQ(copied.find('\r'), std::string::npos) << copied;
+    EXPECT_NE(copied.find("世界", lf), std::string::npos) << copied;
     EXPECT_EQ(copied.find("Copy these"), std::string::npos) << copied;
 
     // Control+C copies the selection again, once per press.
     SetClipboard(desktop, "elsewhere");
     Key(desktop, "Control_L", true);
     Key(desktop, "c", true);
-    EXPECT_TRUE(desktop.WaitFor([&] { return ClipboardText(desktop) == copied; }, 2000));
+    EXPECT_TRUE(desktop.WaitFor([&] { return ClipboardText(desktop) == copied; }, 2000))
+        << demo.Stderr();
     SetClipboard(desktop, "while held");
     Sleep(300);
     EXPECT_EQ(ClipboardText(desktop), "while held");
@@ -163,12 +169,14 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
                "https://www.bing.com/search?q=Hello%20World%20from%20Lumora&enc=utf-8\n";
     })) << ReadFile(desktop.TempDir() + "/opened");
 
-    // "Save" writes every line, UTF-8 with CR LF, as notes.txt.
+    // "Save" writes every line, UTF-8 with CR LF, as notes.txt: the copied lines, each
+    // ended by CR LF, then the third.
     const std::string saved = desktop.TempDir() + "/out/notes.txt";
     ChooseFromMenu(POINT{kX + 50, kY + kLineTop[2] + 10}, 3);
     ASSERT_TRUE(desktop.WaitFor([&] { return ReadFile(saved).size() > 0; }));
     const std::string text = ReadFile(saved);
-    EXPECT_EQ(text.substr(0, copied.size() + 2), copied + "\r\n");
+    const std::string copiedCrLf = copied.substr(0, lf) + "\r\n" + copied.substr(lf + 1) + "\r\n";
+    EXPECT_EQ(text.substr(0, copiedCrLf.size()), copiedCrLf);
     EXPECT_EQ(text.substr(text.size() - 18), "Copy these lines\r\n") << text;
 
     // Saving over it asks first; "确定" replaces it.
@@ -193,12 +201,72 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     Key(desktop, "c", false);
     Key(desktop, "Control_L", false);
     ASSERT_TRUE(
-        desktop.WaitFor([&] { return ClipboardText(desktop) == "Copy these lines"; }, 2000));
+        desktop.WaitFor([&] { return ClipboardText(desktop) == "Copy these lines"; }, 2000))
+        << ClipboardText(desktop) << demo.Stderr();
     desktop.PressKey("Escape");
     int exitCode = -1;
     ASSERT_TRUE(demo.WaitExit(5000, &exitCode)) << demo.Stderr();
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(ClipboardText(desktop), "Copy these lines");
+    e2e::EndProcess(e2e::ClipboardServer(desktop));
+}
+
+// The keyboard in the window and its menu: a tap of Control+C shorter than the window's
+// 30 ms poll still copies; Escape closes the open menu and gives the focus back to the
+// window; Down and Enter choose "Copy".
+TEST_F(OcrViewTest, ShortControlCTapAndTheMenuKeys) {
+    e2e::Process demo = desktop.StartCommand({kDemo, std::to_string(kX), std::to_string(kY)});
+    ASSERT_TRUE(desktop.WaitFor([&] { return LineInk(0) > 100 && StatusInk() < 50; }, 15000))
+        << demo.Stderr();
+    const Window window = desktop.WaitForClientTitled("Lumora – Screenshot Tool", 1000);
+    ASSERT_NE(window, None);
+    auto focused = [&] {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(desktop.Dpy(), &focus, &revert);
+        return focus;
+    };
+    auto menuShown = [&] {
+        const Window menu = desktop.FindClientTitled("菜单");
+        return menu != None && desktop.IsShown(menu);
+    };
+
+    // A click on the first line selects it and opens the menu, which takes the keyboard.
+    desktop.MovePointer(kX + 50, kY + kLineTop[0] + 10);
+    desktop.Click(kX + 50, kY + kLineTop[0] + 10, 1);
+    ASSERT_TRUE(desktop.WaitFor(menuShown, 3000));
+    ASSERT_TRUE(desktop.WaitFor([&] { return focused() == desktop.FindClientTitled("菜单"); }));
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(desktop.WaitFor([&] { return !menuShown(); }, 3000)) << "Escape closes the menu";
+    EXPECT_TRUE(desktop.WaitFor([&] { return focused() == window; }, 3000))
+        << "the window has the focus again";
+    EXPECT_TRUE(demo.Running()) << "the menu's Escape is not the window's";
+
+    // 10 ms between the key's press and its release, Control around them.
+    SetClipboard(desktop, "elsewhere");
+    Key(desktop, "Control_L", true);
+    Key(desktop, "c", true);
+    Sleep(10);
+    Key(desktop, "c", false);
+    Key(desktop, "Control_L", false);
+    EXPECT_TRUE(desktop.WaitFor(
+        [&] { return ClipboardText(desktop) == "Hello World from Lumora"; }, 3000))
+        << ClipboardText(desktop);
+
+    // The menu again (the pointer stays on it): Down highlights "Copy", Enter runs it.
+    SetClipboard(desktop, "elsewhere");
+    desktop.Click(kX + 50, kY + kLineTop[0] + 10, 1);
+    ASSERT_TRUE(desktop.WaitFor(menuShown, 3000));
+    ASSERT_TRUE(desktop.WaitFor([&] { return focused() == desktop.FindClientTitled("菜单"); }));
+    desktop.PressKey("Down");
+    desktop.PressKey("Return");
+    EXPECT_TRUE(desktop.WaitFor([&] { return !menuShown(); }, 3000));
+    EXPECT_TRUE(desktop.WaitFor(
+        [&] { return ClipboardText(desktop) == "Hello World from Lumora"; }, 3000))
+        << ClipboardText(desktop);
+    EXPECT_TRUE(demo.Running());
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(demo.WaitExit(5000)) << demo.Stderr();
     e2e::EndProcess(e2e::ClipboardServer(desktop));
 }
 
@@ -241,7 +309,7 @@ protected:
         desktop.Click(kX + 180, kY + 50 + 22, 1);
         std::string copied;
         desktop.WaitFor(
-            [&] { return (copied = ClipboardText(desktop)).find("\r\n") != std::string::npos; });
+            [&] { return (copied = ClipboardText(desktop)).find('\n') != std::string::npos; });
         return copied;
     }
 
@@ -251,7 +319,7 @@ protected:
 TEST_F(OcrViewOnlineTest, RecognitionShowsTheRepliedLines) {
     e2e::Process demo = desktop.StartCommand({kDemo, std::to_string(kX), std::to_string(kY)});
     ASSERT_TRUE(desktop.WaitFor([&] { return RepliedLinesShown(); }, 10000)) << demo.Stderr();
-    EXPECT_EQ(CopyBothLines(), "Hello \"world\" \\ 1/2\r\n你好世界");
+    EXPECT_EQ(CopyBothLines(), "Hello \"world\" \\ 1/2\n你好世界");
     desktop.PressKey("Escape");
     EXPECT_TRUE(demo.WaitExit(5000));
     e2e::EndProcess(e2e::ClipboardServer(desktop));
@@ -263,7 +331,7 @@ TEST_F(OcrViewOnlineTest, TranslationShowsTheTranslatedLines) {
     ASSERT_TRUE(desktop.WaitFor([&] { return RepliedLinesShown(); }, 10000)) << demo.Stderr();
     // Both went to English: half of the first line's characters are not letters, which the
     // direction rule counts as not English.
-    EXPECT_EQ(CopyBothLines(), "[en]Hello \"world\" \\ 1/2\r\n[en]你好世界");
+    EXPECT_EQ(CopyBothLines(), "[en]Hello \"world\" \\ 1/2\n[en]你好世界");
     desktop.PressKey("Escape");
     EXPECT_TRUE(demo.WaitExit(5000));
     e2e::EndProcess(e2e::ClipboardServer(desktop));
@@ -368,7 +436,7 @@ TEST_F(OcrViewOnlineTest, TranslationFromTheToolbar) {
     e2e::Process picture;
     e2e::Process run = SelectAndPress(desktop, 8, picture);
     ASSERT_TRUE(desktop.WaitFor([&] { return RepliedLinesShown(); }, 10000)) << run.Stderr();
-    EXPECT_EQ(CopyBothLines(), "[en]Hello \"world\" \\ 1/2\r\n[en]你好世界");
+    EXPECT_EQ(CopyBothLines(), "[en]Hello \"world\" \\ 1/2\n[en]你好世界");
     desktop.PressKey("Escape");
     EXPECT_TRUE(run.WaitExit(5000)) << run.Stderr();
     e2e::EndProcess(e2e::ClipboardServer(desktop));

@@ -162,16 +162,28 @@ TEST(TextTool, ControlVPastesAnotherProgramsTextWithItsLineBreaks) {
     TextSession s;
     ASSERT_NE(s.overlay, None);
     // Text of a Windows-style file, copied in another program.
-    ASSERT_EQ(s.desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, "粘贴\r\nok"), 0);
+    ASSERT_EQ(
+        s.desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, "粘贴\r\nok\rmore"), 0);
     s.SelectAndChooseText();
     s.desktop.Click(200, 200, 1);
     s.Pause();
     s.desktop.PressKeyWith("Control_L", "v");
     s.desktop.TypeText(U"!");
+    // While typing, Control+A and Control+C are the edit box's: the typed text is copied,
+    // with LF line ends, and the capture goes on; Control+S and Control+Z save or undo
+    // nothing of the overlay either.
+    s.desktop.PressKeyWith("Control_L", "a");
+    s.desktop.PressKeyWith("Control_L", "c");
+    EXPECT_TRUE(s.desktop.WaitFor(
+        [&] { return Paste(s.desktop, "UTF8_STRING") == "粘贴\nok\nmore!"; }, 3000))
+        << Paste(s.desktop, "UTF8_STRING");
+    s.desktop.PressKeyWith("Control_L", "s");
+    s.desktop.PressKeyWith("Control_L", "z");
     s.Pause();
+    EXPECT_TRUE(s.run.Running());
     s.desktop.Click(150, 450, 1);
     const int w = s.desktop.Width(), h = s.desktop.Height();
-    const std::vector<std::uint32_t> expected = Expected(w, h, L"粘贴\nok!");
+    const std::vector<std::uint32_t> expected = Expected(w, h, L"粘贴\nok\nmore!");
     std::vector<std::uint32_t> filed;
     std::string where;
     EXPECT_TRUE(s.desktop.WaitFor(

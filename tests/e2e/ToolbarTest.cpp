@@ -11,9 +11,14 @@
 #include <functional>
 #include <thread>
 
+#include "ClipboardProbe.h"
 #include "TestDesktop.h"
 #include "annotation/ShotToolList.h"
 #include "annotation/ShotTool_Image.h"
+#include "ui/PngDecode.h"
+
+// After gtest, which Xlib's None macro would break.
+#include <X11/extensions/XTest.h>
 
 namespace e2e {
 namespace {
@@ -225,6 +230,68 @@ TEST_F(ToolbarTest, AGarbageSettingsFileGivesTheDefaults) {
     EXPECT_TRUE(WaitForPixel(Swatch(2, 0).x, Swatch(2, 0).y, kChosenRing));
     EXPECT_EQ(PixelAt(Level(2, 0).x + 1, Level(2, 0).y), kLevelLit);
     EndWithEscape();
+}
+
+// Keys pressed in order and released in reverse at once, as a quick hand does: by the
+// time the program reads the last press, every key is up again.
+void Chord(TestDesktop& desktop, std::initializer_list<const char*> names) {
+    Display* dpy = desktop.Dpy();
+    std::vector<KeyCode> codes;
+    for (const char* name : names) codes.push_back(XKeysymToKeycode(dpy, XStringToKeysym(name)));
+    for (KeyCode code : codes) XTestFakeKeyEvent(dpy, code, True, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        XTestFakeKeyEvent(dpy, *code, False, 0);
+    XSync(dpy, False);
+}
+
+TEST_F(ToolbarTest, ControlZUndoesControlYAndControlShiftZRedoAndControlCCopies) {
+    desktop.CreateColourWindow(0, 0, 1280, 800, kBackground);
+    StartAndSelect();
+    Click(Button(2));  // the arrow, then the ellipse beside it
+    Drag({150, 150}, {450, 300});
+    ASSERT_EQ(CompareWithTool(TOOL_ARROW, 0, 0, {150, 150}, {450, 300}), "");
+    Click(Button(1));
+    Drag({470, 320}, {680, 480});
+    ASSERT_EQ(CompareWithTool(TOOL_ELLIPSE, 0, 0, {470, 320}, {680, 480}), "");
+    Click(Button(1));  // no tool chosen: the pointer over the toolbar stays still
+    const std::vector<std::uint32_t> both = desktop.GrabScreen();
+    auto shows = [&](const std::vector<std::uint32_t>& screen) {
+        return desktop.WaitFor([&] { return desktop.GrabScreen() == screen; });
+    };
+
+    Chord(desktop, {"Control_L", "z"});
+    EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() != both; }));
+    EXPECT_EQ(CompareWithTool(TOOL_ARROW, 0, 0, {150, 150}, {450, 300}), "");
+    const std::vector<std::uint32_t> arrowOnly = desktop.GrabScreen();
+    Chord(desktop, {"Control_L", "z"});
+    EXPECT_TRUE(ShowsBackground(RECT{140, 140, 690, 490})) << "both undone";
+    Chord(desktop, {"Control_L", "y"});
+    EXPECT_TRUE(shows(arrowOnly)) << "the arrow back";
+    Chord(desktop, {"Control_L", "Shift_L", "z"});
+    EXPECT_TRUE(shows(both)) << "the ellipse back, the same pixels as before the undo";
+    // The arrow keys do nothing; Control+C then copies what is shown and ends.
+    desktop.PressKey("Left");
+    desktop.PressKey("Down");
+    Chord(desktop, {"Control_L", "c"});
+    int code = -1;
+    ASSERT_TRUE(run.WaitExit(5000, &code));
+    EXPECT_EQ(code, 0);
+
+    const std::string png = Paste(desktop, "image/png");
+    CImage pasted;
+    ASSERT_TRUE(DecodePng({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, pasted));
+    ASSERT_EQ(pasted.GetWidth(), int(kSel.right - kSel.left + 1));
+    ASSERT_EQ(pasted.GetHeight(), int(kSel.bottom - kSel.top + 1));
+    // Inside the grips and border lines, the screen as it showed both annotations.
+    int differing = 0;
+    for (int y = 3; y < pasted.GetHeight() - 3; ++y)
+        for (int x = 3; x < pasted.GetWidth() - 3; ++x) {
+            const BYTE* p = pasted.GetPixelAddress(x, y);
+            const std::uint32_t rgb = std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+            differing += rgb != both[std::size_t(kSel.top + y) * desktop.Width() + kSel.left + x];
+        }
+    EXPECT_EQ(differing, 0);
+    EndProcess(ClipboardServer(desktop));
 }
 
 }  // namespace

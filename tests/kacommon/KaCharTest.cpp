@@ -79,4 +79,20 @@ TEST(KaChar, CopyToClipboard) {
     EXPECT_EQ(platform::GetClipboardText(), std::optional<std::string>(""));
 }
 
+TEST(KaChar, CopiedLinesEndWithLineFeeds) {
+    struct Case {
+        const wchar_t* copied;
+        const char* pasted;
+    } cases[] = {
+        {L"A\r\nB\r\nC", "A\nB\nC"},
+        {L"A\rB\n\nC\r\n", "A\nB\n\nC\n"},
+        {L"\r\r\n\n", "\n\n\n"},
+        {L"中\r\n文", "\xE4\xB8\xAD\n\xE6\x96\x87"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(KaCopyToClipboard(0, c.copied));
+        EXPECT_EQ(platform::GetClipboardText(), std::optional<std::string>(c.pasted));
+    }
+}
+
 }  // namespace

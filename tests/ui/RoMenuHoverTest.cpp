@@ -74,6 +74,24 @@ TEST_F(MenuRows, ReleasingOverARowRunsItsCommandOnceAndOverTheMarginNone) {
     EXPECT_FALSE(menu.m_bBusy);
 }
 
+TEST_F(MenuRows, UpAndDownMoveTheHighlightRoundTheEndsAndEnterChoosesIt) {
+    menu.OnKeyDown(VK_RETURN);  // nothing highlighted: nothing chosen
+    menu.OnKeyDown(VK_UP);
+    EXPECT_EQ(menu.m_nHotItem, 3);  // from none, Up starts at the last row
+    EXPECT_TRUE(menu.m_items[3].hot) << "drawn at once, not at the next tick";
+    menu.OnKeyDown(VK_DOWN);
+    EXPECT_EQ(menu.m_nHotItem, 0);
+    menu.OnKeyDown(VK_DOWN);
+    menu.OnKeyDown(VK_RETURN);
+    menu.OnMouseMove(0, POINT{50, 130});  // the pointer takes the highlight over
+    menu.OnKeyDown(VK_UP);
+    EXPECT_EQ(menu.m_nHotItem, 2);
+    menu.OnKeyDown(VK_RETURN);
+    menu.OnKeyDown('A');
+    menu.OnKeyDown(VK_ESCAPE);
+    EXPECT_EQ(g_chosen, (std::vector<int>{1, 2}));
+}
+
 TEST_F(MenuRows, ACopiedRowHasItsOwnIcon) {
     CImage icon;
     icon.Create(4, 4, 32, CImage::createAlphaChannel);
