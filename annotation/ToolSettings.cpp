@@ -1,6 +1,6 @@
 #include "annotation/ToolSettings.h"
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "kacommon/ConfigDirectory.h"
@@ -30,10 +30,9 @@ void ToolSettings::Save() const {
     if (m_values.empty() || m_strPath.empty()) return;
     std::vector<std::string> lines;
     lines.reserve(m_values.size());
-    for (const auto& [strKey, nValue] : m_values) {
-        char szLine[256];
-        std::snprintf(szLine, sizeof szLine, "%s=%d", strKey.c_str(), nValue);
-        lines.emplace_back(szLine);
-    }
+    // Whole lines, however long a key read from the file is: a line cut before its "="
+    // would run into the next one when read back.
+    for (const auto& [strKey, nValue] : m_values)
+        lines.push_back(strKey + "=" + std::to_string(nValue));
     KaDecrypt::Vector_2_EncryptFile(lines, m_strKey.c_str(), m_strPath.c_str());
 }

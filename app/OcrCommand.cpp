@@ -2,19 +2,19 @@
 // file, online or offline by the same settings as the program (services.ini, TESSEL_*
 // variables, the proxy file). Prints one line per recognised line, tab-separated: left,
 // top, right, bottom (picture pixels, right and bottom excluded), text (UTF-8). A failed
-// recognition prints its status text on stderr and exits with status 1.
+// recognition prints its status text on stderr and exits with status 1, and so does a
+// path that is not a PNG picture of 20 to 4096 pixels each way in a regular file
+// (OcrPicture.h).
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/OcrPicture.h"
 #include "kacommon/ConfigDirectory.h"
 #include "platform/WideUtf8.h"
 #include "recognition/OcrWork.h"
 #include "recognition/ProxySettings.h"
-#include "ui/PngDecode.h"
 
 namespace {
 
@@ -36,19 +36,6 @@ public:
     std::wstring m_strStatus;
 };
 
-// A picture with transparency is read as it would look on a white page.
-void FlattenOnWhite(CImage& image) {
-    if (image.GetBPP() != 32) return;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        BYTE* p = image.GetPixelAddress(0, y);
-        for (int x = 0; x < image.GetWidth(); ++x, p += 4) {
-            const int a = p[3];
-            for (int c = 0; c < 3; ++c) p[c] = BYTE((p[c] * a + 255 * (255 - a)) / 255);
-            p[3] = 255;
-        }
-    }
-}
-
 int Usage() {
     std::fprintf(stderr, "usage: tesselshot-ocr PICTURE.png [--translate]\n");
     return 2;
@@ -69,16 +56,15 @@ int main(int argc, char** argv) {
     }
     if (!pszPicture) return Usage();
 
-    std::ifstream in(pszPicture, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    std::string strError;
     OcrJob job;
-    if (bytes.empty() || !DecodePng(bytes, job.image)) {
-        std::fprintf(stderr, "tesselshot-ocr: %s is not a PNG picture that can be read\n",
-                     pszPicture);
+    if (!ReadOcrPictureFile(pszPicture, bytes, strError) ||
+        !DecodeOcrPicture(bytes, job.image, strError)) {
+        std::fprintf(stderr, "tesselshot-ocr: %s: %s\n", pszPicture, strError.c_str());
         return 1;
     }
-    FlattenOnWhite(job.image);
+    bytes = {};
     job.nMode = bTranslate ? g_nOcrModeTranslate : g_nOcrModeRecognise;
     job.settings = LoadServiceSettings();
 

@@ -6,6 +6,7 @@
 #include "app/TesselApp.h"
 #include "platform/Clipboard.h"
 #include "platform/StartupTrace.h"
+#include "recognition/OcrWorker.h"
 
 int main(int argc, char** argv) {
     platform::TraceStartup("main");
@@ -16,5 +17,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
     if (PrintInfoOption(args, stdout)) return 0;
     CTesselApp app;
-    return app.InitInstance(args);
+    const int nStatus = app.InitInstance(args);
+    // A recognition stopped when its window closed may still be winding down.
+    COcrWorker::WaitForWorkerThreads();
+    return nStatus;
 }

@@ -22,11 +22,12 @@ namespace {
 
 constexpr wchar_t kCopiedText[] = L"Picture copy successful";
 constexpr wchar_t kSaveFailedText[] = L"The picture could not be saved: ";
+constexpr wchar_t kCopyFailedText[] = L"The picture could not be copied: ";
 
 // The folder of the last picture saved from an overlay, for the next save dialog.
 std::wstring s_strLastSaveDir;
 // The toast reads its text after this handler has returned, so the text lives here.
-std::wstring s_strSaveFailure;
+std::wstring s_strFailure;
 
 }  // namespace
 
@@ -53,10 +54,19 @@ void CRoScreenshotDlg::CopyAndFinish() {
     CImage picture;
     ExtractSelection(picture);
     // The clipboard takes the picture as a PNG file: what other programs paste on this
-    // desktop. As with the system clipboard, a failure is not reported.
+    // desktop.
     std::vector<std::uint8_t> png;
-    if (!picture.IsNull() && EncodePng(picture, png))
-        platform::SetClipboardImagePng(std::move(png));
+    const char* failure = picture.IsNull()           ? "the picture could not be made"
+                          : !EncodePng(picture, png) ? "the picture could not be encoded"
+                          : !platform::SetClipboardImagePng(std::move(png))
+                              ? "the clipboard could not be taken"
+                              : nullptr;
+    if (failure) {
+        // Nothing was copied: the capture stays, with the reason above it until read.
+        s_strFailure = kCopyFailedText + platform::Utf8ToWide(failure);
+        KaUI::Warning(s_strFailure.c_str(), KATRAY_NOTICE);
+        return;
+    }
     EndCapture(true);
     KaUI::Warning(kCopiedText, KATRAY_NOTE);
 }
@@ -70,7 +80,7 @@ void CRoScreenshotDlg::SaveSelection() {
     platform::StepBackOverlay(*this);
     std::wstring path;
     bool ended = false;
-    const bool chosen = AskPngSavePath(name, s_strLastSaveDir, path, &ended);
+    const bool chosen = AskPngSavePath(name, s_strLastSaveDir, path, &ended, this);
     // The program is ending or a new capture replaces this one: the overlay stays behind,
     // suspended, until the host destroys it.
     if (ended) return;
@@ -87,13 +97,13 @@ void CRoScreenshotDlg::SaveSelection() {
             return;
         }
         // Nothing was written (an old file of that name is untouched): the user keeps the
-        // capture and can save it elsewhere. The reason shows as a note, which does not
-        // take the activation: a warning would, and the overlay would end on losing it.
-        s_strSaveFailure = kSaveFailedText + platform::Utf8ToWide(error);
-        KaUI::Warning(s_strSaveFailure.c_str(), KATRAY_NOTE);
+        // capture and can save it elsewhere. The reason shows above the overlay until the
+        // user's next key or click, as a notice: a warning would take the activation, and
+        // the overlay would end on losing it.
+        s_strFailure = kSaveFailedText + platform::Utf8ToWide(error);
+        KaUI::Warning(s_strFailure.c_str(), KATRAY_NOTICE);
     }
     platform::BringBackOverlay(*this);
     m_bSuspended = false;
     m_bRedrawAll = true;
 }
-

@@ -1,5 +1,7 @@
 #include "kacommon/ConfigDirectory.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,8 +22,9 @@ void CreateConfigDirectory() {
     std::string dir = ConfigDirectory();
     if (dir.empty()) return;
     std::error_code error;
-    // The proxy file may hold a password: a folder made here is its owner's alone.
-    if (std::filesystem::create_directories(dir, error))
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, error);
+    std::filesystem::create_directories(std::filesystem::path(dir).parent_path(), error);
+    // The proxy file may hold a password: a folder made here is its owner's alone from
+    // the start (a chmod afterwards would leave it open for a moment). An existing one
+    // keeps the mode its owner gave it.
+    mkdir(dir.c_str(), 0700);
 }

@@ -99,10 +99,10 @@ bool IsUsableKey(const char* pszKey) {
     return pszKey != nullptr && pszKey[0] != '\0';
 }
 
-// Splits the unscrambled bytes into key and value texts and hands each finished pair
-// (both texts non-empty) to onPair. A line end with an empty key or value keeps both texts
-// and the state, so the next line continues them. The key position runs over the whole
-// file, counting stored bytes.
+// Splits the unscrambled bytes into key and value texts at the first separator of a line
+// and hands each finished pair (both texts non-empty) to onPair. A line end with an empty
+// key or value keeps both texts and the state, so the next line continues them. The key
+// position runs over the whole file, counting stored bytes.
 template <typename OnPair>
 bool ReadPairs(const char* pszPath, const char* pszKey, char cSeparator, OnPair onPair) {
     if (pszPath == nullptr || !IsUsableKey(pszKey)) return false;
@@ -130,7 +130,9 @@ bool ReadPairs(const char* pszPath, const char* pszKey, char cSeparator, OnPair 
                 strValue.clear();
                 bInValue = false;
             }
-        } else if (p == cSeparator) {
+        } else if (p == cSeparator && !bInValue) {
+            // The first separator ends the key; later ones are part of the value (a
+            // password may hold "=").
             bInValue = true;
         } else {
             (bInValue ? strValue : strKey) += p;

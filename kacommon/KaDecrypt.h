@@ -12,7 +12,8 @@ namespace KaDecrypt {
 // The largest settings file read, in bytes; the program's own are a few hundred.
 inline constexpr long kMaxFileBytes = 1 << 20;
 
-// Adds every key/value pair of the file to mapOut (an existing key keeps its value).
+// Adds every key/value pair of the file to mapOut (an existing key keeps its value). A
+// value is everything after the first separator of its line, separators included.
 // False when pszPath or pszKey is null, the key is empty, or the file does not open or is
 // not a regular file of at most kMaxFileBytes (a FIFO, a device, a directory).
 bool EncryptFile_2_map_string(const char* pszPath, const char* pszKey, char cSeparator,

@@ -1,6 +1,8 @@
 // Writing a whole file so that nobody ever sees it half-written: the bytes go to a new
-// temporary file in the same directory, which is flushed to disk and then renamed over
-// the target in one step. An existing file is either replaced whole or left untouched.
+// unnamed file in the same directory (O_TMPFILE; a hidden temporary file where the file
+// system has none), which is flushed to disk and then linked or renamed over the target
+// in one step, and the directory is flushed after it. An existing file is either replaced
+// whole or left untouched, and a write cut short (the process killed) leaves no file.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,10 @@
 // a process without a display does; a backend overrides what its system can do, and its
 // native handles stay inside its own folder (WindowNative, CDib::Memory, KeptScreen are
 // the portable faces of them).
+//
+// A new backend is a folder platform/<name>/ (named in platform/CMakeLists.txt) with a
+// class derived from this one, and one entry in BackendList.cpp; built as a module
+// (BackendModule.h) its libraries load only when its session is tried.
 #pragma once
 
 #include <cstddef>
@@ -101,6 +105,8 @@ public:
                                  BYTE /*alpha*/) {}
     virtual void StepBackOverlay(CWnd& /*overlay*/) {}
     virtual void BringBackOverlay(CWnd& /*overlay*/) {}
+    // Dialogs of other programs (FileDialog.h).
+    virtual std::string DialogParentHandle(const CWnd& /*window*/) { return {}; }
 
     // Screens (Screen.h).
     virtual RECT GetVirtualScreenRect() { return RECT{}; }

@@ -4,11 +4,13 @@
 #include "platform/Clipboard.h"
 #include "platform/DesktopSettings.h"
 #include "platform/EventLoop.h"
+#include "platform/FileDialog.h"
 #include "platform/Instance.h"
 #include "platform/KeyState.h"
 #include "platform/OverlayFirstDim.h"
 #include "platform/OverlayStep.h"
 #include "platform/Pointer.h"
+#include "platform/Process.h"
 #include "platform/WindowIcon.h"
 
 namespace platform {
@@ -48,8 +50,9 @@ bool SetClipboardImagePng(std::vector<std::uint8_t> png) {
     return CurrentBackend().SetClipboardImagePng(std::move(png));
 }
 void HandOverClipboard() { CurrentBackend().HandOverClipboard(); }
-// The helper serves on the backend its parent used: the same environment chooses it.
+// The helper serves on the backend its parent used, which names it in the environment.
 int RunClipboardHelper() {
+    DetachFromLauncher();
     if (!InitPlatform()) return 1;
     return CurrentBackend().RunClipboardHelper();
 }
@@ -88,5 +91,8 @@ void DimShownOverlay(CWnd& overlay, const std::vector<RECT>& rects, BYTE alpha) 
 }
 void StepBackOverlay(CWnd& overlay) { CurrentBackend().StepBackOverlay(overlay); }
 void BringBackOverlay(CWnd& overlay) { CurrentBackend().BringBackOverlay(overlay); }
+std::string DialogParentHandle(const CWnd& window) {
+    return CurrentBackend().DialogParentHandle(window);
+}
 
 }  // namespace platform

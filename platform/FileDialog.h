@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class CWnd;
 class ModalLoop;
 
 // DoModal's results, with the values of Win32's.
@@ -21,7 +22,14 @@ struct SaveDialogOptions {
     std::wstring initialDirectory;  // empty: the dialog's own choice
     std::wstring filterName;        // "png(*.png)"
     std::wstring filterPattern;     // "*.png"
+    // The window the dialog belongs to, as the portal names it ("x11:1e00004",
+    // DialogParentHandle); empty: none.
+    std::string parentWindow;
 };
+
+// The window as the parent of another program's dialog, in the form the desktop portal
+// takes ("x11:" and the window's id in hexadecimal); empty without a native window.
+std::string DialogParentHandle(const CWnd& window);
 
 class CFileDialog {
 public:

@@ -137,7 +137,8 @@ public:
         g_dbus_connection_call(bus, "org.freedesktop.portal.Desktop",
                                "/org/freedesktop/portal/desktop",
                                "org.freedesktop.portal.FileChooser", "SaveFile",
-                               g_variant_new("(ss@a{sv})", "", WideToUtf8(options.title).c_str(),
+                               g_variant_new("(ss@a{sv})", options.parentWindow.c_str(),
+                                             WideToUtf8(options.title).c_str(),
                                              Options(options, token)),
                                G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
                                m_cancellable, OnCallDone, new SharedState(m_state));

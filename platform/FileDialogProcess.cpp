@@ -3,16 +3,14 @@
 // their output.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/FileDialogRunner.h"
+#include "platform/Process.h"
 #include "platform/WideUtf8.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -32,6 +30,8 @@ public:
         }
         const std::string name = WideToUtf8(options.filterName);
         const std::string pattern = WideToUtf8(options.filterPattern);
+        // Both ask before a file of the chosen name is replaced: kdialog of itself, zenity
+        // when told to.
         std::vector<std::string> argv;
         if (m_bKdialog) {
             argv = {"kdialog",           "--title", title,
@@ -40,6 +40,7 @@ public:
             argv = {"zenity",
                     "--file-selection",
                     "--save",
+                    "--confirm-overwrite",
                     "--title=" + title,
                     "--filename=" + start,
                     "--file-filter=" + name + " | " + pattern};
@@ -81,19 +82,9 @@ private:
     bool Spawn(const std::vector<std::string>& argv) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return false;
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        m_pid = StartProcess(argv[0], argv, {-1, fds[1]});
         close(fds[1]);
-        if (rc != 0) {
-            m_pid = -1;
+        if (m_pid < 0) {
             close(fds[0]);
             return false;
         }

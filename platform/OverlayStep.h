@@ -9,6 +9,8 @@ namespace platform {
 
 // For an Overlay window; nothing for other kinds or a hidden overlay.
 void StepBackOverlay(CWnd& overlay);
+// The overlay comes back and stays: the focus the window manager may still move elsewhere
+// on its own as it sees the dialog go is not a loss of activation.
 void BringBackOverlay(CWnd& overlay);
 
 }  // namespace platform

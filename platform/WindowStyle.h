@@ -34,6 +34,12 @@ struct WindowStyle {
     // While shown, every pointer event goes to this window, as for a menu: a button press
     // outside it counts as losing activation (OnActivate(false)).
     bool holdsPointer = false;
+    // A notice for the user that must not take the keyboard from the window that has it (the
+    // overlay): shown without the focus, outside the window manager (the program places
+    // it) and above an overlay, it stays until the program's next key or button press,
+    // which counts as its losing activation (OnActivate(false)). A press on the notice
+    // itself goes no further.
+    bool hidesOnInput = false;
 };
 
 // Kept with the window and applied again whenever its native window is made anew.

@@ -7,6 +7,13 @@
 #include "kacommon/json/JsonEscape.h"
 #include "kacommon/json/JsonValue.h"
 
+namespace {
+
+// One line's translation is a few nodes; a reply of more is not one to read.
+constexpr std::size_t kMaxTranslationReplyNodes = 1 << 16;
+
+}  // namespace
+
 namespace CKaTranslate {
 
 bool IsMostlyNonLatin(const std::wstring& strText) {
@@ -33,11 +40,11 @@ std::string TranslationOfReply(const std::string& strBody) {
     const std::string strInner =
         strBody.size() < 2 ? std::string() : strBody.substr(1, strBody.size() - 2);
     CJsonValue document;
-    if (!document.Parse(strInner.c_str())) return {};
-    const CJsonValue translations = document["translations"];
+    if (!document.Parse(strInner.c_str(), kMaxTranslationReplyNodes)) return {};
     std::string strResult;
-    const int nCount = translations.GetCount();
-    for (int i = 0; i < nCount; ++i) strResult += translations[i]["text"].DecodedString();
+    const CJsonValue translations = document["translations"];
+    for (CJsonValue t = translations.FirstElement(); !t.IsNull(); t = t.NextElement())
+        strResult += t["text"].DecodedString();
     return strResult;
 }
 

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <vector>
 
@@ -57,26 +56,28 @@ int OcrPostImage(HttpReply& reply, const ServiceSettings& settings, const BYTE* 
 
 namespace {
 
-struct RawLine {
-    std::string strUtf8Text;
-    std::vector<int> box;  // x, y of the four corners, clockwise from the top left
-};
+// The four corners of a line, as x, y pairs clockwise from the top left.
+using Box = std::vector<int>;
+constexpr std::size_t kBoxNumbers = 8;
 
-std::vector<int> BoxOfNumbers(const CJsonValue& numbers) {
-    std::vector<int> box;
-    const int nCount = numbers.GetCount();
-    for (int i = 0; i < nCount; ++i) box.push_back(KaAtoi(numbers[i].ToString()));
+// The numbers of a boundingBox; walking stops past the eighth, as the box is then spoilt
+// whatever follows.
+Box BoxOfNumbers(const CJsonValue& numbers) {
+    Box box;
+    for (CJsonValue n = numbers.FirstElement(); !n.IsNull() && box.size() <= kBoxNumbers;
+         n = n.NextElement())
+        box.push_back(KaAtoi(n.ToString()));
     return box;
 }
 
 // The corners of a boundingPolygon; a point without both numbers spoils the box, so the
 // line is left out as one with a short box would be.
-std::vector<int> BoxOfPoints(const CJsonValue& points) {
-    std::vector<int> box;
-    const int nCount = points.GetCount();
-    for (int i = 0; i < nCount; ++i) {
-        const std::string strX = points[i]["x"].ToString();
-        const std::string strY = points[i]["y"].ToString();
+Box BoxOfPoints(const CJsonValue& points) {
+    Box box;
+    for (CJsonValue p = points.FirstElement(); !p.IsNull() && box.size() <= kBoxNumbers;
+         p = p.NextElement()) {
+        const std::string strX = p["x"].ToString();
+        const std::string strY = p["y"].ToString();
         if (strX.empty() || strY.empty()) return {};
         box.push_back(KaAtoi(strX));
         box.push_back(KaAtoi(strY));
@@ -84,50 +85,60 @@ std::vector<int> BoxOfPoints(const CJsonValue& points) {
     return box;
 }
 
-std::vector<RawLine> CollectLines(const CJsonValue& result, bool bPages) {
-    std::vector<RawLine> raw;
-    const CJsonValue groups = result[bPages ? "pages" : "blocks"];
-    const int nGroups = groups.GetCount();
-    for (int g = 0; g < nGroups; ++g) {
-        const CJsonValue lines = groups[g]["lines"];
-        const int nLines = lines.GetCount();
-        for (int i = 0; i < nLines; ++i) {
-            const CJsonValue line = lines[i];
-            if (bPages)
-                raw.push_back({line["content"].DecodedString(), BoxOfNumbers(line["boundingBox"])});
-            else
-                raw.push_back({line["text"].DecodedString(), BoxOfPoints(line["boundingPolygon"])});
-        }
-    }
-    return raw;
+int Clip(long long nValue, int nLimit) {
+    return int(std::clamp<long long>(nValue, 0, nLimit));
+}
+
+// The enclosing rule (the smaller of the two left x values, the larger of the two right
+// ones, and likewise for y), each edge clipped to the picture.
+RecognisedLine LineOfBox(const Box& b, SIZE pictureSize) {
+    RecognisedLine line;
+    line.nLeft = Clip(std::min(b[0], b[6]), pictureSize.cx);
+    line.nTop = Clip(std::min(b[1], b[3]), pictureSize.cy);
+    line.nWidth = Clip(std::max(b[2], b[4]), pictureSize.cx) - line.nLeft;
+    line.nHeight = Clip(std::max(b[5], b[7]), pictureSize.cy) - line.nTop;
+    return line;
+}
+
+// Not empty as text: a node other than a string, or a string with characters.
+bool HasText(const CJsonValue& value) {
+    const JsonNode* pNode = value.GetNode();
+    if (pNode == nullptr) return false;
+    if (pNode->m_nType != JSON_STRING) return true;
+    return pNode->m_szText != nullptr && pNode->m_szText[0] != '\0';
 }
 
 }  // namespace
 
-bool ParseOcrResult(const CJsonValue& document, bool bPages, RecognisedLines& lines,
-                    std::wstring& strStatus) {
+bool ParseOcrResult(const CJsonValue& document, bool bPages, SIZE pictureSize,
+                    RecognisedLines& lines, std::wstring& strStatus,
+                    const std::atomic<bool>* pCancel) {
     lines.clear();
     const CJsonValue result = document["readResult"];
-    if (result.ToString().empty()) {
+    if (!HasText(result)) {
         const std::string strMessage = document["error"]["message"].DecodedString();
         strStatus =
             strMessage.empty() ? std::wstring(g_szOcrFailed) : KaChar::Kastring2wstring(strMessage);
         return false;
     }
-    for (const RawLine& raw : CollectLines(result, bPages)) {
-        const std::vector<int>& b = raw.box;
-        if (b.size() != 8) continue;
-        RecognisedLine line;
-        line.nLeft = std::min(b[0], b[6]);
-        line.nTop = std::min(b[1], b[3]);
-        // In 64 bits: corners far apart in a hostile reply must not overflow the size.
-        const long long nWidth = (long long)std::max(b[2], b[4]) - line.nLeft;
-        const long long nHeight = (long long)std::max(b[5], b[7]) - line.nTop;
-        if (nWidth > INT_MAX || nHeight > INT_MAX) continue;
-        line.nWidth = int(nWidth);
-        line.nHeight = int(nHeight);
-        line.strText = KaChar::KaUtf8_2_CString(raw.strUtf8Text);
-        lines.push_back(std::move(line));
+    // Every list is walked along its links, once: a reply of many lines costs each line once.
+    const CJsonValue groups = result[bPages ? "pages" : "blocks"];
+    for (CJsonValue group = groups.FirstElement(); !group.IsNull(); group = group.NextElement()) {
+        const CJsonValue groupLines = group["lines"];
+        for (CJsonValue l = groupLines.FirstElement(); !l.IsNull(); l = l.NextElement()) {
+            if (pCancel && pCancel->load()) {
+                lines.clear();
+                return false;
+            }
+            if (lines.size() >= g_nOcrMaxLines) return true;
+            const Box box =
+                bPages ? BoxOfNumbers(l["boundingBox"]) : BoxOfPoints(l["boundingPolygon"]);
+            if (box.size() != kBoxNumbers) continue;
+            RecognisedLine line = LineOfBox(box, pictureSize);
+            line.strText =
+                KaChar::KaUtf8_2_CString((bPages ? l["content"] : l["text"]).DecodedString());
+            lines.push_back(std::move(line));
+        }
     }
     return true;
 }

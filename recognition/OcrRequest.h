@@ -2,6 +2,7 @@
 // Read) and the reading of its reply into RecognisedLine records.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -26,12 +27,22 @@ std::string OcrRequestUrl(const ServiceSettings& settings);
 int OcrPostImage(HttpReply& reply, const ServiceSettings& settings, const BYTE* pJpeg,
                  std::size_t nBytes);
 
+// Bounds on what a reply may make, far above any real one (a 4096 x 4096 picture of small
+// print holds a few thousand lines): the nodes of the parsed reply (CJsonValue::Parse) and
+// the lines taken from it.
+inline constexpr std::size_t g_nOcrMaxReplyNodes = std::size_t(1) << 21;
+inline constexpr std::size_t g_nOcrMaxLines = 10000;
+
 // Reads a parsed reply. bPages: the preview shape, readResult.pages[].lines[] with
 // "content" and "boundingBox" (8 numbers: x, y of the top-left, top-right, bottom-right
 // and bottom-left corners); otherwise the generally available shape,
 // readResult.blocks[].lines[] with "text" and "boundingPolygon" (four {x, y} points in
 // the same order). Without a non-empty readResult the reply is a failure: strStatus
 // becomes its error message, or g_szOcrFailed, and false is returned. Otherwise lines gets
-// every line with a full box (others are left out), texts decoded, and true is returned.
-bool ParseOcrResult(const CJsonValue& document, bool bPages, RecognisedLines& lines,
-                    std::wstring& strStatus);
+// every line with a full box (others are left out; after g_nOcrMaxLines the rest), texts
+// decoded, and true is returned. Each edge of a box is clipped to the picture of
+// pictureSize, so a line is never larger than the picture. pCancel, when it becomes true,
+// ends the reading with false and no status.
+bool ParseOcrResult(const CJsonValue& document, bool bPages, SIZE pictureSize,
+                    RecognisedLines& lines, std::wstring& strStatus,
+                    const std::atomic<bool>* pCancel = nullptr);

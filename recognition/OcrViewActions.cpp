@@ -56,7 +56,8 @@ void COcrViewDlg::SaveAll() {
     if (m_lines.empty()) return;
     std::wstring strName;
     MakeDefaultFileName(strName, L"Ocr");
-    platform::CFileDialog dialog({g_szSaveTextTitle, strName, L"", L"File(*.txt)", L"*.txt"});
+    platform::CFileDialog dialog({g_szSaveTextTitle, strName, L"", L"File(*.txt)", L"*.txt",
+                                  platform::DialogParentHandle(*this)});
     g_openFileDialogs.push_back(&dialog);
     const int nResult = dialog.DoModal();
     std::erase(g_openFileDialogs, &dialog);

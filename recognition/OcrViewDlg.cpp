@@ -149,7 +149,7 @@ void COcrViewDlg::CloseWindow() {
     KillTimer(kRenderTimer);
     m_menu->Close();
     HideWindow();
-    // Gone from the screen before anything else: stopping the worker may take a moment.
+    // Gone from the screen before anything else.
     platform::FlushDisplay();
     // A recognition still under way is dropped: nothing it finds reaches this window.
     m_worker.Stop();

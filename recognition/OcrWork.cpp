@@ -31,14 +31,17 @@ bool RecogniseOnline(const OcrJob& job, IOcrWorkSink& sink, const std::atomic<bo
         return false;
     }
     CJsonValue document;
-    if (!document.Parse(reply.m_strBody.c_str())) {
-        // Not a JSON object: say so, rather than leave "Identifying..." up for ever.
+    if (!document.Parse(reply.m_strBody.c_str(), g_nOcrMaxReplyNodes)) {
+        // Not a JSON object (or far too large a one): say so, rather than leave
+        // "Identifying..." up for ever.
         sink.SetStatusText(g_szOcrFailed);
         return false;
     }
     std::wstring strStatus;
-    if (!ParseOcrResult(document, job.settings.OcrReplyHasPages(), lines, strStatus)) {
-        sink.SetStatusText(strStatus);
+    const SIZE pictureSize{job.image.GetWidth(), job.image.GetHeight()};
+    if (!ParseOcrResult(document, job.settings.OcrReplyHasPages(), pictureSize, lines, strStatus,
+                        pCancel)) {
+        if (!Cancelled(pCancel)) sink.SetStatusText(strStatus);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "recognition/OcrWorker.h"
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,27 @@ struct COcrWorker::Shared : IOcrWorkSink {
     void TakeLines(RecognisedLines lines) override { Push({Kind::Lines, {}, std::move(lines)}); }
 };
 
+namespace {
+
+// Worker threads that have not yet ended, stopped ones included: the process waits for them
+// before it ends, so that none is cut off inside the engine while it is being torn down.
+std::mutex g_threadsMutex;
+std::condition_variable g_threadsEnded;
+int g_nThreadsRunning = 0;
+
+void CountThreadStarted() {
+    std::lock_guard lock(g_threadsMutex);
+    ++g_nThreadsRunning;
+}
+
+void CountThreadEnded() {
+    std::lock_guard lock(g_threadsMutex);
+    --g_nThreadsRunning;
+    g_threadsEnded.notify_all();
+}
+
+}  // namespace
+
 COcrWorker::COcrWorker() = default;
 
 COcrWorker::~COcrWorker() {
@@ -51,15 +73,21 @@ void COcrWorker::OcrWorkerThread(std::shared_ptr<Shared> shared, OcrJob job) {
     else
         shared->SetStatusText(g_szOcrEngineMissing);
     shared->Push({Shared::Kind::Finished, {}, {}});
+    // What the thread holds goes before it counts as ended.
+    job = OcrJob();
+    shared.reset();
+    CountThreadEnded();
 }
 
 bool COcrWorker::Start(OcrJob job, Notify notify) {
     if (m_bRunning || !notify) return false;
     auto shared = std::make_shared<Shared>();
     shared->notify = std::move(notify);
+    CountThreadStarted();
     try {
         m_pThread = std::make_unique<std::thread>(OcrWorkerThread, shared, std::move(job));
     } catch (const std::system_error&) {
+        CountThreadEnded();
         return false;
     }
     m_shared = std::move(shared);
@@ -108,8 +136,16 @@ void COcrWorker::Stop() {
         m_shared->bCancel.store(true);
         m_shared->events.clear();
     }
-    if (m_pThread && m_pThread->joinable()) m_pThread->join();
+    // The thread is let go, not waited for: a request or the first load of the engine may
+    // take seconds, and this runs on the UI thread. It owns its job and shares the rest, and
+    // after the cancel it reports nothing more (WaitForWorkerThreads waits for its end).
+    if (m_pThread && m_pThread->joinable()) m_pThread->detach();
     m_pThread.reset();
     m_shared.reset();
     m_bRunning = false;
+}
+
+void COcrWorker::WaitForWorkerThreads() {
+    std::unique_lock lock(g_threadsMutex);
+    g_threadsEnded.wait(lock, [] { return g_nThreadsRunning == 0; });
 }

@@ -9,9 +9,10 @@
 //   OnOcrFinished()      exactly once, last   (the worker is gone: m_hWorker = null)
 //
 // Destroying the worker (the window closes or is replaced) cancels the running request or
-// recognition and waits for the thread, which ends within a fraction of a second (loading
-// the engine and its offline models, once per process, cannot be cut short); nothing more
-// is reported.
+// recognition and lets the thread go without waiting: it ends within a fraction of a second
+// (loading the engine and its offline models, once per process, cannot be cut short), and
+// nothing more is reported. The process waits for such threads before it ends
+// (WaitForWorkerThreads).
 #pragma once
 
 #include <functional>
@@ -64,8 +65,13 @@ public:
     // True from Start until OnOcrFinished has been dispatched (m_hWorker not null).
     bool IsRunning() const { return m_bRunning; }
 
-    // Cancels and waits for the thread; what it reported and was not dispatched is dropped.
+    // Cancels the recognition and returns at once, the thread ending on its own; what it
+    // reported and was not dispatched is dropped.
     void Stop();
+
+    // Waits until every worker thread of the process has ended, stopped ones included; for
+    // the end of the process, once no window is left to freeze.
+    static void WaitForWorkerThreads();
 
 private:
     struct Shared;

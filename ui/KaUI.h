@@ -20,9 +20,13 @@ enum MainMenuType : int {
     MAINMENU_EXIT_AFTER_WARNING = 9,
 };
 
-// How a toast looks: a note that hides itself, or a warning.
+// How a toast looks: a note that hides itself, or a warning. A notice stays like a warning
+// but never takes the focus (platform/WindowStyle.h, hidesOnInput): what a window that
+// must keep the keyboard (the overlay) has to tell, shown above it until the next key or
+// click.
 enum KaTrayParams : int {
     KATRAY_NOTE = 1,
+    KATRAY_NOTICE = 2,
     KATRAY_WARNING = 3,
 };
 

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -220,7 +222,14 @@ bool EncodePng(const CImage& image, std::vector<std::uint8_t>& out,
             for (std::size_t i; (i = next++) < bands;) job(i);
         };
         const unsigned extra = unsigned(std::min<std::size_t>(threads, bands)) - 1;
-        for (unsigned t = 0; t < extra; ++t) pool.emplace_back(worker);
+        // A thread the system will not start (out of processes or of memory for its
+        // stack) leaves its share to those that did start, and to this one.
+        try {
+            pool.reserve(extra);
+            for (unsigned t = 0; t < extra; ++t) pool.emplace_back(worker);
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
         worker();
         for (std::thread& t : pool) t.join();
     };

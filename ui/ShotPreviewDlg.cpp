@@ -241,7 +241,7 @@ void CShotPreviewDlg::SavePicture() {
     std::wstring path;
     bool ended = false;
     // Ended by the program (its exit, a new capture): nothing more to do.
-    if (!AskPngSavePath(name, g_strPreviewSaveDir, path, &ended) || ended || !m_pImage) return;
+    if (!AskPngSavePath(name, g_strPreviewSaveDir, path, &ended, this) || ended || !m_pImage) return;
     const std::wstring directory = DirectoryOfPath(path);
     path = WithPngExtension(path);
     std::string error;

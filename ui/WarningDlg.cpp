@@ -25,13 +25,15 @@ constexpr int kLogoSourceEdge = 80;
 constexpr UINT kCentredLine = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 // The toast as the window manager sees it: a notification above everything, in no
-// taskbar; it takes the focus only for warnings.
-void SetToastStyle(platform::CWnd& window, bool takesFocus) {
+// taskbar; it takes the focus only for warnings. A notice stays outside the window
+// manager, above an overlay.
+void SetToastStyle(platform::CWnd& window, KaTrayParams kind) {
     platform::WindowStyle style;
     style.role = platform::WindowRole::Notification;
-    style.takesFocus = takesFocus;
+    style.takesFocus = kind != KATRAY_NOTE && kind != KATRAY_NOTICE;
     style.skipTaskbar = true;
     style.above = true;
+    style.hidesOnInput = kind == KATRAY_NOTICE;
     platform::SetWindowStyle(window, style);
 }
 
@@ -52,7 +54,7 @@ bool CWarningDlg::Create() {
     if (IsWindow()) return true;
     if (!CreateWnd(platform::WindowKind::Layered, RECT{0, 0, m_nWidth, m_nHeight}, L""))
         return false;
-    SetToastStyle(*this, false);
+    SetToastStyle(*this, KATRAY_NOTE);
     return OnInitDialog();
 }
 
@@ -96,16 +98,14 @@ void CWarningDlg::ShowMessage(const std::wstring& text, KaTrayParams kind) {
     KillTimer(kHideTimer);
     // The work area is read afresh: monitors and panels may have changed since the start.
     m_rcWorkArea = platform::GetWorkArea();
+    // Whether the window manager takes a window on is settled when it is mapped.
+    if (IsWindowVisible() && platform::GetWindowStyle(*this).hidesOnInput != (kind == KATRAY_NOTICE))
+        HideWindow();
+    SetToastStyle(*this, kind);
     Render();
     PlaceNearCursor();
-    if (kind == KATRAY_NOTE) {
-        SetToastStyle(*this, false);
-        ShowWindow(false);
-        SetTimer(kHideTimer, kNoteMs);
-    } else {
-        SetToastStyle(*this, true);
-        ShowWindow(true);
-    }
+    ShowWindow(kind != KATRAY_NOTE && kind != KATRAY_NOTICE);
+    if (kind == KATRAY_NOTE) SetTimer(kHideTimer, kNoteMs);
 }
 
 void CWarningDlg::Render() {

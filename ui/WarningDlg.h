@@ -1,6 +1,8 @@
 // CWarningDlg: the toast of the process, short messages beside the pointer. A note
-// (KATRAY_NOTE) hides itself after 1300 ms and never takes the focus; a warning (any
-// other kind) takes the focus and stays until the toast loses it. The host makes the one
+// (KATRAY_NOTE) hides itself after 1300 ms and never takes the focus; a notice
+// (KATRAY_NOTICE) never takes it either and stays, above an overlay, until the next key
+// or click; a warning (any other kind) takes the focus and stays until the toast loses
+// it. The host makes the one
 // toast when it starts; the toast then receives every KaUI::Warning. A new message
 // replaces the one on screen at once.
 #pragma once

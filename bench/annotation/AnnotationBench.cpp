@@ -267,12 +267,16 @@ struct FrameWith {
 using Frame = FrameWith<FillLayer>;
 using AnnotationFrame = FrameWith<FillAnnotationLayer>;
 
-void CompositeOver_ours(benchmark::State& state) {
-    Frame f;
+template <class Layers>
+void OursOver(benchmark::State& state) {
+    Layers f;
     for (auto _ : state) {
         CompositeOver(f.frame, f.layer, 0, 0, true);
         benchmark::ClobberMemory();
     }
+}
+void CompositeOver_ours(benchmark::State& state) {
+    OursOver<Frame>(state);
 }
 void Draw_ours(benchmark::State& state) {
     Frame f;
@@ -281,11 +285,13 @@ void Draw_ours(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-void Over_cairo(benchmark::State& state) {
+// Cairo's OVER of the layer that Fill draws onto a half-transparent grey frame.
+template <void (*Fill)(BYTE*, int, int, int)>
+void CairoOver(benchmark::State& state) {
     cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kFrameW, kFrameH);
     cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kFrameW, kFrameH);
-    FillLayer(cairo_image_surface_get_data(layer), kFrameW, kFrameH,
-              cairo_image_surface_get_stride(layer));
+    Fill(cairo_image_surface_get_data(layer), kFrameW, kFrameH,
+         cairo_image_surface_get_stride(layer));
     cairo_surface_mark_dirty(layer);
     cairo_t* cr = cairo_create(frame);
     cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 0.5);
@@ -300,33 +306,15 @@ void Over_cairo(benchmark::State& state) {
     cairo_destroy(cr);
     cairo_surface_destroy(frame);
     cairo_surface_destroy(layer);
+}
+void Over_cairo(benchmark::State& state) {
+    CairoOver<FillLayer>(state);
 }
 void AnnotationOver_ours(benchmark::State& state) {
-    AnnotationFrame f;
-    for (auto _ : state) {
-        CompositeOver(f.frame, f.layer, 0, 0, true);
-        benchmark::ClobberMemory();
-    }
+    OursOver<AnnotationFrame>(state);
 }
 void AnnotationOver_cairo(benchmark::State& state) {
-    cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kFrameW, kFrameH);
-    cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kFrameW, kFrameH);
-    FillAnnotationLayer(cairo_image_surface_get_data(layer), kFrameW, kFrameH,
-                        cairo_image_surface_get_stride(layer));
-    cairo_surface_mark_dirty(layer);
-    cairo_t* cr = cairo_create(frame);
-    cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 0.5);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, layer, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    for (auto _ : state) {
-        cairo_paint(cr);
-        cairo_surface_flush(frame);
-        benchmark::ClobberMemory();
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(frame);
-    cairo_surface_destroy(layer);
+    CairoOver<FillAnnotationLayer>(state);
 }
 // pixman's OVER of the same premultiplied layer, called directly (what Cairo calls below
 // its paint), so Cairo's own overhead is not counted for the peer.

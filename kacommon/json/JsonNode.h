@@ -8,6 +8,7 @@
 // so a reply nested a million levels deep cannot exhaust the stack.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -74,11 +75,14 @@ struct JsonParseInfo {
     const char* m_pCursor;      // read position; null once the input has ended
     JsonNode* m_pCurrNode;      // the node under construction
     JsonNode* m_pRoot;          // set once the first "{" is read
+    std::size_t m_nNodes;       // nodes made so far
+    std::size_t m_nMaxNodes;    // a document of more nodes is turned down; 0: no bound
 };
 
 // Parses a whole document. *pRoot must be null; it receives the tree built so far in every
-// case (free it with JsonFreeTree when the result is not JSON_RESULT_OK).
-JsonResult JsonParseDocument(JsonNode** pRoot, const char* pText);
+// case (free it with JsonFreeTree when the result is not JSON_RESULT_OK). A document of
+// more than nMaxNodes nodes (when not 0) gives JSON_RESULT_MEMORY.
+JsonResult JsonParseDocument(JsonNode** pRoot, const char* pText, std::size_t nMaxNodes = 0);
 
 // Feeds one piece of text (not null) to the parser.
 JsonResult JsonParseFragment(JsonParseInfo& jpi, const char* szBuf);

@@ -68,12 +68,17 @@ public:
 
 private:
     JsonToken Lex() { return JsonLexer(m_jpi.m_pCursor, m_jpi); }
+    bool LexerInsideToken() const { return m_jpi.m_nLexState != 0 || m_jpi.m_pLexText != nullptr; }
     JsonNode* Current() const { return m_jpi.m_pCurrNode; }
 
     // Inserts a new node under the current one, or makes it the root when there is none
     // (only an object or an array may be the root). A node that finds no place is freed.
     JsonResult Attach(JsonNode* pNode) {
         if (pNode == nullptr) return JSON_RESULT_MEMORY;
+        if (m_jpi.m_nMaxNodes != 0 && ++m_jpi.m_nNodes > m_jpi.m_nMaxNodes) {
+            JsonFreeTree(&pNode);
+            return JSON_RESULT_MEMORY;
+        }
         if (Current() == nullptr && m_jpi.m_pRoot == nullptr && pNode->m_nType >= JSON_CHILDJSON &&
             pNode->m_nType <= JSON_ARRAY) {
             m_jpi.m_pRoot = pNode;
@@ -216,7 +221,10 @@ private:
             case PARSE_ROOT_CLOSED:
                 switch (Lex()) {
                     case TOKEN_MORE:
-                        return Stop(JSON_RESULT_COMPLETE);
+                        // Only whitespace may follow the root: a token the end of the text
+                        // cut off ("{}-", "{} 12") is text after it all the same.
+                        return Stop(LexerInsideToken() ? JSON_RESULT_MALFORMED
+                                                       : JSON_RESULT_COMPLETE);
                     case TOKEN_MEMORY:
                         return Stop(JSON_RESULT_MEMORY);
                     default:
@@ -285,13 +293,15 @@ JsonResult JsonParseFragment(JsonParseInfo& jpi, const char* szBuf) {
     return CParser(jpi).Run(szBuf);
 }
 
-JsonResult JsonParseDocument(JsonNode** pRoot, const char* pText) {
+JsonResult JsonParseDocument(JsonNode** pRoot, const char* pText, std::size_t nMaxNodes) {
     assert(pText != nullptr && "pText != NULL");
     assert(*pRoot == nullptr && "pRoot == NULL");
     JsonParseInfo jpi{};
+    jpi.m_nMaxNodes = nMaxNodes;
     const JsonResult result = JsonParseFragment(jpi, pText);
     *pRoot = jpi.m_pRoot;
-    if (result == JSON_RESULT_OK || result == JSON_RESULT_COMPLETE) return JSON_RESULT_OK;
+    // The whole text has been fed: a token still being read can never complete.
     JsonTextBufFree(jpi.m_pLexText);
+    if (result == JSON_RESULT_OK || result == JSON_RESULT_COMPLETE) return JSON_RESULT_OK;
     return result;
 }

@@ -55,6 +55,7 @@ public:
     void DimShownOverlay(CWnd& overlay, const std::vector<RECT>& rects, BYTE alpha) override;
     void StepBackOverlay(CWnd& overlay) override;
     void BringBackOverlay(CWnd& overlay) override;
+    std::string DialogParentHandle(const CWnd& window) override;
 
     RECT GetVirtualScreenRect() override;
     std::vector<MonitorInfo> GetMonitors() override;

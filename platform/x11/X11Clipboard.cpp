@@ -5,19 +5,20 @@
 #include <X11/Xatom.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
+#include "platform/BackendChoice.h"
 #include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
+#include "platform/Process.h"
 #include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Connection.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -25,10 +26,17 @@ using namespace x11;
 
 namespace {
 
-constexpr int kReadReplyMs = 1000;      // the owner's first answer
-constexpr int kReadChunkMs = 1000;      // each further INCR chunk
-constexpr int kManagerSaveMs = 3000;    // a clipboard manager copying everything
-constexpr int kHelperConfirmMs = 3000;  // the helper taking the clipboard over
+// Reading the clipboard's text, every form and chunk of it: a paste that takes longer, or
+// an INCR transfer that grows beyond the cap, comes from an owner that will not finish.
+constexpr int kReadDeadlineMs = 2000;
+constexpr std::size_t kMaxPasteBytes = std::size_t(16) << 20;
+// A clipboard manager answering SAVE_TARGETS. Some own CLIPBOARD_MANAGER and never answer;
+// past this the helper takes over, and a manager that answers later takes the clipboard
+// from the helper, which then ends.
+constexpr int kManagerAnswerMs = 300;
+// The helper taking the clipboard over is waited for as long as it runs; this only keeps
+// a helper that hangs from holding up the program's end for ever.
+constexpr int kHelperStartLimitMs = 30000;
 constexpr int kFinishTransfersMs = 2000;
 constexpr char kPayloadMagic[4] = {'T', 'S', 'C', 'B'};
 
@@ -82,8 +90,12 @@ bool TakeProperty(Window window, Atom property, Atom& type, std::vector<std::uin
     return true;
 }
 
-// The clipboard's contents in the form target, from its current owner.
-std::optional<std::vector<std::uint8_t>> ReadSelection(const char* target) {
+// The clipboard's contents in the form target, from its current owner, read before the
+// deadline and no larger than kMaxPasteBytes. refused: the owner answered that it has no
+// such form (so another may be asked for).
+std::optional<std::vector<std::uint8_t>> ReadSelection(const char* target, std::int64_t deadlineMs,
+                                                       bool& refused) {
+    refused = false;
     const Window window = ClipboardWindow();
     const Atom property = AtomNamed("_TESSELSHOT_CLIPBOARD_IN");
     const Atom clipboard = AtomNamed("CLIPBOARD");
@@ -96,12 +108,17 @@ std::optional<std::vector<std::uint8_t>> ReadSelection(const char* target) {
             return e.type == SelectionNotify && e.xselection.requestor == window &&
                    e.xselection.selection == clipboard;
         },
-        GetTickCount64() + kReadReplyMs);
-    if (!replied || ev.xselection.property == None) return std::nullopt;
+        deadlineMs);
+    if (!replied) return std::nullopt;
+    refused = ev.xselection.property == None;
+    if (refused) return std::nullopt;
     Atom type;
     std::vector<std::uint8_t> bytes;
     if (!TakeProperty(window, property, type, bytes)) return std::nullopt;
-    if (type != AtomNamed("INCR")) return bytes;
+    if (type != AtomNamed("INCR")) {
+        if (bytes.size() > kMaxPasteBytes) return std::nullopt;
+        return bytes;
+    }
 
     // INCR: every new value of the property is the next chunk; an empty one ends it.
     std::vector<std::uint8_t> whole, chunk;
@@ -112,9 +129,10 @@ std::optional<std::vector<std::uint8_t>> ReadSelection(const char* target) {
                 return e.type == PropertyNotify && e.xproperty.window == window &&
                        e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
             },
-            GetTickCount64() + kReadChunkMs);
+            deadlineMs);
         if (!more || !TakeProperty(window, property, type, chunk)) return std::nullopt;
         if (chunk.empty()) return whole;
+        if (chunk.size() > kMaxPasteBytes - whole.size()) return std::nullopt;
         whole.insert(whole.end(), chunk.begin(), chunk.end());
     }
 }
@@ -141,55 +159,23 @@ bool AskManagerToSave() {
             return e.type == SelectionNotify && e.xselection.requestor == window &&
                    e.xselection.selection == manager;
         },
-        GetTickCount64() + kManagerSaveMs, [] { return !OwnsClipboard() && !TransfersPending(); });
+        GetTickCount64() + kManagerAnswerMs,
+        [] { return !OwnsClipboard() && !TransfersPending(); });
     const bool saved = replied && ev.xselection.property != None;
     return saved || (!OwnsClipboard() && !TransfersPending());
 }
 
-// The offers as the helper reads them: per offer the target, the type and the data, each
-// preceded by its length.
-std::vector<std::uint8_t> Serialise(const std::vector<ClipboardOffer>& offers) {
-    std::vector<std::uint8_t> out(kPayloadMagic, kPayloadMagic + 4);
-    auto put = [&](const void* bytes, std::size_t n) {
-        const auto* b = static_cast<const std::uint8_t*>(bytes);
-        const std::uint64_t length = n;
-        out.insert(out.end(), reinterpret_cast<const std::uint8_t*>(&length),
-                   reinterpret_cast<const std::uint8_t*>(&length) + 8);
-        out.insert(out.end(), b, b + n);
-    };
-    for (const ClipboardOffer& offer : offers) {
-        put(offer.target.data(), offer.target.size());
-        put(offer.type.data(), offer.type.size());
-        put(offer.data->data(), offer.data->size());
-    }
-    return out;
-}
-
-std::optional<std::vector<ClipboardOffer>> Deserialise(const std::vector<std::uint8_t>& in) {
-    if (in.size() < 4 || std::memcmp(in.data(), kPayloadMagic, 4) != 0) return std::nullopt;
-    std::size_t pos = 4;
-    auto take = [&](std::vector<std::uint8_t>& field) {
-        std::uint64_t length;
-        if (in.size() - pos < 8) return false;
-        std::memcpy(&length, in.data() + pos, 8);
-        pos += 8;
-        if (length > in.size() - pos) return false;
-        field.assign(in.begin() + std::ptrdiff_t(pos), in.begin() + std::ptrdiff_t(pos + length));
-        pos += length;
-        return true;
-    };
+// What the helper is handed, in an in-memory file on its standard input: the magic, the
+// server times of the offers and of the hand-over, then per offer the target, the type
+// and the data, each preceded by its length.
+struct HelperPayload {
+    Time offeredSince = CurrentTime;
+    Time handOverTime = CurrentTime;
     std::vector<ClipboardOffer> offers;
-    while (pos < in.size()) {
-        std::vector<std::uint8_t> target, type, data;
-        if (!take(target) || !take(type) || !take(data) || target.empty()) return std::nullopt;
-        offers.push_back({std::string(target.begin(), target.end()),
-                          std::string(type.begin(), type.end()), Share(std::move(data))});
-    }
-    if (offers.empty()) return std::nullopt;
-    return offers;
-}
+};
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+bool WriteAll(int fd, const void* bytes, std::size_t size) {
+    const auto* data = static_cast<const std::uint8_t*>(bytes);
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
@@ -200,57 +186,100 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-std::vector<std::uint8_t> ReadAll(int fd) {
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+bool ReadExactly(int fd, void* bytes, std::size_t size) {
+    auto* data = static_cast<std::uint8_t*>(bytes);
+    while (size > 0) {
+        const ssize_t n = read(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return bytes;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        if (n <= 0) return false;
+        data += n;
+        size -= std::size_t(n);
     }
+    return true;
 }
 
-// Starts this program as the helper, hands it the offers through an in-memory file on its
-// standard input, and waits until it reports that it owns the clipboard.
+bool WritePayload(int fd, Time handOverTime) {
+    const std::uint64_t times[2] = {OfferedSince(), handOverTime};
+    bool ok = WriteAll(fd, kPayloadMagic, sizeof kPayloadMagic) && WriteAll(fd, times, 16);
+    auto put = [&](const void* bytes, std::size_t n) {
+        const std::uint64_t length = n;
+        ok = ok && WriteAll(fd, &length, 8) && WriteAll(fd, bytes, n);
+    };
+    for (const ClipboardOffer& offer : OwnOffers()) {
+        put(offer.target.data(), offer.target.size());
+        put(offer.type.data(), offer.type.size());
+        put(offer.data->data(), offer.data->size());
+    }
+    return ok;
+}
+
+// Reads the payload straight into the offers' own buffers: the picture is held once.
+std::optional<HelperPayload> ReadPayload(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::uint64_t left = std::uint64_t(st.st_size);
+    char magic[sizeof kPayloadMagic];
+    std::uint64_t times[2];
+    if (left < sizeof magic + sizeof times || !ReadExactly(fd, magic, sizeof magic) ||
+        std::memcmp(magic, kPayloadMagic, sizeof magic) != 0 ||
+        !ReadExactly(fd, times, sizeof times))
+        return std::nullopt;
+    left -= sizeof magic + sizeof times;
+    auto take = [&](auto& field) {
+        std::uint64_t length;
+        if (left < 8 || !ReadExactly(fd, &length, 8) || length > left - 8) return false;
+        left -= 8 + length;
+        field.resize(length);
+        return ReadExactly(fd, field.data(), length);
+    };
+    HelperPayload payload{Time(times[0]), Time(times[1]), {}};
+    while (left > 0) {
+        std::string target, type;
+        std::vector<std::uint8_t> data;
+        if (!take(target) || !take(type) || !take(data) || target.empty()) return std::nullopt;
+        payload.offers.push_back({std::move(target), std::move(type), Share(std::move(data))});
+    }
+    if (payload.offers.empty()) return std::nullopt;
+    return payload;
+}
+
+// Starts this program as the helper, hands it the offers, and serves the clipboard until
+// the helper has taken it over (or has ended without). True when it has.
 bool StartHelper() {
-    const std::vector<std::uint8_t> payload = Serialise(OwnOffers());
+    // The helper takes the clipboard as of now: should anyone else take it before the
+    // helper has started (a clipboard manager answering late, the user copying elsewhere),
+    // the server refuses the helper, and the newer owner keeps it.
+    const Time handOverTime = ServerTime();
     const int data = memfd_create("tesselshot-clipboard", MFD_CLOEXEC);
     if (data < 0) return false;
     int confirm[2];
-    if (!WriteAll(data, payload.data(), payload.size()) || lseek(data, 0, SEEK_SET) != 0 ||
+    if (!WritePayload(data, handOverTime) || lseek(data, 0, SEEK_SET) != 0 ||
         pipe2(confirm, O_CLOEXEC) != 0) {
         close(data);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, data, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, confirm[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // Its own session, so that it outlives us and our terminal.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-    char program[] = "tesselshot";
-    char argument[sizeof kClipboardHelperArgument];
-    std::memcpy(argument, kClipboardHelperArgument, sizeof argument);
-    char* argv[] = {program, argument, nullptr};
-    pid_t pid;
     // Started afresh from our own executable rather than forked: a fork would carry our
-    // threads' state and our X connection.
-    const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, &attr, argv, environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
+    // threads' state and our X connection. Named as we are, not after /proc/self/exe.
+    const pid_t pid = StartProcess(
+        "/proc/self/exe", {program_invocation_short_name, kClipboardHelperArgument},
+        {data, confirm[1]}, /*newSession=*/true, {std::string(kForcedBackendVariable) + "=x11"});
     close(data);
     close(confirm[1]);
-    bool confirmed = false;
-    if (rc == 0) {
+    // The helper writes '1' once it owns the clipboard; the pipe closes without it when
+    // the helper ends first.
+    bool answered = false, confirmed = false;
+    auto helperAnswered = [&] {
         pollfd fd{confirm[0], POLLIN, 0};
-        char answer = 0;
-        if (poll(&fd, 1, kHelperConfirmMs) == 1 && read(confirm[0], &answer, 1) == 1)
-            confirmed = answer == '1';
-    }
+        if (!answered && poll(&fd, 1, 0) == 1) {
+            char answer = 0;
+            answered = true;
+            confirmed = read(confirm[0], &answer, 1) == 1 && answer == '1';
+        }
+        return answered;
+    };
+    if (pid > 0)
+        ServeClipboardUntil([&] { return !OwnsClipboard() || helperAnswered(); },
+                            GetTickCount64() + kHelperStartLimitMs);
     close(confirm[0]);
     return confirmed;
 }
@@ -288,33 +317,34 @@ std::optional<std::string> X11Backend::GetClipboardText() {
                 return std::string(offer.data->begin(), offer.data->end());
         return std::nullopt;
     }
-    if (auto utf8 = ReadSelection("UTF8_STRING")) return std::string(utf8->begin(), utf8->end());
-    if (auto latin1 = ReadSelection("STRING")) return Latin1ToUtf8(*latin1);
+    const std::int64_t deadline = GetTickCount64() + kReadDeadlineMs;
+    bool refused;
+    if (auto utf8 = ReadSelection("UTF8_STRING", deadline, refused))
+        return std::string(utf8->begin(), utf8->end());
+    // Older owners offer Latin-1 only; an owner that did not finish is not asked again.
+    if (!refused) return std::nullopt;
+    if (auto latin1 = ReadSelection("STRING", deadline, refused)) return Latin1ToUtf8(*latin1);
     return std::nullopt;
 }
 
 void X11Backend::HandOverClipboard() {
     if (!Dpy() || !OwnsClipboard()) return;
-    if (AskManagerToSave()) {
-        // The manager may still be fetching the last chunks of a large target.
-        ServeClipboardUntil([] { return !TransfersPending(); },
-                            GetTickCount64() + kFinishTransfersMs);
-        return;
-    }
-    // Without a manager, or when it would not save: a helper keeps the data.
-    if (OwnsClipboard()) StartHelper();
+    // Without a manager, or when it would not save (or not soon): a helper keeps the data.
+    if (!AskManagerToSave() && OwnsClipboard()) StartHelper();
+    // A manager or another client may still be fetching the last chunks of a large target.
     ServeClipboardUntil([] { return !TransfersPending(); }, GetTickCount64() + kFinishTransfersMs);
 }
 
 int X11Backend::RunClipboardHelper() {
-    // Holds no directory of the user's busy, and reads its data before anything else.
-    if (chdir("/") != 0) return 1;
-    auto offers = Deserialise(ReadAll(STDIN_FILENO));
-    if (!offers || !InitPlatform()) return 1;
-    if (!OwnClipboard(std::move(*offers))) return 1;
+    auto payload = ReadPayload(STDIN_FILENO);
+    // The in-memory file goes with our standard input: the data lives on in the offers.
+    const int devNull = open("/dev/null", O_RDWR);
+    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+    if (!payload) return 1;
+    if (!OwnClipboard(std::move(payload->offers), payload->handOverTime, payload->offeredSince))
+        return 1;
     const char confirmed = '1';
-    if (!WriteAll(STDOUT_FILENO, reinterpret_cast<const std::uint8_t*>(&confirmed), 1)) return 1;
-    const int devNull = open("/dev/null", O_WRONLY);
+    [[maybe_unused]] const bool told = WriteAll(STDOUT_FILENO, &confirmed, 1);
     if (devNull >= 0) dup2(devNull, STDOUT_FILENO), close(devNull);
     // Serves until another program takes the clipboard and every transfer has finished;
     // the end of the X connection ends the process through Xlib's I/O error exit.

@@ -31,9 +31,15 @@ Window ClipboardWindow();
 // A current server time, from a zero-length property change on that window.
 Time ServerTime();
 
-// Takes CLIPBOARD for these offers (replacing what this process offered before). False
-// when another client holds it after all.
-bool OwnClipboard(std::vector<ClipboardOffer> offers);
+// Takes CLIPBOARD for these offers (replacing what this process offered before), as of
+// the server time given (CurrentTime: now). False when another client holds it after all,
+// also when it took the clipboard after that time. Requests made from offeredSince on are
+// answered: the helper goes on with the program's offers, and a clipboard manager asks
+// with the time of our SAVE_TARGETS request, which may be older than the helper.
+bool OwnClipboard(std::vector<ClipboardOffer> offers, Time time = CurrentTime,
+                  Time offeredSince = CurrentTime);
+// The server time from which this process's offers have been made.
+Time OfferedSince();
 // True while this process owns CLIPBOARD.
 bool OwnsClipboard();
 // What this process offers, empty when it does not own the clipboard.

@@ -31,6 +31,7 @@ struct ClipboardState {
     Window window = 0;
     bool owner = false;
     Time ownerTime = CurrentTime;
+    Time offeredSince = CurrentTime;  // requests from then on are for these offers
     std::vector<ClipboardOffer> offers;
     std::vector<Atom> targetAtoms;  // of offers, same order
     std::vector<Atom> typeAtoms;
@@ -174,8 +175,8 @@ void OnSelectionRequest(const XSelectionRequestEvent& r) {
     reply.time = r.time;
     reply.property = None;
     // Requests made before we took the clipboard were meant for its previous owner.
-    const bool ours =
-        s.owner && r.selection == Clipboard() && (r.time == CurrentTime || r.time >= s.ownerTime);
+    const bool ours = s.owner && r.selection == Clipboard() &&
+                      (r.time == CurrentTime || r.time >= s.offeredSince);
     // Obsolete clients name no property: the target's name is the property then.
     const Atom property = r.property == None ? r.target : r.property;
     if (ours) {
@@ -262,10 +263,11 @@ Time ServerTime() {
     return got ? ev.xproperty.time : CurrentTime;
 }
 
-bool OwnClipboard(std::vector<ClipboardOffer> offers) {
+bool OwnClipboard(std::vector<ClipboardOffer> offers, Time time, Time offeredSince) {
     ClipboardState& s = State();
     const Window window = ClipboardWindow();
-    const Time time = ServerTime();
+    if (time == CurrentTime) time = ServerTime();
+    if (offeredSince == CurrentTime || offeredSince > time) offeredSince = time;
     XSetSelectionOwner(Dpy(), Clipboard(), window, time);
     if (XGetSelectionOwner(Dpy(), Clipboard()) != window) {
         s.owner = false;
@@ -276,6 +278,7 @@ bool OwnClipboard(std::vector<ClipboardOffer> offers) {
     }
     s.owner = true;
     s.ownerTime = time;
+    s.offeredSince = offeredSince;
     s.offers = std::move(offers);
     s.targetAtoms.clear();
     s.typeAtoms.clear();
@@ -289,6 +292,10 @@ bool OwnClipboard(std::vector<ClipboardOffer> offers) {
 
 bool OwnsClipboard() {
     return State().owner;
+}
+
+Time OfferedSince() {
+    return State().offeredSince;
 }
 
 const std::vector<ClipboardOffer>& OwnOffers() {

@@ -216,7 +216,8 @@ void Dispatch(CWnd& window, XEvent& ev) {
             break;
         case FocusOut:
             if (impl.inputContext) XUnsetICFocus(impl.inputContext);
-            if (impl.shown && IsRealFocusChange(ev.xfocus)) ReportActivation(impl, false);
+            if (impl.shown && IsRealFocusChange(ev.xfocus) && !TakeFocusBack(impl))
+                ReportActivation(impl, false);
             break;
         case MapNotify:
             impl.viewable = true;

@@ -276,7 +276,12 @@ void X11Backend::ShowWindow(CWnd& window, bool activate) {
     impl->shown = true;
     if (activate) impl->wantGrab = impl->kind == WindowKind::Overlay;
     if (impl->kind == WindowKind::Layered) SetFocusOnMapHint(impl->xid, activate);
-    XMapRaised(Dpy(), impl->xid);
+    if (impl->kind == WindowKind::Overlay) {
+        RaiseUnderNotices(*impl);
+        XMapWindow(Dpy(), impl->xid);
+    } else {
+        XMapRaised(Dpy(), impl->xid);
+    }
     // No window manager stands between an override-redirect window and the screen: it is
     // viewable as soon as the server has the request, so focus and grabs can follow at
     // once and no key pressed meanwhile goes elsewhere.
@@ -311,13 +316,14 @@ bool X11Backend::IsIconic(const CWnd& window) { return WindowImpl::Of(window)->i
 void X11Backend::SetForegroundWindow(CWnd& window) {
     WindowImpl* impl = WindowImpl::Of(window);
     if (!impl->shown) return;
-    XRaiseWindow(Dpy(), impl->xid);
     if (impl->kind == WindowKind::Overlay) {
+        RaiseUnderNotices(*impl);
         impl->wantGrab = true;
         TryGrab(*impl);
-    } else if (impl->viewable) {
-        XSetInputFocus(Dpy(), impl->xid, RevertToParent, CurrentTime);
+        return;
     }
+    XRaiseWindow(Dpy(), impl->xid);
+    if (impl->viewable) XSetInputFocus(Dpy(), impl->xid, RevertToParent, CurrentTime);
 }
 
 void X11Backend::MoveWindow(CWnd& window, const RECT& rect) {

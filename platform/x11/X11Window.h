@@ -52,6 +52,10 @@ struct WindowImpl final : WindowNative {
     int grabAttempts = 0;  // retry steps so far
     bool grabRetryPending = false;
     bool activeReported = false;
+    // Requests the window manager has still to answer since the overlay came back from
+    // another program's dialog; meanwhile a focus it moves away is taken back
+    // (X11OverlayStep.cpp).
+    int windowManagerSyncs = 0;
 
     // Role, focus, pointer and owner (X11WindowStyle.cpp).
     WindowStyle style;
@@ -79,6 +83,9 @@ void OnCompositorChanged();
 // works or kGrabAttempts steps have failed. retryStep: called by that timer.
 void TryGrab(WindowImpl& impl, bool retryStep = false);
 void ReportActivation(WindowImpl& impl, bool active);
+// A focus loss of an overlay back from a dialog, while the window manager may still be
+// dealing with the dialog's going: the focus is taken back. False for any other loss.
+bool TakeFocusBack(WindowImpl& impl);
 void PaintFrame(WindowImpl& impl, std::span<const RECT> areas);
 constexpr std::uintptr_t kGrabRetryTimer = kBackendTimerBase + 1;
 

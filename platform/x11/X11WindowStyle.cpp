@@ -118,10 +118,11 @@ void SetInputRegion(const WindowImpl& impl) {
 }
 
 // Click-through windows are not managed: a frame around them would take the clicks.
+// Notices are not either: the window manager would stack them below an overlay.
 void SetManaged(const WindowImpl& impl) {
     if (impl.kind == WindowKind::Overlay) return;
     XSetWindowAttributes attrs{};
-    attrs.override_redirect = impl.style.clickThrough ? True : False;
+    attrs.override_redirect = impl.style.clickThrough || impl.style.hidesOnInput ? True : False;
     XChangeWindowAttributes(Dpy(), impl.xid, CWOverrideRedirect, &attrs);
 }
 
@@ -188,6 +189,27 @@ bool FilterHeldPointer(XEvent& ev) {
     return true;
 }
 
+// The program's next key or button press puts its notices away.
+bool FilterNoticeInput(XEvent& ev) {
+    if (ev.type != KeyPress && ev.type != ButtonPress) return false;
+    bool onNotice = false;
+    for (CWnd* window : AllWindows()) {
+        WindowImpl* impl = WindowImpl::Of(*window);
+        if (!impl || !impl->style.hidesOnInput || !impl->shown) continue;
+        onNotice = onNotice || impl->xid == ev.xany.window;
+        impl->activeReported = true;  // shown without the focus, it still loses activation
+        ReportActivation(*impl, false);
+    }
+    return onNotice;
+}
+
+void WatchNoticeInput() {
+    static bool s_watching = false;
+    if (s_watching) return;
+    s_watching = true;
+    AddEventFilter(&FilterNoticeInput);
+}
+
 void WatchHeldPointer() {
     static bool s_watching = false;
     if (s_watching) return;
@@ -214,6 +236,24 @@ void ApplyWindowStyle(WindowImpl& impl) {
     }
 }
 
+void RaiseUnderNotices(WindowImpl& overlay) {
+    Window notice = None;
+    for (CWnd* window : AllWindows()) {
+        const WindowImpl* impl = WindowImpl::Of(*window);
+        if (impl && impl != &overlay && impl->style.hidesOnInput && impl->viewable) notice = impl->xid;
+    }
+    if (notice == None) {
+        XRaiseWindow(Dpy(), overlay.xid);
+        return;
+    }
+    // Both are children of the root, outside the window manager.
+    XRaiseWindow(Dpy(), notice);
+    XWindowChanges changes{};
+    changes.sibling = notice;
+    changes.stack_mode = Below;
+    XConfigureWindow(Dpy(), overlay.xid, CWSibling | CWStackMode, &changes);
+}
+
 void OnWindowMapped(WindowImpl& impl) {
     if (impl.focusOnMap) {
         impl.focusOnMap = false;
@@ -235,6 +275,7 @@ void X11Backend::SetWindowStyle(CWnd& window, const WindowStyle& style) {
     if (!impl) return;
     impl->style = style;
     if (style.holdsPointer) x11::WatchHeldPointer();
+    if (style.hidesOnInput) x11::WatchNoticeInput();
     if (!style.holdsPointer && impl->pointerHeld) ReleasePointer(window);
     x11::ApplyWindowStyle(*impl);
     XFlush(x11::Dpy());

@@ -12,5 +12,8 @@ void ApplyWindowStyle(WindowImpl& impl);
 // The server mapped impl's window: focus it when it was shown activated, take the pointer
 // for a window that holds it.
 void OnWindowMapped(WindowImpl& impl);
+// Raises an overlay to the top, yet below the program's notices (hidesOnInput), which
+// stay readable; nothing moves when the order is right already.
+void RaiseUnderNotices(WindowImpl& overlay);
 
 }  // namespace platform::x11

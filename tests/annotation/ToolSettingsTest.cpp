@@ -34,6 +34,19 @@ TEST_F(ToolSettingsTest, EveryChoiceRewritesTheWholeMapInKeyOrder) {
                                                             "line_cudu=5", "word_font=2"}));
 }
 
+TEST_F(ToolSettingsTest, ALongKeyIsWrittenBackWholeAndKeepsTheNextLine) {
+    const std::string strLongKey(300, 'k');
+    WriteSettingsFile({"arrow_color=3", strLongKey + "=1", "line_color=4"});
+    ToolSettings settings;
+    settings.Load();
+    settings.SetInt("word_font", 2);
+    EXPECT_EQ(ReadSettingsFile(), (std::vector<std::string>{"arrow_color=3", strLongKey + "=1",
+                                                            "line_color=4", "word_font=2"}));
+    ToolSettings reread;
+    reread.Load();
+    EXPECT_EQ(reread.GetInt("line_color", 0), 4);
+}
+
 TEST_F(ToolSettingsTest, GarbageOrAnotherKeyReadsAsNoValues) {
     WriteRawSettingsFile(std::string("\x01\x02garbage=\xfe\r\n==5\n", 17));
     ToolSettings settings;

@@ -3,6 +3,8 @@
 //   copy L T R B   selects (L, T)-(R, B) (last column and row included), draws the demo's
 //                  two annotations (DemoAnnotations.h) and copies, as "Completion" does
 //   save L T R B   the same, then saves through the save dialog, as "Save" does
+//   copy-unmade L T R B  copies a selection with R < L, of which no picture can be made (as
+//                  when memory runs out)
 // The overlay is the program's own; a small host stands in for the program's host window
 // and hands the clipboard over at the end, as the program does.
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "platform/EventLoop.h"
 #include "ui/KaUI.h"
 #include "ui/UiFonts.h"
+#include "ui/WarningDlg.h"
 
 namespace {
 
@@ -25,6 +28,10 @@ public:
     void Run(const std::string& action, const RECT& sel) {
         m_rcSel = sel;
         m_nState = SEL_FIXED;
+        if (action == "copy-unmade") {
+            CopyAndFinish();
+            return;
+        }
         Relayout();
         AddDemoAnnotations(m_toolList, m_rcSel);
         m_bRedrawAll = true;
@@ -70,6 +77,8 @@ int main(int argc, char** argv) {
             RECT{std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])};
         if (!host.CreateWnd(platform::WindowKind::Hidden, RECT{}, L"")) return 2;
         KaUI::Init(host.GetSafeHwnd());
+        CWarningDlg toast;  // the program's toast, for what the actions tell
+        if (!toast.Create()) return 2;
         if (!host.m_overlay.Create()) return 2;
         host.m_overlay.ComposeFrame();
         host.m_overlay.MakeMagnifierSource();

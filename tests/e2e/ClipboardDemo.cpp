@@ -3,7 +3,11 @@
 //                                flat bands) as PNG, writes the same PNG to FILE, ends
 //   text UTF8                    copies the text, ends
 //   read                         prints the clipboard's text; exit status 1 without any
-// Like the program, it hands the clipboard over as it ends.
+// Like the program, it hands the clipboard over as it ends. With
+// CLIPBOARD_DEMO_HELPER_DELAY_MS set, its helper (this demo, restarted) waits that long
+// before it starts: a helper slowed down by a loaded machine.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +40,11 @@ CImage MakePicture(int width, int height, int noisePercent) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], platform::kClipboardHelperArgument) == 0)
+    if (argc == 2 && std::strcmp(argv[1], platform::kClipboardHelperArgument) == 0) {
+        if (const char* delay = std::getenv("CLIPBOARD_DEMO_HELPER_DELAY_MS"))
+            usleep(useconds_t(std::atoi(delay)) * 1000);
         return platform::RunClipboardHelper();
+    }
     if (argc < 2 || !platform::InitPlatform()) return 2;
     const std::string mode = argv[1];
     int status = 0;

@@ -7,9 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "platform/Clipboard.h"
 
 extern char** environ;
 
@@ -71,6 +75,72 @@ pid_t ClipboardServer(TestDesktop& desktop) {
         XFree(data);
     }
     return pid;
+}
+
+unsigned long ClipboardOwnershipTime(TestDesktop& desktop) {
+    Display* dpy = desktop.Dpy();
+    XSetWindowAttributes attrs{};
+    const Window window = XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, InputOnly,
+                                        CopyFromParent, 0, &attrs);
+    const Atom property = XInternAtom(dpy, "_TEST_TIMESTAMP", False);
+    XConvertSelection(dpy, XInternAtom(dpy, "CLIPBOARD", False),
+                      XInternAtom(dpy, "TIMESTAMP", False), property, window, CurrentTime);
+    XFlush(dpy);
+    unsigned long time = 0;
+    XEvent ev;
+    const bool replied = desktop.WaitFor(
+        [&] { return XCheckTypedWindowEvent(dpy, window, SelectionNotify, &ev); }, 5000);
+    if (replied && ev.xselection.property == property) {
+        Atom type;
+        int format;
+        unsigned long n, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy, window, property, 0, 1, True, AnyPropertyType, &type, &format,
+                               &n, &after, &data) == Success &&
+            data) {
+            if (n == 1 && format == 32) time = *reinterpret_cast<unsigned long*>(data);
+            XFree(data);
+        }
+    }
+    XDestroyWindow(dpy, window);
+    return time;
+}
+
+std::string ProcessFile(pid_t pid, const char* name) {
+    // A process may end while it is read.
+    try {
+        return ReadFile("/proc/" + std::to_string(pid) + "/" + name);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::vector<pid_t> HelpersOn(const TestDesktop& desktop) {
+    std::vector<pid_t> helpers;
+    const std::string display = "DISPLAY=" + desktop.DisplayName();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = pid_t(std::stol(name));
+        // Arguments and environment are each a list of NUL-terminated strings.
+        const std::string cmdline = ProcessFile(pid, "cmdline");
+        const std::string env = '\0' + ProcessFile(pid, "environ");
+        if (cmdline.find(std::string("\0") + platform::kClipboardHelperArgument + '\0') !=
+                std::string::npos &&
+            env.find('\0' + display + '\0') != std::string::npos && ProcessRuns(pid))
+            helpers.push_back(pid);
+    }
+    return helpers;
+}
+
+std::vector<std::string> OpenDescriptors(pid_t pid) {
+    std::vector<std::string> targets;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        targets.push_back(std::filesystem::read_symlink(entry.path(), error).string());
+    return targets;
 }
 
 bool ProcessRuns(pid_t pid) {

@@ -1,6 +1,9 @@
 // The clipboard as other programs see it: what was copied can still be pasted after the
 // program has ended, whether a clipboard manager took it or our helper serves it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -13,6 +16,7 @@ namespace {
 
 const std::string kDemo = CLIPBOARD_DEMO_BINARY;
 const std::string kManager = TEST_CLIPBOARD_MANAGER_BINARY;
+const std::string kSource = TEST_CLIPBOARD_SOURCE_BINARY;
 
 // Copies a picture with the demo, which ends at once; returns the PNG it copied.
 std::string CopyPicture(TestDesktop& desktop, int width, int height, int noise, const char* name) {
@@ -76,12 +80,136 @@ TEST(Clipboard, AClipboardManagerTakesTheDataAndNoHelperIsStarted) {
         return XGetSelectionOwner(dpy, XInternAtom(dpy, "CLIPBOARD_MANAGER", False)) != None;
     }));
     const std::string png = CopyPicture(desktop, 300, 200, 5, "managed.png");
-    EXPECT_TRUE(ReadFile(saved) == png) << "the manager got the picture through MULTIPLE";
-    // The manager serves it now; our program started nobody.
-    const Window owner = XGetSelectionOwner(dpy, XInternAtom(dpy, "CLIPBOARD", False));
-    EXPECT_NE(owner, None);
-    EXPECT_EQ(ClipboardServer(desktop), 0) << "the manager's window carries no pid of ours";
+    // A manager slower than the program's patience gets a helper beside it for a moment,
+    // and the picture a moment later.
+    EXPECT_TRUE(desktop.WaitFor([&] { return ReadFile(saved) == png; }))
+        << "the manager got the picture through MULTIPLE";
+    // The manager serves it now; no helper of ours is left.
+    EXPECT_TRUE(desktop.WaitFor([&] {
+        return XGetSelectionOwner(dpy, XInternAtom(dpy, "CLIPBOARD", False)) != None &&
+               ClipboardServer(desktop) == 0 && HelpersOn(desktop).empty();
+    })) << "the manager's window carries no pid of ours";
     EXPECT_TRUE(Paste(desktop, "image/png") == png);
+}
+
+// A loaded machine may start the helper late: the program waits until the helper has
+// taken the clipboard over, not for a fixed time, and the helper survives a launcher that
+// has stopped listening.
+TEST(Clipboard, AHelperThatStartsLateStillTakesTheClipboardBeforeTheProgramEnds) {
+    TestDesktop desktop(640, 480, false);
+    const std::string file = desktop.TempDir() + "/late.png";
+    Process demo = desktop.StartCommand(
+        {"env", "CLIPBOARD_DEMO_HELPER_DELAY_MS=4000", kDemo, "png", "300", "200", "5", file});
+    int code = -1;
+    ASSERT_TRUE(demo.WaitExit(60000, &code));
+    EXPECT_EQ(code, 0) << demo.Stderr();
+    const pid_t helper = ClipboardServer(desktop);
+    EXPECT_GT(helper, 0) << "the program ended before its helper owned the clipboard";
+    EXPECT_TRUE(Paste(desktop, "image/png") == ReadFile(file));
+    EXPECT_TRUE(ProcessRuns(helper));
+    EndProcess(helper);
+}
+
+// xfce4-clipman owns CLIPBOARD_MANAGER and never answers SAVE_TARGETS: the helper must
+// not wait for the manager's full patience (three seconds, server time) before it starts.
+TEST(Clipboard, AManagerThatNeverAnswersHoldsUpTheHandOverOnlyBriefly) {
+    TestDesktop desktop(640, 480, false);
+    const std::string asked = desktop.TempDir() + "/asked-at";
+    Process manager = desktop.StartCommand({kManager, "--silent", asked});
+    Display* dpy = desktop.Dpy();
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        return XGetSelectionOwner(dpy, XInternAtom(dpy, "CLIPBOARD_MANAGER", False)) != None;
+    }));
+    const std::string png = CopyPicture(desktop, 300, 200, 5, "unmanaged.png");
+    const pid_t helper = ClipboardServer(desktop);
+    ASSERT_GT(helper, 0) << "the helper keeps the picture";
+    EXPECT_TRUE(Paste(desktop, "image/png") == png);
+    const std::string askedAt = ReadFile(asked);
+    ASSERT_FALSE(askedAt.empty()) << "the program asked the manager first";
+    const unsigned long handedOverAt = ClipboardOwnershipTime(desktop);
+    EXPECT_LT(handedOverAt - std::stoul(askedAt), 2000u)
+        << "ms between asking the manager and handing over to the helper";
+    EndProcess(helper);
+}
+
+// A manager that answers after the helper has started saves the picture all the same and
+// takes the clipboard over; the helper, no longer needed, ends.
+TEST(Clipboard, AManagerThatAnswersLateTakesTheClipboardFromTheHelper) {
+    TestDesktop desktop(640, 480, false);
+    const std::string saved = desktop.TempDir() + "/manager-saved.png";
+    Process manager = desktop.StartCommand({kManager, "--answer-after", "1500", saved});
+    Display* dpy = desktop.Dpy();
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        return XGetSelectionOwner(dpy, XInternAtom(dpy, "CLIPBOARD_MANAGER", False)) != None;
+    }));
+    const std::string png = CopyPicture(desktop, 300, 200, 5, "late-managed.png");
+    EXPECT_TRUE(desktop.WaitFor([&] { return ReadFile(saved) == png; }, 20000));
+    EXPECT_TRUE(desktop.WaitFor(
+        [&] {
+            return HelpersOn(desktop).empty() &&
+                   XGetSelectionOwner(dpy, XInternAtom(dpy, "CLIPBOARD", False)) != None &&
+                   ClipboardServer(desktop) == 0;
+        },
+        20000))
+        << "the manager serves the picture and no helper is left";
+    EXPECT_TRUE(Paste(desktop, "image/png") == png);
+}
+
+// What another program offers is read within one deadline and one size cap, however its
+// INCR transfer goes on: in large chunks that never end, or a byte at a time, for ever.
+TEST(Clipboard, APasteThatNeverEndsIsGivenUpWithinItsLimits) {
+    for (const char* mode : {"flood", "drip"}) {
+        SCOPED_TRACE(mode);
+        TestDesktop desktop(640, 480, false);
+        const std::string taken = desktop.TempDir() + "/taken";
+        Process source = desktop.StartCommand({kSource, mode, taken});
+        Display* dpy = desktop.Dpy();
+        ASSERT_TRUE(desktop.WaitFor(
+            [&] { return XGetSelectionOwner(dpy, XInternAtom(dpy, "CLIPBOARD", False)) != None; }));
+        Process reader = desktop.StartCommand({kDemo, "read"});
+        int code = -1;
+        ASSERT_TRUE(reader.WaitExit(30000, &code)) << "the paste never ended";
+        EXPECT_EQ(code, 1) << "nothing is pasted from a transfer that did not end";
+        const std::string bytes = ReadFile(taken);
+        ASSERT_FALSE(bytes.empty()) << "the transfer had begun";
+        EXPECT_LE(std::stoull(bytes), (16u << 20) + 2 * 256 * 1024);
+    }
+}
+
+// The helper outlives its launcher: it holds no descriptor of the launcher's (a shell
+// reading the launcher's output would wait for it), no second copy of the picture (the
+// in-memory file it was handed), and none of its settings; it shows the program's name.
+TEST(Clipboard, TheHelperKeepsNothingOfItsLauncherButThePicture) {
+    TestDesktop desktop(640, 480, false);
+    int pipeFds[2];
+    ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+    // The write end is inherited, as from a shell's pipeline.
+    fcntl(pipeFds[1], F_SETFD, 0);
+    const std::string file = desktop.TempDir() + "/kept.png";
+    Process demo = desktop.StartCommand(
+        {"env", "TESSEL_OCR_KEY=key-of-the-launcher", kDemo, "png", "3840", "2160", "20", file});
+    close(pipeFds[1]);
+    int code = -1;
+    ASSERT_TRUE(demo.WaitExit(30000, &code));
+    ASSERT_EQ(code, 0) << demo.Stderr();
+    const pid_t helper = ClipboardServer(desktop);
+    ASSERT_GT(helper, 0);
+
+    pollfd end{pipeFds[0], POLLIN, 0};
+    char byte;
+    EXPECT_TRUE(poll(&end, 1, 10000) == 1 && read(pipeFds[0], &byte, 1) == 0)
+        << "the launcher's reader sees the end of its output";
+    close(pipeFds[0]);
+    for (const std::string& target : OpenDescriptors(helper)) {
+        EXPECT_EQ(target.find("pipe:"), std::string::npos) << target;
+        EXPECT_EQ(target.find("memfd:"), std::string::npos) << target;
+    }
+    EXPECT_EQ(ProcessFile(helper, "environ").find("key-of-the-launcher"), std::string::npos);
+    const std::string name = "tessel_clipboard_demo";
+    EXPECT_EQ(ProcessFile(helper, "comm"), name.substr(0, 15) + "\n");
+    EXPECT_EQ(ProcessFile(helper, "cmdline").substr(0, name.size() + 1), name + '\0');
+    EXPECT_TRUE(Paste(desktop, "image/png") == ReadFile(file));
+    EndProcess(helper);
 }
 
 TEST(Clipboard, CopiedTextIsOfferedAsUtf8AndLatin1) {

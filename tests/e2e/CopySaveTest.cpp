@@ -4,19 +4,25 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "ClipboardProbe.h"
 #include "DemoAnnotations.h"
+#include "SessionBus.h"
 #include "TestDesktop.h"
 #include "annotation/FinishedPicture.h"
 #include "ui/PngDecode.h"
@@ -30,6 +36,7 @@ const std::string kCaptureDemo = CAPTURE_DEMO_BINARY;
 constexpr char kOverlayTitle[] = "截图-Tessel";
 constexpr char kDialogTitle[] = "Select the path to save *.png file";
 constexpr char kToastTitle[] = "提示";
+constexpr char kQuestionTitle[] = "Lumora - Prompt";
 constexpr char kHostTitle[] = "Tessel截图";
 constexpr long kWmMainMenu = 0x4DD, kMainMenuExit = 7;
 
@@ -145,8 +152,9 @@ protected:
         screen = ScreenImage(desktop);
     }
 
-    Process StartAndSelect(const std::string& cwd = "") {
-        Process run = desktop.Start({{"userID=1"}, {}, cwd});
+    Process StartAndSelect(const std::string& cwd = "",
+                           const std::map<std::string, std::string>& env = {}) {
+        Process run = desktop.Start({{"userID=1"}, env, cwd});
         EXPECT_NE(desktop.WaitForViewable(kOverlayTitle), None);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         desktop.Press(int(sel.left), int(sel.top), 1);
@@ -160,6 +168,57 @@ protected:
     void DoubleClickInside() {
         desktop.Click(int(sel.left) + 60, int(sel.top) + 60, 1);
         desktop.Click(int(sel.left) + 60, int(sel.top) + 60, 1);
+    }
+
+    // The toast's panel is on the screen: most of it white (nothing of the overlay here
+    // is), inside its soft shadow.
+    bool ToastOnScreen(Window toast) {
+        XWindowAttributes attrs;
+        if (!desktop.IsShown(toast) || !XGetWindowAttributes(desktop.Dpy(), toast, &attrs))
+            return false;
+        const POINT at = desktop.RootPosition(toast);
+        constexpr int kInset = 9;  // the shadow and a little more
+        const std::vector<std::uint32_t> pixels = desktop.GrabScreen();
+        int white = 0, all = 0;
+        for (int y = std::max(0, at.y + kInset);
+             y < std::min(desktop.Height(), at.y + attrs.height - kInset); ++y)
+            for (int x = std::max(0, at.x + kInset);
+                 x < std::min(desktop.Width(), at.x + attrs.width - kInset); ++x) {
+                ++all;
+                white += pixels[std::size_t(y) * desktop.Width() + x] == 0xFFFFFF;
+            }
+        return all > 0 && white * 2 > all;
+    }
+
+    // A window the dialog has opened over itself (its question), once it is shown.
+    Window WaitForQuestionOver(Window dialog) {
+        Window question = None;
+        desktop.WaitFor(
+            [&] {
+                question = FindShown([&](Window w) { return desktop.TransientFor(w) == dialog; });
+                return question != None;
+            },
+            10000);
+        return question;
+    }
+
+    // A shown window, a client inside its frame included, for which match holds.
+    Window FindShown(const std::function<bool(Window)>& match) {
+        Window found = None;
+        auto search = [&](Window parentWindow, auto& self, int depth) -> void {
+            Window root, parent, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(desktop.Dpy(), parentWindow, &root, &parent, &children, &count)) return;
+            for (unsigned i = 0; i < count && found == None; ++i) {
+                if (match(children[i]) && desktop.IsShown(children[i]))
+                    found = children[i];
+                else if (depth < 2)
+                    self(children[i], self, depth + 1);
+            }
+            if (children) XFree(children);
+        };
+        search(DefaultRootWindow(desktop.Dpy()), search, 0);
+        return found;
     }
 
     TestDesktop desktop;
@@ -205,18 +264,246 @@ TEST_F(SaveFromOverlay, CancellingReturnsToTheOverlayWhichStillEndsOnLosingActiv
     Process run = StartAndSelect();
     const std::vector<std::uint32_t> before = desktop.GrabScreen();
     DoubleClickInside();
-    ASSERT_NE(desktop.WaitForClientTitled(kDialogTitle, 10000), None);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None);
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000));
     desktop.PressKey("Escape");
     EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 5000))
         << "the overlay shows what it showed before";
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // The window manager has dealt with the closed dialog (and moved the focus as it will).
+    ASSERT_TRUE(desktop.SyncWithWindowManager());
     EXPECT_TRUE(run.Running()) << "cancelling does not end the capture";
     XSetInputFocus(desktop.Dpy(), other, RevertToParent, CurrentTime);
     XSync(desktop.Dpy(), False);
     int code = -1;
     EXPECT_TRUE(run.WaitExit(5000, &code));
     EXPECT_EQ(code, 0);
+}
+
+// "Completion" that cannot make its picture (memory runs out) copies nothing and says so
+// above the overlay; the capture stays.
+TEST_F(SaveFromOverlay, CompletionWithoutAPictureKeepsTheCaptureAndShowsWhy) {
+    Process demo = desktop.StartCommand({kCaptureDemo, "copy-unmade", "300", "200", "100", "100"});
+    const Window toast = desktop.WaitForClientTitled(kToastTitle, 10000);
+    ASSERT_NE(toast, None) << "the failure is shown";
+    EXPECT_TRUE(desktop.WaitFor([&] { return ToastOnScreen(toast); }, 3000))
+        << "the failure is on the screen, above the overlay";
+    EXPECT_TRUE(demo.Running()) << "the capture stays";
+    EXPECT_TRUE(desktop.IsShown(desktop.FindWindowTitled(kOverlayTitle)));
+    desktop.PressKey("Escape");
+    int code = -1;
+    EXPECT_TRUE(demo.WaitExit(5000, &code));
+    EXPECT_EQ(code, 0);
+}
+
+// Each save dialog that runs here: zenity's, the desktop portal's and kdialog's, the last
+// two on a session bus of the test (kdialog would otherwise start a bus of its own that
+// outlives the test).
+class SaveDialogPath : public SaveFromOverlay, public testing::WithParamInterface<std::string> {
+protected:
+    // What makes the program take this path.
+    std::map<std::string, std::string> DialogEnvironment() {
+        if (GetParam() == "zenity") return {};
+        bus = std::make_unique<SessionBus>(desktop);
+        return {{"TESSELSHOT_FILE_DIALOG", GetParam()},
+                {"DBUS_SESSION_BUS_ADDRESS", bus->Address()}};
+    }
+
+    // Opens the save dialog with a double click; the dialog once it has the focus.
+    Window OpenDialog() {
+        DoubleClickInside();
+        Window dialog = None;
+        // kdialog adds its own name to the title.
+        desktop.WaitFor(
+            [&] {
+                dialog = FindShown(
+                    [&](Window w) { return desktop.TitleOf(w).starts_with(kDialogTitle); });
+                return dialog != None;
+            },
+            20000);
+        if (dialog != None &&
+            desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000))
+            return dialog;
+        return None;
+    }
+
+    std::unique_ptr<SessionBus> bus;
+};
+
+// A process stopped (SIGSTOP) until the object goes, and 10 s at most, so that a test
+// which fails meanwhile never leaves the display waiting for it.
+class StoppedProcess {
+public:
+    explicit StoppedProcess(pid_t pid)
+        : m_pid(pid), m_since(std::chrono::steady_clock::now()), m_watchdog([this] {
+              std::unique_lock lock(m_mutex);
+              m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_bDone; });
+              kill(m_pid, SIGCONT);
+          }) {
+        kill(m_pid, SIGSTOP);
+    }
+    ~StoppedProcess() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bDone = true;
+        }
+        m_cv.notify_one();
+        m_watchdog.join();
+    }
+    std::chrono::steady_clock::time_point Since() const { return m_since; }
+
+private:
+    pid_t m_pid;
+    std::chrono::steady_clock::time_point m_since;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bDone = false;
+    std::thread m_watchdog;
+};
+
+// The window manager moves the focus on its own once the dialog has gone, whenever it gets
+// to it: here only after the overlay is back with its grabs (the window manager is stopped
+// from the cancel until then, and for 0.3 s at least).
+class SlowWindowManager : public SaveDialogPath {};
+
+TEST_P(SlowWindowManager, CancellingReturnsToTheOverlayEveryTimeWhateverItDoesWithTheFocus) {
+    const Window other = desktop.CreateManagedColourWindow(600, 450, 150, 100, 0x808000);
+    Process run = StartAndSelect("", DialogEnvironment());
+    const std::vector<std::uint32_t> before = desktop.GrabScreen();
+    const pid_t windowManager = desktop.WindowManagerPid();
+    ASSERT_GT(windowManager, 0);
+    const Window overlay = desktop.FindWindowTitled(kOverlayTitle);
+    for (int cancel = 1; cancel <= 20; ++cancel) {
+        SCOPED_TRACE("cancel " + std::to_string(cancel));
+        const Window dialog = OpenDialog();
+        ASSERT_NE(dialog, None) << "a save dialog with the focus";
+        if (GetParam() == "portal" && cancel == 1) {
+            EXPECT_EQ(desktop.TransientFor(dialog), overlay)
+                << "the portal was told the dialog's parent";
+        }
+        // Stopped only once it is idle: stopped while it holds the server grabbed (as it
+        // does while it takes a window on), it would stop the whole display.
+        ASSERT_TRUE(desktop.SyncWithWindowManager());
+        bool back = false;
+        {
+            const StoppedProcess stall(windowManager);
+            desktop.PressKey("Escape");
+            back = desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 10000);
+            // The stall's length, not a wait for anything.
+            std::this_thread::sleep_until(stall.Since() + std::chrono::milliseconds(300));
+        }
+        ASSERT_TRUE(back) << "the overlay is back while the window manager stalls";
+        ASSERT_TRUE(desktop.SyncWithWindowManager());
+        ASSERT_TRUE(run.Running()) << "cancelling does not end the capture";
+        ASSERT_TRUE(desktop.GrabScreen() == before) << "the overlay shows what it showed before";
+    }
+    XSetInputFocus(desktop.Dpy(), other, RevertToParent, CurrentTime);
+    XSync(desktop.Dpy(), False);
+    int code = -1;
+    EXPECT_TRUE(run.WaitExit(5000, &code)) << "the overlay still ends on losing activation";
+    EXPECT_EQ(code, 0);
+}
+
+std::string DialogName(const testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SlowWindowManager, testing::Values("zenity", "portal"),
+                         DialogName);
+
+// A file of the name chosen is never replaced without a question; answered no, it stays.
+class ExistingFile : public SaveDialogPath {};
+
+TEST_P(ExistingFile, TheDialogAsksBeforeReplacingItAndNoKeepsIt) {
+    const std::string path = desktop.TempDir() + "/precious.png";
+    { std::ofstream(path) << "PRECIOUS"; }
+    Process run = StartAndSelect("", DialogEnvironment());
+    const Window dialog = OpenDialog();
+    ASSERT_NE(dialog, None) << "a save dialog with the focus";
+    desktop.RunCommand({"xdotool", "key", "ctrl+a"});
+    desktop.RunCommand({"xdotool", "type", "--delay", "2", path});
+    desktop.RunCommand({"xdotool", "key", "Return"});
+    const Window question = WaitForQuestionOver(dialog);
+    EXPECT_NE(question, None) << "the dialog asks before replacing the file";
+    EXPECT_TRUE(ReadFile(path) == "PRECIOUS") << "the file is as it was";
+    ASSERT_NE(question, None);
+    // The question takes the keys while it is shown, wherever the focus is in the dialog.
+    ASSERT_TRUE(desktop.WaitFor(
+        [&] { return desktop.HasFocusWithin(question) || desktop.HasFocusWithin(dialog); }, 10000));
+    desktop.PressKey("Escape");  // no: back in the dialog
+    ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(question); }, 10000));
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000));
+    desktop.PressKey("Escape");  // and no file at all
+    ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(dialog); }, 10000));
+    ASSERT_TRUE(desktop.SyncWithWindowManager());
+    EXPECT_TRUE(run.Running()) << "the capture stays";
+    EXPECT_TRUE(ReadFile(path) == "PRECIOUS") << "the file is as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ExistingFile, testing::Values("zenity", "portal", "kdialog"),
+                         DialogName);
+
+// The dialog asks about the name it was given; a file that name only reaches with ".png"
+// added is asked about by the program, and "no" returns to the overlay. The name here is
+// the one proposed (Orvane, Shot, the time to the second), taken as it is: a second save
+// within the same second meets the first one's file.
+TEST_F(SaveFromOverlay, AFileReachedByAddingPngIsAskedAboutToo) {
+    const std::string home = desktop.TempDir() + "/home", folder = home + "/Bilder";
+    fs::create_directories(folder);
+    fs::create_directories(desktop.TempDir() + "/config");
+    std::ofstream(desktop.TempDir() + "/config/user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    Process run = StartAndSelect("", {{"HOME", home}});
+    const std::vector<std::uint32_t> before = desktop.GrabScreen();
+    // Files of every name the next few seconds can give.
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::string> files;
+    for (std::time_t t = now - 1; t <= now + 10; ++t) {
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", std::localtime(&t));
+        files.push_back(folder + "/OrvaneShot" + stamp + ".png");
+        std::ofstream(files.back()) << "PRECIOUS";
+    }
+    DoubleClickInside();
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None) << "no save dialog";
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000));
+    desktop.PressKey("Return");  // the name proposed
+    const Window question = desktop.WaitForClientTitled(kQuestionTitle, 10000);
+    ASSERT_NE(question, None) << "the program asks before replacing the file";
+    // The window manager may take the focus from it as it sees the dialog go; then the
+    // user clicks it first.
+    ASSERT_TRUE(desktop.SyncWithWindowManager());
+    if (!desktop.HasFocusWithin(question))
+        XSetInputFocus(desktop.Dpy(), question, RevertToParent, CurrentTime);
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(question); }, 10000));
+    desktop.PressKey("Escape");  // no
+    EXPECT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == before; }, 10000))
+        << "the overlay is back as it was";
+    ASSERT_TRUE(desktop.SyncWithWindowManager());
+    EXPECT_TRUE(run.Running()) << "the capture stays";
+    for (const std::string& file : files) EXPECT_TRUE(ReadFile(file) == "PRECIOUS") << file;
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(run.WaitExit(5000));
+}
+
+// Before any save has succeeded the dialog starts in the user's pictures folder, not in
+// the program's working folder: a bare name typed there lands in that folder.
+TEST_F(SaveFromOverlay, TheFirstDialogOpensInTheUsersPicturesFolder) {
+    const std::string home = desktop.TempDir() + "/home", cwd = desktop.TempDir() + "/cwd";
+    fs::create_directories(home + "/Bilder");
+    fs::create_directories(cwd);
+    fs::create_directories(desktop.TempDir() + "/config");
+    std::ofstream(desktop.TempDir() + "/config/user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    Process run = StartAndSelect(cwd, {{"HOME", home}});
+    DoubleClickInside();
+    TypeIntoDialog(desktop, "first.png");
+    int code = -1;
+    ASSERT_TRUE(run.WaitExit(10000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Compare(Expected(screen, sel, false), ReadFile(home + "/Bilder/first.png")), "same");
+    EXPECT_FALSE(fs::exists(cwd + "/first.png"));
 }
 
 TEST_F(SaveFromOverlay, TheProgramsExitClosesAnOpenSaveDialogWithoutSaving) {
@@ -333,8 +620,20 @@ TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) 
     Process run = StartAndSelect();
     DoubleClickInside();
     TypeIntoDialog(desktop, dir + "/picture.png");
-    EXPECT_NE(desktop.WaitForClientTitled(kToastTitle, 3000), None) << "the reason is shown";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const Window question = WaitForQuestionOver(desktop.FindClientTitled(kDialogTitle));
+    ASSERT_NE(question, None) << "the dialog asks before replacing the old file";
+    desktop.PressKey("Return");  // replace it
+    const Window toast = desktop.WaitForClientTitled(kToastTitle, 3000);
+    ASSERT_NE(toast, None) << "the reason is shown";
+    EXPECT_TRUE(desktop.WaitFor([&] { return ToastOnScreen(toast); }, 3000))
+        << "the reason is on the screen, above the overlay";
+    // It stays until the user does something: past a note's 1.3 s, and while the overlay
+    // keeps itself in front.
+    bool stayed = true;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         stayed && std::chrono::steady_clock::now() < end;)
+        stayed = ToastOnScreen(toast);
+    EXPECT_TRUE(stayed) << "the reason stays on the screen until read";
     EXPECT_TRUE(run.Running()) << "a failed save keeps the capture";
     EXPECT_TRUE(desktop.IsShown(desktop.FindWindowTitled(kOverlayTitle)));
     EXPECT_EQ(ReadFile(dir + "/picture.png"), "the old picture");
@@ -342,6 +641,10 @@ TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) 
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
     EXPECT_EQ(entries, 1u) << "no temporary file left behind";
     MakeWritable(dir);
+    // A click puts the reason away; the capture goes on.
+    desktop.Click(int(sel.left) + 10, int(sel.top) + 10, 1);
+    EXPECT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(toast); }, 3000));
+    EXPECT_TRUE(run.Running());
     // Still the overlay, with its grabs: Escape ends it.
     desktop.PressKey("Escape");
     EXPECT_TRUE(run.WaitExit(5000));

@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
     platform::HandOverClipboard();
     delete g_pOcrWnd;
     g_pOcrWnd = nullptr;
+    // As the program does: a recognition stopped by the closing window may still be ending.
+    COcrWorker::WaitForWorkerThreads();
     DestroyUiFonts();
     platform::ShutdownPlatform();
     g_pServiceSettings = nullptr;

@@ -401,7 +401,10 @@ TEST_F(PinPreview, SaveWritesThePngAndTheNextSaveOpensInTheSameFolder) {
     ChooseFromMenu(250, 200, 2);  // "Save"
     Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
     ASSERT_NE(dialog, None) << demo.Stderr();
-    EXPECT_NE(CommandLineOf(desktop, dialog).find("\n--filename=OrvaneShot"), std::string::npos)
+    // The first save starts in a folder of the user's (the pictures folder, else home).
+    EXPECT_NE(CommandLineOf(desktop, dialog).find("\n--filename=/"), std::string::npos)
+        << CommandLineOf(desktop, dialog);
+    EXPECT_NE(CommandLineOf(desktop, dialog).find("/OrvaneShot"), std::string::npos)
         << CommandLineOf(desktop, dialog);
     Sleep(700);  // the dialog takes the keyboard
     desktop.RunCommand({"xdotool", "key", "ctrl+a"});

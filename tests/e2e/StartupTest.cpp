@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -194,6 +195,30 @@ TEST(Startup, FindsItsConfigFolderWhenStartedFromElsewhere) {
     EXPECT_EQ(cwd, fs::path(ProgramPath()).parent_path());
     desktop.PressKey("Escape");
     EXPECT_TRUE(run.WaitExit(3000));
+}
+
+// The window system is chosen at the start; a choice that cannot be served is said in one
+// line, and the program ends without showing anything.
+TEST(Startup, ServesTheForcedX11AndRefusesAnUnknownBackend) {
+    TestDesktop desktop(320, 240, false);
+    Process forced = desktop.Start({{"userID=1"}, {{"TESSEL_BACKEND", "x11"}}, ""});
+    EXPECT_NE(desktop.WaitForViewable(kOverlayTitle), None) << forced.Stderr();
+    desktop.PressKey("Escape");
+    EXPECT_TRUE(forced.WaitExit(3000));
+
+    Process unknown = desktop.Start({{"userID=1"}, {{"TESSEL_BACKEND", "gdi"}}, ""});
+    int code = 0;
+    ASSERT_TRUE(unknown.WaitExit(3000, &code));
+    EXPECT_EQ(code, 1);
+    const std::string err = unknown.Stderr();
+    EXPECT_NE(err.find("TESSEL_BACKEND=\"gdi\" names no backend"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+    Process noSession = desktop.Start({{"userID=1"}, {{"DISPLAY", ""}}, ""});
+    ASSERT_TRUE(noSession.WaitExit(3000, &code));
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(noSession.Stderr().find("no display to show on"), std::string::npos)
+        << noSession.Stderr();
 }
 
 TEST(Startup, TakesTheDesktopScaleFromXftDpi) {

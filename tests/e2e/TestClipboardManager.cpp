@@ -2,11 +2,18 @@
 // CLIPBOARD_MANAGER; asked for SAVE_TARGETS, it fetches the listed targets with one
 // MULTIPLE request (following INCR), takes CLIPBOARD over, answers the program, and from
 // then on serves what it saved. The saved image/png is also written to the file given.
+//   tessel_test_clipboard_manager FILE                  as above
+//   tessel_test_clipboard_manager --answer-after MS FILE  the same, MS late
+//   tessel_test_clipboard_manager --silent FILE         owns CLIPBOARD_MANAGER and never
+//       answers (as xfce4-clipman 1.6 does); FILE gets the server time of the request
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,10 +68,20 @@ std::vector<unsigned char> Read(Atom property) {
     }
 }
 
+// A requestor that has gone (the program ended while we were busy) is no reason to end.
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || !(g_dpy = XOpenDisplay(nullptr))) return 2;
+    const bool silent = argc == 3 && std::strcmp(argv[1], "--silent") == 0;
+    const bool late = argc == 4 && std::strcmp(argv[1], "--answer-after") == 0;
+    if ((argc != 2 && !silent && !late) || !(g_dpy = XOpenDisplay(nullptr))) return 2;
+    const char* file = argv[argc - 1];
+    const int lateMs = late ? std::atoi(argv[2]) : 0;
+    XSetErrorHandler(IgnoreErrors);
     XSetWindowAttributes attrs{};
     attrs.event_mask = PropertyChangeMask;
     g_window = XCreateWindow(g_dpy, DefaultRootWindow(g_dpy), 0, 0, 1, 1, 0, 0, InputOnly,
@@ -79,6 +96,13 @@ int main(int argc, char** argv) {
         XNextEvent(g_dpy, &ev);
         if (ev.type == SelectionRequest) {
             XSelectionRequestEvent r = ev.xselectionrequest;
+            if (r.selection == A("CLIPBOARD_MANAGER") && r.target == A("SAVE_TARGETS") && silent) {
+                if (FILE* out = std::fopen(file, "w")) {
+                    std::fprintf(out, "%lu\n", r.time);
+                    std::fclose(out);
+                }
+                continue;
+            }
             if (r.selection == A("CLIPBOARD_MANAGER") && r.target == A("SAVE_TARGETS")) {
                 // The targets to save, listed on the requestor's property.
                 int format;
@@ -93,6 +117,8 @@ int main(int argc, char** argv) {
                     pairs.push_back(long(A(("_TEST_SAVE_" + std::to_string(i)).c_str())));
                 }
                 if (data) XFree(data);
+                // A manager busy elsewhere before it fetches: the program moves on meanwhile.
+                if (lateMs > 0) usleep(useconds_t(lateMs) * 1000);
                 XChangeProperty(g_dpy, g_window, A("_TEST_MULTIPLE"), A("ATOM_PAIR"), 32,
                                 PropModeReplace, reinterpret_cast<unsigned char*>(pairs.data()),
                                 int(pairs.size()));
@@ -129,7 +155,7 @@ int main(int argc, char** argv) {
                 if (Atom(pairs[i + 1]) != None) saved[Atom(pairs[i])] = Read(Atom(pairs[i + 1]));
             const bool ok = saved.count(A("image/png")) || saved.count(A("UTF8_STRING"));
             if (saved.count(A("image/png"))) {
-                if (FILE* out = std::fopen(argv[1], "wb")) {
+                if (FILE* out = std::fopen(file, "wb")) {
                     std::fwrite(saved[A("image/png")].data(), 1, saved[A("image/png")].size(), out);
                     std::fclose(out);
                 }

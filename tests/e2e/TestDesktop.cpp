@@ -202,7 +202,10 @@ Process TestDesktop::Start(const RunOptions& options) {
         dir = m_tempDir + "/cwd" + std::to_string(s_runs);
         fs::create_directories(dir);
     }
+    // The private display is the only session the program sees, even when the tests run
+    // inside a Wayland session (an empty variable counts as unset).
     std::map<std::string, std::string> env = {{"DISPLAY", m_displayName},
+                                              {"WAYLAND_DISPLAY", ""},
                                               {"XDG_CONFIG_HOME", m_tempDir + "/config"}};
     for (const auto& [k, v] : options.env) env[k] = v;
     std::vector<std::string> argv = {ProgramPath()};
@@ -480,6 +483,58 @@ void TestDesktop::SendProgramMessage(Window window, long message, long wParam, l
     ev.data.l[2] = lParam;
     XSendEvent(m_display, window, False, NoEventMask, reinterpret_cast<XEvent*>(&ev));
     XSync(m_display, False);
+}
+
+bool TestDesktop::SyncWithWindowManager(int timeoutMs) {
+    const Atom request = XInternAtom(m_display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(m_display, "_NET_FRAME_EXTENTS", False);
+    // A window never mapped: the window manager tells its frame without managing it.
+    const Window probe = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0,
+                                       InputOnly, CopyFromParent, 0, nullptr);
+    XClientMessageEvent ev{};
+    ev.type = ClientMessage;
+    ev.window = probe;
+    ev.message_type = request;
+    ev.format = 32;
+    XSendEvent(m_display, DefaultRootWindow(m_display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, reinterpret_cast<XEvent*>(&ev));
+    XSync(m_display, False);
+    const bool answered = WaitFor(
+        [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long n = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(m_display, probe, extents, 0, 4, False, AnyPropertyType, &type,
+                               &format, &n, &after, &data);
+            if (data) XFree(data);
+            return type != None;
+        },
+        timeoutMs);
+    XDestroyWindow(m_display, probe);
+    XSync(m_display, False);
+    return answered;
+}
+
+bool TestDesktop::HasFocusWithin(Window window) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    while (focus != None && focus != PointerRoot) {
+        if (focus == window) return true;
+        Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, focus, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) return false;
+        focus = parent;
+    }
+    return false;
+}
+
+Window TestDesktop::TransientFor(Window window) {
+    Window owner = None;
+    return XGetTransientForHint(m_display, window, &owner) ? owner : None;
 }
 
 }  // namespace e2e

@@ -113,6 +113,17 @@ public:
     void MovePointer(int x, int y);
     void SendProgramMessage(Window window, long message, long wParam, long lParam);
 
+    // The window manager's process (to stall it with SIGSTOP); -1 without one.
+    pid_t WindowManagerPid() const { return m_windowManager; }
+    // Returns once the window manager has handled everything that reached it before the
+    // call: it answers a request for a window's frame extents in its turn. False when it
+    // did not answer within timeoutMs.
+    bool SyncWithWindowManager(int timeoutMs = 10000);
+    // The input focus is on window or on a window inside it.
+    bool HasFocusWithin(Window window);
+    // The window window is a dialog of (WM_TRANSIENT_FOR), or None.
+    Window TransientFor(Window window);
+
 private:
     int m_width, m_height;
     std::string m_displayName;

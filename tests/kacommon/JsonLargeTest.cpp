@@ -74,4 +74,41 @@ TEST(JsonLarge, LongStringIsReadInLinearTime) {
     EXPECT_EQ(doc["s"].ToString(), value);
 }
 
+TEST(JsonLarge, ElementsAreWalkedOneLinkEach) {
+    const std::string text = "{\"a\":[" + Repeat("1,", kMillion - 1) + "2],\"o\":{\"x\":[1]}}";
+    CJsonValue doc;
+    ASSERT_TRUE(doc.Parse(text.c_str()));
+    const CJsonValue array = doc["a"];
+    const std::uint64_t nBefore = CJsonValue::LinksWalked();
+    int nElements = 0;
+    std::string strLast;
+    for (CJsonValue e = array.FirstElement(); !e.IsNull(); e = e.NextElement()) {
+        ++nElements;
+        strLast = e.ToString();
+    }
+    EXPECT_EQ(nElements, kMillion);
+    EXPECT_EQ(strLast, "2");
+    EXPECT_EQ(CJsonValue::LinksWalked() - nBefore, std::uint64_t(kMillion - 1));
+    // Only arrays have elements: an object, a member value and no node have none.
+    EXPECT_TRUE(doc.FirstElement().IsNull());
+    EXPECT_TRUE(doc["o"].NextElement().IsNull());
+    EXPECT_TRUE(doc["o"]["x"].NextElement().IsNull());
+    EXPECT_EQ(doc["o"]["x"].FirstElement().ToString(), "1");
+    EXPECT_TRUE(CJsonValue().FirstElement().IsNull());
+}
+
+TEST(JsonLarge, DocumentOfMoreNodesThanTheBoundIsTurnedDown) {
+    // Root, label and array, then one node per element.
+    const std::string text = "{\"a\":[" + Repeat("1,", 999) + "1]}";
+    CJsonValue within;
+    EXPECT_TRUE(within.Parse(text.c_str(), 1003));
+    EXPECT_EQ(within["a"].GetCount(), 1000);
+    CJsonValue over;
+    EXPECT_FALSE(over.Parse(text.c_str(), 1002));
+    EXPECT_TRUE(over.IsNull());
+    JsonNode* pRoot = nullptr;
+    EXPECT_EQ(JsonParseDocument(&pRoot, text.c_str(), 1002), JSON_RESULT_MEMORY);
+    JsonFreeTree(&pRoot);
+}
+
 }  // namespace

@@ -44,6 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ArrayAtTop", "[1]", MALFORMED}, ParseCase{"StringAtTop", "\"a\"", MALFORMED},
         ParseCase{"WhitespaceAfterRoot", "{\"a\":1} \t\r\n", OK},
         ParseCase{"TextAfterRoot", "{} x", MALFORMED}, ParseCase{"SecondRoot", "{}{}", MALFORMED},
+        // A token cut off by the end of the text after the root is text after it all the
+        // same (and its pending text must not be lost).
+        ParseCase{"MinusAfterRoot", "{}-", MALFORMED},
+        ParseCase{"NumberAfterRoot", "{} 12", MALFORMED},
+        ParseCase{"StringAfterRoot", "{}\"ab", MALFORMED},
+        ParseCase{"KeywordAfterRoot", "{}tr", MALFORMED},
         ParseCase{"RootNotClosed", "{\"a\":[1,{\"b\":2}]", INCOMPLETE},
         ParseCase{"EndsAfterColon", "{\"a\":", INCOMPLETE},
         ParseCase{"EndsInString", "{\"a\":\"xy", INCOMPLETE},

@@ -110,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"junk", "key=5"},
                  {{"junkkey", "5"}},
                  {{"junkkey", 5}}},
-        ReadCase{"SecondSeparatorDropped", {"x==y"}, {{"x", "y"}}, {}},
+        // A value is everything after the first separator, later separators included.
+        ReadCase{"LaterSeparatorsBelongToTheValue",
+                 {"x==y", "proxyPassword=pa=ss==", "n=1=2"},
+                 {{"x", "=y"}, {"proxyPassword", "pa=ss=="}, {"n", "1=2"}},
+                 {}},
         // The value becomes "5k1" while the key stays empty.
         ReadCase{"EmptyKeyNeverPairs", {"=5", "k=1"}, {}, {}},
         ReadCase{"OnlyDigitsAreInts",

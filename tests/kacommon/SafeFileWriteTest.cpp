@@ -1,8 +1,13 @@
 // Whole-file writes that never leave a file half-written.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "TempDir.h"
 #include "kacommon/SafeFileWrite.h"
@@ -64,6 +69,72 @@ TEST(SafeFileWrite, AnUnwritableFolderKeepsTheOldFileWhole) {
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(ReadBytes(path), "old picture");
     EXPECT_EQ(EntriesIn(folder), 1u);
+}
+
+// The write is cut short by the file-size limit, whose signal is turned into the end a
+// kill -9 would give: nothing of the program runs after it.
+void SaveAndDieHalfway(const std::string& path) {
+    const rlimit noCore{0, 0}, oneMegabyte{1 << 20, 1 << 20};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setrlimit(RLIMIT_FSIZE, &oneMegabyte);
+    signal(SIGXFSZ, [](int) { kill(getpid(), SIGKILL); });
+    const std::vector<std::uint8_t> picture(4 << 20, 0x5A);
+    std::string error;
+    WriteFileSafely(path, picture, error);
+    std::_Exit(0);
+}
+
+TEST(SafeFileWrite, AProcessKilledWhileSavingLeavesNoFileBehind) {
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
+        CTempDir dir;
+        const std::string path = dir.File("picture.png");
+        if (replacing) WriteBytes(path, "old picture");
+        EXPECT_EXIT(SaveAndDieHalfway(path), ::testing::KilledBySignal(SIGKILL), "");
+        const auto folder = std::filesystem::path(path).parent_path();
+        EXPECT_EQ(EntriesIn(folder), replacing ? 1u : 0u) << "no temporary file is left";
+        if (replacing) {
+            EXPECT_EQ(ReadBytes(path), "old picture");
+        }
+    }
+}
+
+// What the write asks of the system, seen by strace: after the file has its name, the
+// folder is flushed too (else a crash can lose the new name, or the old file with it);
+// the umask is never set (setting it to read it changes it for every thread at once).
+TEST(SafeFileWrite, FlushesTheFolderAfterTheNameAndLeavesTheUmaskAlone) {
+    if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    CTempDir dir;
+    const std::string log = dir.File("trace");
+    // The first case of this suite, traced in a run of its own (where the leak checker,
+    // which cannot work under a tracer, stays off).
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+    const std::string command =
+        "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -y -o " + log +
+        " -e trace=umask,fsync,fdatasync,rename,renameat,renameat2,link,linkat " + self +
+        " --gtest_filter=SafeFileWrite.WritesANewFileAndReplacesAnOldOneKeepingItsMode"
+        " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::istringstream lines(ReadBytes(log));
+    int published = 0, flushedAfter = 0;
+    std::string folderAwaited;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.find("umask("), std::string::npos) << line;
+        const std::size_t target = line.find("/picture.png\"");
+        if (target != std::string::npos &&
+            (line.find("link") != std::string::npos || line.find("rename") != std::string::npos)) {
+            ++published;
+            const std::size_t quote = line.rfind('"', target);
+            folderAwaited = line.substr(quote + 1, target - quote - 1);
+        } else if (!folderAwaited.empty() && line.find("fsync(") != std::string::npos &&
+                   line.find("<" + folderAwaited + ">") != std::string::npos) {
+            ++flushedAfter;
+            folderAwaited.clear();
+        }
+    }
+    EXPECT_EQ(published, 2) << "a new file and its replacement";
+    EXPECT_EQ(flushedAfter, 2) << ReadBytes(log);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The tesselshot-ocr command and the worker on the offline engine, on rendered pictures.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/PostQueue.h"
@@ -26,10 +31,12 @@ const std::vector<PictureLine> kLines = {
 struct CommandResult {
     int nStatus = -1;
     std::string strOut;
+    std::string strErr;
 };
 
 // Runs tesselshot-ocr with args and no service configured (a fresh configuration
-// directory and no TESSEL_ variables), collecting its standard output.
+// directory and no TESSEL_ variables), collecting its standard output and, through a file
+// in that directory, its standard error.
 CommandResult RunCommand(const std::vector<std::string>& args, const std::string& strConfigHome) {
     std::vector<std::string> argv = {TESSEL_OCR_COMMAND};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -53,6 +60,9 @@ CommandResult RunCommand(const std::vector<std::string>& args, const std::string
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const std::string strErrPath = strConfigHome + "/stderr.txt";
+    posix_spawn_file_actions_addopen(&actions, 2, strErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t pid = -1;
     const int nSpawn = posix_spawn(&pid, pArgv[0], &actions, nullptr, pArgv.data(), pEnv.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -64,6 +74,7 @@ CommandResult RunCommand(const std::vector<std::string>& args, const std::string
         int status = 0;
         waitpid(pid, &status, 0);
         result.nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.strErr = ReadBytes(strErrPath);
     }
     close(pipeFds[0]);
     return result;
@@ -115,6 +126,66 @@ TEST(OcrCommandTest, UnreadablePictureFails) {
     EXPECT_EQ(RunCommand({dir.File("missing.png")}, dir.File("")).nStatus, 1);
     EXPECT_EQ(RunCommand({}, dir.File("")).nStatus, 2);
     EXPECT_EQ(RunCommand({"-x", dir.File("not.png")}, dir.File("")).nStatus, 2);
+}
+
+// A PNG signature and IHDR chunk naming nWidth x nHeight, then no picture at all.
+std::string PngHeaderOnly(std::uint32_t nWidth, std::uint32_t nHeight) {
+    std::string strBytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t n : {nWidth, nHeight})
+        for (int shift = 24; shift >= 0; shift -= 8) strBytes += char((n >> shift) & 0xFF);
+    return strBytes + std::string("\x08\x06\0\0\0\0\0\0\0", 9) + std::string(1000, 'x');
+}
+
+std::string WritePicture(const CTempDir& dir, const char* pszName, int nWidth, int nHeight) {
+    CImage picture;
+    picture.Create(nWidth, nHeight, 32, CImage::createAlphaChannel);
+    for (int y = 0; y < nHeight; ++y)
+        std::memset(picture.GetPixelAddress(0, y), 0xFF, std::size_t(nWidth) * 4);
+    const std::string strPath = dir.File(pszName);
+    EXPECT_TRUE(WriteGoldenPng(strPath, picture));
+    return strPath;
+}
+
+// Whatever path the command is handed ends at once with a reason on stderr and status 1:
+// nothing that is not a regular file is read, no file past the size bound, and no picture
+// whose header names a size recognition does not take (it is never decoded).
+TEST(OcrCommandTest, TurnsDownWhatIsNotAPictureItMayReadWithAReason) {
+    CTempDir dir;
+    WriteBytes(dir.File("not.png"), "not a picture");
+    WriteBytes(dir.File("huge.png"), PngHeaderOnly(20000, 20000));
+    WriteBytes(dir.File("wide.png"), PngHeaderOnly(4097, 100));
+    WriteBytes(dir.File("empty.png"), "");
+    ASSERT_EQ(mkfifo(dir.File("fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.File("folder.png"));
+    // Sparse: one byte past the bound costs no disk.
+    {
+        std::ofstream(dir.File("big.png"), std::ios::binary) << "";
+        std::filesystem::resize_file(dir.File("big.png"), std::uintmax_t(128 << 20) + 1);
+    }
+    struct Case {
+        std::string strPath;
+        const char* pszReason;
+    };
+    const Case cases[] = {
+        {dir.File("not.png"), "not a PNG picture that can be read"},
+        {dir.File("empty.png"), "not a PNG picture that can be read"},
+        {dir.File("missing.png"), "No such file or directory"},
+        {dir.File("folder.png"), "not a regular file"},
+        {dir.File("fifo.png"), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir.File("big.png"), "larger than 128 MiB"},
+        {dir.File("huge.png"), "The image width is over 4096 (20000 x 20000)"},
+        {dir.File("wide.png"), "The image width is over 4096 (4097 x 100)"},
+        {WritePicture(dir, "tall.png", 100, 4097), "The image height is over 4096 (100 x 4097)"},
+        {WritePicture(dir, "low.png", 100, 19), "Insufficient picture height (100 x 19)"},
+        {WritePicture(dir, "narrow.png", 19, 100), "Insufficient picture width (19 x 100)"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult result = RunCommand({c.strPath}, dir.File(""));
+        EXPECT_EQ(result.nStatus, 1) << c.strPath;
+        EXPECT_EQ(result.strOut, "") << c.strPath;
+        EXPECT_EQ(result.strErr, "tesselshot-ocr: " + c.strPath + ": " + c.pszReason + "\n");
+    }
 }
 
 TEST(OfflineWorkerTest, WorkerWithoutAServiceRecognisesOffline) {

@@ -43,7 +43,7 @@ TEST_F(ProxySettingsTest, FillsEveryFieldFromFile) {
     EXPECT_EQ(settings.m_strProxyIP, "10.1.2.3");
     EXPECT_EQ(settings.m_strProxyPort, "3128");
     EXPECT_EQ(settings.m_strProxyUserName, "ann");
-    EXPECT_EQ(settings.m_strProxyPassword, "s3crt");  // the format drops a second '='
+    EXPECT_EQ(settings.m_strProxyPassword, "s3cr=t");  // everything after the first "="
 }
 
 TEST_F(ProxySettingsTest, MissingFileOrNoPairChangesNothing) {

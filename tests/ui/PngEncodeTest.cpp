@@ -1,14 +1,17 @@
 // The PNG encoder: what it writes must read back, with libpng and with an independent
 // reader, as exactly the picture's pixels, for every filter, band split and image layout.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "ui/PngDecode.h"
 #include "ui/PngEncode.h"
@@ -179,6 +182,31 @@ TEST(PngEncode, ByContentFiltersPhotographBandsWithSubAndScreenBandsWithUp) {
     CImage decoded;
     ASSERT_TRUE(DecodePng(png, decoded));
     ExpectSamePixels(picture, decoded);
+}
+
+// Run in a child process that may start no thread at all (the process limit reached):
+// exits 0 when the file is the one the encoder writes with threads, 2 when the limit did
+// not hold here.
+void EncodeWhereNoThreadCanStart(const CImage& picture, const std::vector<std::uint8_t>& expected) {
+    // The limit does not bind root: the child gives the rights up first.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_NPROC, &none);
+    try {
+        std::thread([] {}).join();
+        std::_Exit(2);
+    } catch (const std::system_error&) {
+    }
+    std::vector<std::uint8_t> png;
+    const bool encoded = EncodePng(picture, png, {PngEncodeOptions::kAdaptive, 3, 4});
+    std::_Exit(encoded && png == expected ? 0 : 1);
+}
+
+TEST(PngEncode, ThreadsThatCannotStartLeaveTheWorkToTheCaller) {
+    CImage picture = MakePicture(900, 600, 32, false, 11);
+    std::vector<std::uint8_t> expected;
+    ASSERT_TRUE(EncodePng(picture, expected, {PngEncodeOptions::kAdaptive, 3, 4}));
+    EXPECT_EXIT(EncodeWhereNoThreadCanStart(picture, expected), testing::ExitedWithCode(0), "");
 }
 
 TEST(PngEncode, RefusesWhatItCannotWrite) {
