@@ -66,8 +66,10 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
         whyNot = "cannot connect to the Wayland compositor";
         return false;
     }
-    // KWin and GNOME offer no screen copy: their D-Bus screenshot services stand in.
-    if (!m_connection->Screencopy()) m_serviceGrab = CServiceScreenGrab::Open();
+    // KWin offers no screen copy: its D-Bus screenshot services stand in (the session bus
+    // is not opened where the overlay could not be shown anyway).
+    if (!m_connection->Screencopy() && m_connection->LayerShell())
+        m_serviceGrab = CServiceScreenGrab::Open();
     const std::string missing = m_connection->MissingProtocols(!m_serviceGrab);
     if (!missing.empty()) {
         whyNot = "the Wayland compositor does not offer " + missing;
