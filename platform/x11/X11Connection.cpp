@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/x11/X11Backend.h"
+#include "platform/x11/X11Keys.h"
 #include "platform/x11/X11Window.h"
 
 namespace platform::x11 {
@@ -177,6 +178,7 @@ bool X11Backend::Connect(bool openInputMethod, std::string& whyNot) {
 void X11Backend::OpenInputMethod() {
     if (!g_display || g_inputMethodTried) return;
     g_inputMethodTried = true;
+    ReadKeyboardMapping(g_display);  // typed text needs it as much as the input method
     if (XSupportsLocale()) {
         XSetLocaleModifiers("");
         g_inputMethod = XOpenIM(g_display, nullptr, nullptr, nullptr);

@@ -104,7 +104,12 @@ void OnKeyPress(CWnd& window, XKeyEvent& e) {
     KeySym sym = NoSymbol;
     Status status = XLookupNone;
     int length;
-    if (XIC ic = WindowImpl::Of(window)->inputContext) {
+    std::string typedBefore;
+    if (LookupKeyTypedBeforeMappingChange(e, sym, typedBefore)) {
+        buffer = typedBefore;
+        length = int(buffer.size());
+        status = length > 0 ? XLookupBoth : XLookupKeySym;
+    } else if (XIC ic = WindowImpl::Of(window)->inputContext) {
         length = Xutf8LookupString(ic, &e, buffer.data(), int(buffer.size()), &sym, &status);
         // An input method can commit a whole phrase at once: ask again with room for it.
         if (status == XBufferOverflow) {
@@ -205,7 +210,10 @@ void Dispatch(CWnd& window, XEvent& ev) {
             break;
         case KeyPress: OnKeyPress(window, ev.xkey); break;
         case KeyRelease: {
-            KeySym sym = XLookupKeysym(&ev.xkey, 0);
+            KeySym sym = NoSymbol;
+            std::string text;
+            if (!LookupKeyTypedBeforeMappingChange(ev.xkey, sym, text))
+                sym = XLookupKeysym(&ev.xkey, 0);
             if (UINT vk = VirtualKeyFromKeysym(sym)) window.OnKeyUp(vk);
             break;
         }
@@ -259,7 +267,7 @@ void X11Backend::DispatchEvents() {
         if (XFilterEvent(&ev, None)) continue;  // taken by the input method
         if (ev.type == MappingNotify) {
             // The keyboard's layout changed: key lookups must see the new keysyms.
-            XRefreshKeyboardMapping(&ev.xmapping);
+            OnKeyboardMappingNotify(ev.xmapping);
             continue;
         }
         if (FixesEventBase() >= 0 && ev.type == FixesEventBase() + XFixesSelectionNotify) {

@@ -232,6 +232,8 @@ TEST(Clipboard, TextIsReadFromAnotherProgram) {
     EXPECT_EQ(status, 1) << "nothing to read on an empty clipboard";
     const std::string text = "pasted ‹text›\nsecond line";
     ASSERT_EQ(desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, text), 0);
+    // xclip returns from its parent; its child takes the clipboard a moment later.
+    ASSERT_TRUE(desktop.WaitFor([&] { return Paste(desktop, "UTF8_STRING") == text; }));
     EXPECT_EQ(Output(desktop, {kDemo, "read"}, &status), text);
     EXPECT_EQ(status, 0);
 }

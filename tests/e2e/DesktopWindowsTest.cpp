@@ -2,13 +2,13 @@
 // whose keys are X windows of their own.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <sstream>
-#include <thread>
 
 #include "TestDesktop.h"
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 // clang-format off
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 // clang-format on
 
@@ -119,12 +119,27 @@ Window WaitForClientNamed(TestDesktop& desktop, const std::string& name) {
     return found;
 }
 
+// The window manager's list of its clients, bottom to top.
+std::vector<Window> StackingList(Display* dpy) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    std::vector<Window> windows;
+    XGetWindowProperty(dpy, DefaultRootWindow(dpy),
+                       XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False), 0, 1024, False,
+                       XA_WINDOW, &type, &format, &n, &after, &data);
+    if (data && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        windows.assign(ids, ids + n);
+    }
+    if (data) XFree(data);
+    return windows;
+}
+
 TEST(DesktopWindows, FramesOfTwoXtermsAndTheKeysOfXcalc) {
     TestDesktop desktop(1280, 1024);
     Display* dpy = desktop.Dpy();
-    // openbox announces itself a moment before it manages new windows: a client mapped in
-    // between can stay unmanaged and unmapped.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Process one = desktop.StartCommand({"xterm", "-geometry", "60x20+40+40", "-T", "one"});
     Process two = desktop.StartCommand({"xterm", "-geometry", "50x15+560+60", "-T", "two"});
     Process calc = desktop.StartCommand({"xcalc", "-geometry", "+300+500"});
@@ -134,9 +149,15 @@ TEST(DesktopWindows, FramesOfTwoXtermsAndTheKeysOfXcalc) {
     ASSERT_NE(xterm1, None) << one.Stderr();
     ASSERT_NE(xterm2, None);
     ASSERT_NE(xcalc, None);
-    // openbox places and frames them a moment after they map.
-    ASSERT_TRUE(desktop.WaitFor([&] { return FrameOf(dpy, xcalc) != xcalc; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // openbox places and frames them a moment after they map, and lists them.
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        const std::vector<Window> listed = StackingList(dpy);
+        for (Window client : {xterm1, xterm2, xcalc})
+            if (FrameOf(dpy, client) == client ||
+                std::find(listed.begin(), listed.end(), client) == listed.end())
+                return false;
+        return true;
+    }));
 
     Collected c = Collect(desktop);
     SCOPED_TRACE(c.text);
@@ -186,7 +207,6 @@ long DesktopOf(Display* dpy, Window w) {
 TEST(DesktopWindows, MinimisedAndOtherDesktopsLeftOutShadowMarginsCutOff) {
     TestDesktop desktop(1280, 1024);
     Display* dpy = desktop.Dpy();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Window plain = desktop.CreateManagedColourWindow(50, 60, 300, 200, 0x3060C0);
     Window shadowed = desktop.CreateManagedColourWindow(500, 80, 300, 200, 0xC06030);
     Window minimised = desktop.CreateManagedColourWindow(100, 500, 200, 150, 0x30C060);

@@ -1,14 +1,21 @@
 // A full-screen overlay window that writes every input event it receives to stderr, one
 // line each ("move X Y", "down X Y", "dblclk X Y", "up X Y", "key VK control up|down"), for the
 // end-to-end tests of the event layer. "ready" once it holds the keyboard and pointer.
-// The key P pushes two areas of a red frame to the screen ("pushed").
+// Typed text is logged as "char TEXT". The key P pushes two areas of a red frame to the
+// screen ("pushed"). The key H stands for a slow handler: "held", then nothing more is read
+// until a writer opens the FIFO named by the first argument.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/EventLoop.h"
 #include "platform/KeyState.h"
 #include "platform/Screen.h"
+#include "platform/WideUtf8.h"
 #include "platform/Wnd.h"
 
 namespace {
@@ -23,11 +30,16 @@ public:
     void OnKeyDown(UINT vk) override {
         if (vk == VK_ESCAPE) m_loop.End(0);
         if (vk == 'P') PushTwoAreas();
+        if (vk == 'H') Hold();
         // Whether Control is down as the keyboard has it, not as events reported it.
         std::fprintf(stderr, "key %u control %s\n", vk,
                      platform::GetKeyState(VK_CONTROL) < 0 ? "down" : "up");
     }
+    void OnChar(const std::wstring& text) override {
+        std::fprintf(stderr, "char %s\n", platform::WideToUtf8(text).c_str());
+    }
     platform::ModalLoop m_loop;
+    std::string m_holdFifo;
     std::unique_ptr<platform::CDib> m_frame;
 
 private:
@@ -43,6 +55,12 @@ private:
         PushFrame(areas);
         Log("pushed");
     }
+    void Hold() {
+        Log("held");
+        if (m_holdFifo.empty()) return;
+        int fd = open(m_holdFifo.c_str(), O_RDONLY);  // returns once the writer opens it
+        if (fd >= 0) close(fd);
+    }
     static void Log(const char* what) { std::fprintf(stderr, "%s\n", what); }
     static void Log(const char* what, POINT pt) {
         std::fprintf(stderr, "%s %d %d\n", what, pt.x, pt.y);
@@ -51,10 +69,11 @@ private:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     if (!platform::InitPlatform()) return 1;
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     CEventLog log;
+    if (argc > 1) log.m_holdFifo = argv[1];
     if (!log.CreateWnd(platform::WindowKind::Overlay, platform::GetVirtualScreenRect(),
                        L"event log"))
         return 1;

@@ -2,6 +2,10 @@
 // and the keyboard state, through a small window that logs what it receives.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -63,6 +67,8 @@ TEST(InputEvents, ABurstOfMovePressMoveReleaseArrivesInItsOrder) {
                                                 "up 300 200"}));
 }
 
+// The time between clicks is what a double click is told by: this waits for no event, it
+// spaces the clicks as a hand would.
 void ClickAfter(TestDesktop& desktop, int waitMs, int x, int y) {
     std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
     desktop.Click(x, y, 1);
@@ -142,6 +148,56 @@ TEST(InputEvents, TheKeyStateIsTheKeyboardsOwn) {
         << demo.Stderr();
 }
 
+// A tool that types through one spare key code, remapped for each character (as XTest
+// typing, auto-typers and on-screen keyboards do), faster than the program reads: the
+// program is held in a slow handler while a key is typed and the key code is remapped
+// behind it. The key is read with the mapping it was typed with, not the newer one.
+TEST(InputEvents, AKeyIsReadWithTheMappingItWasTypedWithNotALaterOne) {
+    TestDesktop desktop(640, 480, false);
+    const std::string holdFifo = desktop.TempDir() + "/hold";
+    ASSERT_EQ(mkfifo(holdFifo.c_str(), 0600), 0);
+    desktop.MovePointer(10, 10);
+    Process demo = desktop.StartCommand({EVENT_DEMO_BINARY, holdFifo});
+    ASSERT_TRUE(desktop.WaitFor([&] { return Logged(demo, "ready"); })) << demo.Stderr();
+    auto logged = [&](const std::string& prefix) {
+        std::istringstream in(demo.Stderr());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        return lines;
+    };
+    // H holds the program in its handler until the FIFO is opened for writing.
+    auto hold = [&] {
+        const std::size_t held = logged("held").size();
+        desktop.PressKey("h");
+        return desktop.WaitFor([&] { return logged("held").size() > held; });
+    };
+    auto letGo = [&] { close(open(holdFifo.c_str(), O_WRONLY)); };
+    Display* dpy = desktop.Dpy();
+    const KeyCode spare = desktop.SpareKeyCodes().at(0);
+    auto remap = [&](KeySym sym) {
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(dpy, spare, 2, syms, 1);
+        XSync(dpy, False);
+    };
+    auto tap = [&] {
+        XTestFakeKeyEvent(dpy, spare, True, 0);
+        XTestFakeKeyEvent(dpy, spare, False, 0);
+        XSync(dpy, False);
+    };
+    // A change while the program is still in the handler of its first key.
+    ASSERT_TRUE(hold()) << demo.Stderr();
+    remap(XStringToKeysym("b"));
+    letGo();
+    ASSERT_TRUE(hold()) << demo.Stderr();  // behind the change: the program has handled it
+    tap();
+    remap(0x1005236);  // 制, queued behind the "b"
+    tap();
+    letGo();
+    ASSERT_TRUE(desktop.WaitFor([&] { return logged("char ").size() == 4; })) << demo.Stderr();
+    EXPECT_EQ(logged("char "), (std::vector<std::string>{"char h", "char h", "char b", "char 制"}));
+}
+
 TEST(InputEvents, PushingAListOfAreasShowsExactlyThose) {
     TestDesktop desktop(320, 300, false);
     Process demo = StartEventLog(desktop);
@@ -165,10 +221,12 @@ TEST(InputEvents, AnOverlayWaitsAboutASecondForAKeyboardHeldElsewhere) {
     XSync(dpy, False);
     Process run = desktop.Start({{"userID=1"}, {}, ""});
     ASSERT_NE(desktop.WaitForViewable("截图-Tessel"), None);
+    // The daemon lets go after 0.8 s, as a user lets go of its hotkey: time is what is
+    // tested here.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     XUngrabKeyboard(dpy, CurrentTime);
     XSync(dpy, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(desktop.WaitForInputGrab()) << "the overlay takes the keyboard once it is free";
     EXPECT_TRUE(run.Running()) << "the capture ended before the keyboard was free";
     EXPECT_NE(desktop.FindWindowTitled("截图-Tessel"), None);
     desktop.PressKey("Escape");

@@ -1,9 +1,6 @@
 // The single-instance lock as other starts see it, and a start without a display.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "TestDesktop.h"
 
 namespace e2e {
@@ -37,6 +34,14 @@ private:
     Window m_window;
 };
 
+std::size_t TopLevelCount(Display* dpy) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count);
+    if (children) XFree(children);
+    return count;
+}
+
 TEST(InstanceLock, AStartFindingARunningInstanceWithoutItsWindowEndsWithoutEffect) {
     TestDesktop desktop(640, 480, false);
     LockHolder holder(desktop.Dpy(), false);
@@ -50,8 +55,11 @@ TEST(InstanceLock, AStartFindingARunningInstanceWithoutItsWindowEndsWithoutEffec
 TEST(InstanceLock, AStartWhileTheRunningInstanceEndsBecomesTheNewInstance) {
     TestDesktop desktop(640, 480, false);
     LockHolder holder(desktop.Dpy(), true);
+    const std::size_t windows = TopLevelCount(desktop.Dpy());
     Process run = desktop.Start({{"userID=1"}, {}, ""});
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The start's first window is the lock's owner, made as it first asks for the lock
+    // (in the same request batch): once it is there, the start has found the lock held.
+    ASSERT_TRUE(desktop.WaitFor([&] { return TopLevelCount(desktop.Dpy()) > windows; }));
     holder.Release();
     EXPECT_NE(desktop.WaitForViewable(kOverlayTitle), None) << run.Stderr();
     EXPECT_TRUE(run.Running());

@@ -3,7 +3,9 @@
 // moved by dragging its body.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "TestDesktop.h"
 
@@ -80,9 +82,12 @@ TEST_F(LayeredWindow, DraggingItsBodyMovesIt) {
     ASSERT_NE(client, None);
     POINT before = Origin();
     desktop.Press(before.x + 100, before.y + 80, 1);
+    // The window manager runs the move (_NET_WM_MOVERESIZE) once the demo has asked for
+    // it: motions sent before it has taken the pointer are lost, so the drag goes at a
+    // hand's pace.
     for (int step = 1; step <= 10; ++step) {
         desktop.MovePointer(before.x + 100 + 6 * step, before.y + 80 + 4 * step);
-        desktop.WaitFor([] { return false; }, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     desktop.Release(1);
     EXPECT_TRUE(desktop.WaitFor([&] {

@@ -102,8 +102,11 @@ protected:
     }
     // A click on a line opens the menu at the pointer; row nRow of it is then chosen.
     void ChooseFromMenu(POINT at, int nRow) {
+        // The last menu has gone: the one shown next is the one this click opens.
+        ASSERT_TRUE(
+            desktop.WaitFor([&] { return !desktop.IsShown(desktop.FindClientTitled("菜单")); }));
         desktop.Click(at.x, at.y, 1);
-        Sleep(300);
+        ASSERT_NE(desktop.WaitForClientTitled("菜单"), None) << "the menu opens";
         desktop.MovePointer(at.x + 60, at.y + 7 + 30 * nRow + 15);
         Sleep(200);
         desktop.Click(at.x + 60, at.y + 7 + 30 * nRow + 15, 1);
@@ -303,7 +306,8 @@ protected:
         desktop.MovePointer(kX + 120, kY + 50);
         Sleep(100);
         desktop.Release(1);
-        Sleep(300);
+        // The release opens the menu at the pointer.
+        EXPECT_NE(desktop.WaitForClientTitled("菜单"), None) << "the menu opens";
         desktop.MovePointer(kX + 180, kY + 50 + 22);
         Sleep(200);
         desktop.Click(kX + 180, kY + 50 + 22, 1);

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "TestDesktop.h"
 // After the test framework, whose names Xlib's macros would clash with.
@@ -39,11 +37,21 @@ private:
     int m_width;
 };
 
-// Columns [from, to) of row y: shown as the frozen pixels (dimmed or not); the first
-// mismatch is described in *why.
+// A window's rectangle in root coordinates, right/bottom exclusive.
+struct Box {
+    int left, top, right, bottom;
+};
+
+bool Contains(const Box& box, int x, int y) {
+    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+}
+
+// Columns [from, to) of row y, but those in skip: shown as the frozen pixels (dimmed or
+// not); the first mismatch is described in *why.
 bool RowShows(const Screen& now, const Screen& frozen, int y, int from, int to, bool dimmed,
-              std::string* why) {
+              std::string* why, const Box& skip = Box{}) {
     for (int x = from; x < to; ++x) {
+        if (Contains(skip, x, y)) continue;
         std::uint32_t expected = dimmed ? Dimmed(frozen.At(x, y)) : frozen.At(x, y);
         if (now.At(x, y) != expected) {
             char text[120];
@@ -55,11 +63,6 @@ bool RowShows(const Screen& now, const Screen& frozen, int y, int from, int to, 
     }
     return true;
 }
-
-// A window's rectangle in root coordinates, right/bottom exclusive.
-struct Box {
-    int left, top, right, bottom;
-};
 
 Box RootBox(Display* dpy, Window window) {
     Window root, child;
@@ -118,6 +121,20 @@ Window WaitForNamed(TestDesktop& desktop, const std::string& name, int timeoutMs
     return found;
 }
 
+// The window manager's _NET_ACTIVE_WINDOW, or None.
+Window ActiveWindow(Display* dpy) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    Window active = None;
+    XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False),
+                       0, 1, False, AnyPropertyType, &type, &format, &n, &after, &data);
+    if (data && format == 32 && n == 1) active = Window(reinterpret_cast<unsigned long*>(data)[0]);
+    if (data) XFree(data);
+    return active;
+}
+
 // The top-level window (the window manager's frame) holding window.
 Window TopLevelOf(Display* dpy, Window window) {
     for (;;) {
@@ -141,15 +158,22 @@ Window DeepestWindowAt(Display* dpy, int x, int y) {
     return found;
 }
 
+// Where the magnifier may be drawn for the pointer at (x, y): its 110 x 134 box 30 pixels
+// below the pointer, with a few pixels to spare (it flips only at the screen's edges).
+Box LensNear(int x, int y) {
+    return Box{x - 4, y + 26, x + 114, y + 168};
+}
+
 // The picture shows box as the selection: along the row through its middle the frozen
 // pixels inside it and dimmed ones outside, and undimmed down the column through its
 // middle, keeping clear of the edges' decorations by margin pixels (above and below lie
-// the size label and the magnifier).
+// the size label) and of the magnifier's box lens, which follows the pointer.
 bool ShowsSelection(const Screen& s, const Screen& frozen, const Box& box, int width, int height,
-                    std::string* why) {
+                    std::string* why, const Box& lens = Box{}) {
     const int margin = 6, my = (box.top + box.bottom) / 2, mx = (box.left + box.right) / 2;
     auto column = [&](int x, int from, int to, bool dimmed) {
         for (int y = std::max(0, from); y < std::min(height, to); ++y) {
+            if (Contains(lens, x, y)) continue;
             std::uint32_t expected = dimmed ? Dimmed(frozen.At(x, y)) : frozen.At(x, y);
             if (s.At(x, y) != expected) {
                 *why = "column " + std::to_string(x) + " row " + std::to_string(y);
@@ -158,9 +182,9 @@ bool ShowsSelection(const Screen& s, const Screen& frozen, const Box& box, int w
         }
         return true;
     };
-    return RowShows(s, frozen, my, 0, std::max(0, box.left - margin), true, why) &&
-           RowShows(s, frozen, my, box.left + margin, box.right - margin, false, why) &&
-           RowShows(s, frozen, my, std::min(width, box.right + margin), width, true, why) &&
+    return RowShows(s, frozen, my, 0, std::max(0, box.left - margin), true, why, lens) &&
+           RowShows(s, frozen, my, box.left + margin, box.right - margin, false, why, lens) &&
+           RowShows(s, frozen, my, std::min(width, box.right + margin), width, true, why, lens) &&
            column(mx, box.top + margin, box.bottom - margin, false);
 }
 
@@ -179,6 +203,7 @@ protected:
         frozen = std::make_unique<Screen>(desktop.GrabScreen(), desktop.Width());
         run = desktop.Start({{"userID=1"}, {}, ""});
         ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
+        ASSERT_TRUE(desktop.WaitForInputGrab());
     }
 
     // Polls the screen until check holds; the last reason it did not is kept.
@@ -188,15 +213,11 @@ protected:
             [&] { return check(Screen(desktop.GrabScreen(), desktop.Width()), why); }, timeoutMs);
     }
 
-    // A drag at a hand's pace: press, a few moves, release, each given time to arrive.
+    // A drag: press, a few moves, release; the program reads them in their order.
     void Drag(int fromX, int fromY, int toX, int toY) {
-        auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
         desktop.Press(fromX, fromY, 1);
-        pause();
-        for (int step = 1; step <= 3; ++step) {
+        for (int step = 1; step <= 3; ++step)
             desktop.MovePointer(fromX + (toX - fromX) * step / 3, fromY + (toY - fromY) * step / 3);
-            pause();
-        }
         desktop.Release(1);
     }
 
@@ -264,9 +285,10 @@ TEST_F(OverlayTest, ADragFixesItsRectangleAndAGripResizesIt) {
 TEST_F(OverlayTest, FromItsFirstPictureOnTheOverlayDimsOnlyAroundTheWindowUnderThePointer) {
     PaintDesktop();
     const Window patch = desktop.CreateManagedColourWindow(900, 150, 250, 500, 0x40C080);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drawn
     const Box box = RootBox(desktop.Dpy(), TopLevelOf(desktop.Dpy(), patch));
     desktop.MovePointer(box.left + 100, box.bottom - 60);
+    // What the row compared below shows is drawn by the server (the windows' backgrounds)
+    // as soon as they are viewable; the frame's edges are left out.
     frozen = std::make_unique<Screen>(desktop.GrabScreen(), desktop.Width());
     // Through the patch, clear of the label above it and of the magnifier at the pointer.
     const int y = box.top + 60, margin = 6;
@@ -354,26 +376,45 @@ TEST_F(OverlayTest, TheOverlayKeepsShowingTheFrozenPictureWhileTheScreenBelowCha
 }
 
 TEST_F(OverlayTest, HoveringATitleBarSelectsTheWholeWindowWithItsFrameAndAClickFixesIt) {
-    Process left =
-        desktop.StartCommand({"xterm", "-geometry", "60x15+300+200", "-title", "left-term"});
-    Process right =
-        desktop.StartCommand({"xterm", "-geometry", "50x12+760+360", "-title", "right-term"});
-    ASSERT_NE(WaitForNamed(desktop, "right-term"), None) << right.Stderr();
+    // Terminals that print nothing (no shell prompt arriving late): a blank page and the
+    // cursor at the top-left.
+    Process left = desktop.StartCommand(
+        {"xterm", "-geometry", "60x15+300+200", "-title", "left-term", "-e", "cat"});
+    Process right = desktop.StartCommand(
+        {"xterm", "-geometry", "50x12+760+360", "-title", "right-term", "-e", "cat"});
+    const Window rightClient = WaitForNamed(desktop, "right-term");
+    ASSERT_NE(rightClient, None) << right.Stderr();
     Window client = WaitForNamed(desktop, "left-term");
     ASSERT_NE(client, None) << left.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // both drawn
     const Box frame = RootBox(desktop.Dpy(), TopLevelOf(desktop.Dpy(), client));
     const Box inside = RootBox(desktop.Dpy(), client);
+    // Both drawn (the cursor's corner inside the 2-pixel border), the focus settled on
+    // one of them and the title bars drawn for it (the same in two reads).
+    std::vector<std::uint32_t> last;
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        std::vector<std::uint32_t> pixels = desktop.GrabScreen();
+        const Screen s(pixels, desktop.Width());
+        const Box other = RootBox(desktop.Dpy(), rightClient);
+        const Window active = ActiveWindow(desktop.Dpy());
+        const bool same = pixels == last;
+        last = std::move(pixels);
+        return same && s.At(inside.left + 2, inside.top + 2) == 0 &&
+               s.At(other.left + 2, other.top + 2) == 0 &&
+               (active == client || active == rightClient);
+    })) << "both terminals drawn";
     ASSERT_LT(frame.top, inside.top) << "openbox gave the xterm a title bar";
     desktop.MovePointer(40, 40);
     StartOverlay();
-    desktop.MovePointer(frame.left + 60, (frame.top + inside.top) / 2);
+    const int px = frame.left + 60, py = (frame.top + inside.top) / 2;
+    desktop.MovePointer(px, py);
     std::string why;
+    // The magnifier is drawn by the overlay's tick: left out, whether it is there yet or not.
     auto selected = [&](const Screen& s, std::string* why) {
-        return ShowsSelection(s, *frozen, frame, desktop.Width(), desktop.Height(), why);
+        return ShowsSelection(s, *frozen, frame, desktop.Width(), desktop.Height(), why,
+                              LensNear(px, py));
     };
     EXPECT_TRUE(WaitForScreen(selected, &why)) << why;
-    desktop.Click(frame.left + 60, (frame.top + inside.top) / 2, 1);
+    desktop.Click(px, py, 1);
     // Fixed: the frame shown while following windows gives way to the thin border.
     EXPECT_TRUE(WaitForScreen(
         [&](const Screen& s, std::string* why) {
@@ -391,7 +432,6 @@ TEST_F(OverlayTest, HoveringAKeyOfTheCalculatorSelectsThatKey) {
     Process calculator = desktop.StartCommand({"xcalc", "-geometry", "+500+150"});
     Window calc = WaitForNamed(desktop, "Calculator");
     ASSERT_NE(calc, None) << calculator.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Box window = RootBox(desktop.Dpy(), calc);
     // A key in the lower part of the keypad, and the X window that is that key.
     const int px = window.left + (window.right - window.left) / 2;
@@ -400,13 +440,21 @@ TEST_F(OverlayTest, HoveringAKeyOfTheCalculatorSelectsThatKey) {
     ASSERT_NE(keyWindow, calc);
     const Box key = RootBox(desktop.Dpy(), keyWindow);
     ASSERT_LT(key.right - key.left, 80) << "a single key";
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        const Screen s(desktop.GrabScreen(), desktop.Width());
+        for (int y = key.top; y < key.bottom; ++y)
+            for (int x = key.left + 2; x < key.right - 2; ++x)
+                if (s.At(x, y) == 0) return true;
+        return false;
+    })) << "the key's label is drawn";
     desktop.MovePointer(40, 40);
     StartOverlay();
     desktop.MovePointer(px, py);
     std::string why;
     EXPECT_TRUE(WaitForScreen(
         [&](const Screen& s, std::string* why) {
-            return ShowsSelection(s, *frozen, key, desktop.Width(), desktop.Height(), why);
+            return ShowsSelection(s, *frozen, key, desktop.Width(), desktop.Height(), why,
+                                  LensNear(px, py));
         },
         &why))
         << why;

@@ -2,9 +2,6 @@
 // right colours.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "TestDesktop.h"
 
 namespace e2e {
@@ -29,11 +26,19 @@ TEST_P(ScreenDepth, TheOverlayShowsTheFrozenPictureUnchanged) {
     Window red = desktop.CreateColourWindow(100, 80, 200, 150, c.red);
     desktop.CreateColourWindow(350, 200, 150, 200, c.blue);
     std::vector<std::uint32_t> before = desktop.GrabScreen();
+    desktop.MovePointer(290, 220);  // inside the red window, near its corner
 
     Process run = desktop.Start({{"userID=1"}, {}, ""});
     ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None) << run.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::vector<std::uint32_t> shown = desktop.GrabScreen();
+    // The overlay's composed picture, not its first quick dimming: the magnifier beside
+    // the pointer, its lens centre (outside the red window) filled with the red under it,
+    // and the whole picture pushed (the same in two reads).
+    std::vector<std::uint32_t> shown;
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        std::vector<std::uint32_t> last = std::move(shown);
+        shown = desktop.GrabScreen();
+        return shown[std::size_t(290) * 640 + 335] == (c.red & 0xFFFFFF) && shown == last;
+    })) << "the overlay shows its picture with the magnifier";
     ASSERT_NE(shown, before) << "the overlay shows its dimmed picture";
     // The red window is still pure red in the overlay's picture, dimmed or not: the
     // frozen pixels were read in the screen's own format.

@@ -90,8 +90,9 @@ TEST(Overlay, CoversTheScreenWithTheFrozenPictureWhileTheHostStaysHidden) {
     // What lies below changes, and a window passes over the overlay and goes: the overlay
     // must repaint what the screen showed when it opened, not what is there now. (The
     // picture is taken a few milliseconds after the overlay maps; a window appearing in
-    // between would rightly be in it.)
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // between would rightly be in it. The server dims the screen as soon as it has the
+    // copy: from then on the picture is taken.)
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() != before; }));
     desktop.SetColour(red, 0x20C020);
     Window passing = desktop.CreateColourWindow(50, 50, 600, 400, 0xFFFF00);
     XUnmapWindow(desktop.Dpy(), passing);

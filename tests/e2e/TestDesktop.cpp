@@ -1,5 +1,6 @@
 #include "TestDesktop.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -23,6 +24,11 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Deadlines only bound how long a failure takes to show: every wait ends as soon as what
+// it waits for happens. The suite runs one test per core, on machines shared with other
+// work and in a sanitizer build: deadlines are three times what an idle machine needs.
+constexpr int kPatience = 3;
 
 std::int64_t NowMs() {
     using namespace std::chrono;
@@ -118,7 +124,7 @@ Process::~Process() {
 
 bool Process::WaitExit(int timeoutMs, int* exitCode) {
     if (m_pid <= 0) return true;
-    std::int64_t deadline = NowMs() + timeoutMs;
+    std::int64_t deadline = NowMs() + std::int64_t(timeoutMs) * kPatience;
     int status = 0;
     while (!m_ended) {
         pid_t r = waitpid(m_pid, &status, WNOHANG);
@@ -325,12 +331,31 @@ bool TestDesktop::IsShown(Window window) {
 }
 
 bool TestDesktop::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
-    std::int64_t deadline = NowMs() + timeoutMs;
+    std::int64_t deadline = NowMs() + std::int64_t(timeoutMs) * kPatience;
     while (!condition()) {
         if (NowMs() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+bool TestDesktop::WaitForInputGrab(int timeoutMs) {
+    // A grab for a window that is not viewable fails with AlreadyGrabbed while another
+    // client holds the grab and with GrabNotViewable otherwise: it never takes it.
+    XSetWindowAttributes attrs{};
+    const Window probe = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0,
+                                       InputOnly, CopyFromParent, 0, &attrs);
+    const bool grabbed = WaitFor(
+        [&] {
+            return XGrabPointer(m_display, probe, False, 0, GrabModeAsync, GrabModeAsync, None,
+                                None, CurrentTime) == AlreadyGrabbed &&
+                   XGrabKeyboard(m_display, probe, False, GrabModeAsync, GrabModeAsync,
+                                 CurrentTime) == AlreadyGrabbed;
+        },
+        timeoutMs);
+    XDestroyWindow(m_display, probe);
+    XSync(m_display, False);
+    return grabbed;
 }
 
 Window TestDesktop::WaitForViewable(const std::string& title, int timeoutMs) {
@@ -402,38 +427,47 @@ void TestDesktop::PressKey(const char* keysymName) {
     XSync(m_display, False);
 }
 
-void TestDesktop::TypeText(const std::u32string& text) {
+std::vector<KeyCode> TestDesktop::SpareKeyCodes() {
     int minCode = 0, maxCode = 0;
     XDisplayKeycodes(m_display, &minCode, &maxCode);
-    // A key code without keysyms: remapping it disturbs no real key.
     int perCode = 0;
     KeySym* map = XGetKeyboardMapping(m_display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
-    int spare = 0;
-    for (int code = maxCode; code >= minCode && !spare; --code) {
+    std::vector<KeyCode> spare;
+    for (int code = maxCode; code >= minCode; --code) {
         bool empty = true;
         for (int i = 0; i < perCode; ++i)
             if (map[(code - minCode) * perCode + i] != NoSymbol) empty = false;
-        if (empty) spare = code;
+        if (empty) spare.push_back(KeyCode(code));
     }
     XFree(map);
+    return spare;
+}
+
+void TestDesktop::TypeText(const std::u32string& text) {
     for (char32_t c : text) {
         if (c == U'\n') {
             PressKey("Return");
             continue;
         }
-        KeySym sym = c < 0x100 ? KeySym(c) : KeySym(0x01000000 + c);
-        KeySym syms[2] = {sym, sym};
-        XChangeKeyboardMapping(m_display, spare, 2, syms, 1);
-        XSync(m_display, False);
-        // Let the program read the mapping change before the key arrives.
-        usleep(20000);
-        XTestFakeKeyEvent(m_display, KeyCode(spare), True, 0);
-        XTestFakeKeyEvent(m_display, KeyCode(spare), False, 0);
-        XSync(m_display, False);
-        usleep(20000);
+        const KeySym sym = c < 0x100 ? KeySym(c) : KeySym(0x01000000 + c);
+        KeyCode code = XKeysymToKeycode(m_display, sym);
+        if (!code || XkbKeycodeToKeysym(m_display, code, 0, 0) != sym) {
+            // Not on the keyboard unshifted: a spare key code of its own, mapped once for
+            // this desktop. A code is never remapped, so the program cannot read a key
+            // still queued with a mapping meant for a later one.
+            auto [it, added] = m_typedKeyCodes.try_emplace(sym, 0);
+            if (added) {
+                const std::vector<KeyCode> spare = SpareKeyCodes();
+                if (spare.empty()) throw std::runtime_error("no spare key code left to type with");
+                it->second = spare.front();
+                KeySym syms[2] = {sym, sym};
+                XChangeKeyboardMapping(m_display, it->second, 2, syms, 1);
+            }
+            code = it->second;
+        }
+        XTestFakeKeyEvent(m_display, code, True, 0);
+        XTestFakeKeyEvent(m_display, code, False, 0);
     }
-    KeySym none[2] = {NoSymbol, NoSymbol};
-    XChangeKeyboardMapping(m_display, spare, 2, none, 1);
     XSync(m_display, False);
 }
 

@@ -23,7 +23,8 @@ public:
     ~Process();  // kills what still runs
 
     pid_t Pid() const { return m_pid; }
-    // True when it ended within timeoutMs; exitCode gets its status (-signal when killed).
+    // True when it ended within timeoutMs (stretched for loaded machines, as every
+    // deadline here); exitCode gets its status (-signal when killed).
     bool WaitExit(int timeoutMs, int* exitCode = nullptr);
     bool Running();
     std::string Stderr() const;
@@ -78,8 +79,11 @@ public:
     // The window's _NET_WM_NAME; empty when it has none.
     std::string TitleOf(Window window);
     bool IsShown(Window window);
-    // Polls until the predicate holds or timeoutMs passes.
+    // Polls until the predicate holds or timeoutMs passes (stretched for loaded machines).
     bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+    // Waits until another client (the program) holds both the pointer and the keyboard
+    // grabbed; false on time-out. It asks without taking either grab itself.
+    bool WaitForInputGrab(int timeoutMs = 5000);
     // Waits until a window of this title is mapped; None on time-out.
     Window WaitForViewable(const std::string& title, int timeoutMs = 5000);
 
@@ -100,9 +104,12 @@ public:
     // The same, managed by the window manager at the position given.
     Window CreateManagedColourWindow(int x, int y, int w, int h, unsigned long rgb);
 
+    // Key codes without keysyms, highest first: remapping one disturbs no real key.
+    std::vector<KeyCode> SpareKeyCodes();
     void PressKey(const char* keysymName);
-    // Types each character as a key of its own Unicode keysym, mapped onto a spare key
-    // code for the moment (as xdotool types), so any text can be typed; "\n" is Return.
+    // Types each character on its unshifted key, or else as a key of its own Unicode
+    // keysym mapped onto a spare key code (as xdotool types), so any text can be typed;
+    // "\n" is Return.
     void TypeText(const std::u32string& text);
     // The key with this keysym name pressed while the modifier's key (a keysym name:
     // "Control_L", "Shift_L") is held.
@@ -131,6 +138,7 @@ private:
     Display* m_display = nullptr;
     pid_t m_xvfb = -1;
     pid_t m_windowManager = -1;
+    std::map<KeySym, KeyCode> m_typedKeyCodes;  // what TypeText mapped onto spare codes
 };
 
 // The program's built executable.

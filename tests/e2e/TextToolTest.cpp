@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "ClipboardProbe.h"
 #include "TestDesktop.h"
@@ -92,22 +90,44 @@ struct TextSession {
         run = desktop.Start({{"userID=local"}, {}, ""});
         overlay = desktop.WaitForViewable(kOverlayTitle);
     }
-    void Pause(int ms = 150) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    std::uint32_t PixelAt(int x, int y) {
+        return desktop.GrabScreen()[std::size_t(y) * std::size_t(desktop.Width()) + std::size_t(x)];
+    }
+    bool WaitForPixel(int x, int y, std::uint32_t rgb) {
+        return desktop.WaitFor([&] { return PixelAt(x, y) == rgb; }, 5000);
+    }
     void SelectAndChooseText() {
-        Pause(300);  // the overlay has its grabs
+        ASSERT_TRUE(desktop.WaitForInputGrab());
         desktop.Press(kSel.left, kSel.top, 1);
-        Pause(50);
         desktop.MovePointer(300, 300);
-        Pause(50);
         desktop.MovePointer(kSel.right, kSel.bottom);
-        Pause(50);
         desktop.Release(1);
-        Pause();
+        // The toolbar's white strip once the selection is fixed.
+        ASSERT_TRUE(WaitForPixel(kToolbarLeft + 2, kToolbarTop + 2, 0xFFFFFF));
         const POINT text = ButtonCentre(kTextButton);
         desktop.Click(text.x, text.y, 1);
-        Pause();
         desktop.Click(kSwatch1.x, kSwatch1.y, 1);
-        Pause();
+    }
+    // A click in the selection opens the text box there: its top border shows.
+    void OpenTextBoxAt200() {
+        desktop.Click(200, 200, 1);
+        ASSERT_TRUE(WaitForPixel(300, 200, 0x646464)) << "the text box's top border";
+    }
+    // The screen shows the selection with text filed in the swatch's gradient.
+    bool WaitForFiled(const std::wstring& text, std::string* where) {
+        const int w = desktop.Width(), h = desktop.Height();
+        const std::vector<std::uint32_t> expected = Expected(w, h, text);
+        std::vector<std::uint32_t> filed;
+        if (desktop.WaitFor(
+                [&] {
+                    filed = desktop.GrabScreen();
+                    return DifferencesInSelection(filed, expected, w, nullptr) == 0;
+                },
+                5000))
+            return true;
+        const int wrong = DifferencesInSelection(filed, expected, w, where);
+        *where = std::to_string(wrong) + " pixels differ, " + *where;
+        return false;
     }
     TestDesktop desktop;
     Process run;
@@ -121,31 +141,21 @@ TEST(TextTool, TypedTextIsFiledInTheGradientWhereItWasTypedAndUndoRemovesIt) {
     const int w = s.desktop.Width(), h = s.desktop.Height();
     const std::vector<std::uint32_t> plain = Expected(w, h, L"");
     std::string where;
+    // The chosen swatch's orange ring at its top-left corner.
+    ASSERT_TRUE(s.WaitForPixel(kSwatch1.x - 8, kSwatch1.y - 6, 0xFF9436)) << "swatch chosen";
     ASSERT_EQ(DifferencesInSelection(s.desktop.GrabScreen(), plain, w, &where), 0) << where;
 
-    s.desktop.Click(200, 200, 1);
-    s.Pause();
+    s.OpenTextBoxAt200();
     s.desktop.TypeText(U"hello 中文");
     s.desktop.PressKey("Return");
     s.desktop.TypeText(U"截图 ok");
-    s.Pause(300);
+    // The box shows the text as it is typed.
+    EXPECT_TRUE(s.desktop.WaitFor(
+        [&] { return DifferencesInSelection(s.desktop.GrabScreen(), plain, w, nullptr) > 500; }));
     EXPECT_TRUE(s.run.Running()) << "Enter while typing starts a line";
-    // The box shows: its border at the click point.
-    std::vector<std::uint32_t> typing = s.desktop.GrabScreen();
-    EXPECT_EQ(typing[std::size_t(200) * std::size_t(w) + 300], 0x646464u) << "top border";
-    EXPECT_GT(DifferencesInSelection(typing, plain, w, nullptr), 500);
 
     s.desktop.Click(150, 450, 1);  // elsewhere in the selection: the text is filed
-    s.Pause(300);
-    const std::vector<std::uint32_t> expected = Expected(w, h, L"hello 中文\n截图 ok");
-    std::vector<std::uint32_t> filed;
-    EXPECT_TRUE(s.desktop.WaitFor(
-        [&] {
-            filed = s.desktop.GrabScreen();
-            return DifferencesInSelection(filed, expected, w, nullptr) == 0;
-        },
-        3000))
-        << DifferencesInSelection(filed, expected, w, &where) << " pixels differ, " << where;
+    EXPECT_TRUE(s.WaitForFiled(L"hello 中文\n截图 ok", &where)) << where;
 
     const POINT undo = ButtonCentre(kUndoButton);
     s.desktop.Click(undo.x, undo.y, 1);
@@ -162,16 +172,22 @@ TEST(TextTool, ControlVPastesAnotherProgramsTextWithItsLineBreaks) {
     TextSession s;
     ASSERT_NE(s.overlay, None);
     // Text of a Windows-style file, copied in another program.
-    ASSERT_EQ(
-        s.desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, "粘贴\r\nok\rmore"), 0);
+    const std::string copied = "粘贴\r\nok\rmore";
+    ASSERT_EQ(s.desktop.RunCommand({"xclip", "-selection", "clipboard", "-i"}, copied), 0);
+    // xclip returns from its parent; its child takes the clipboard a moment later.
+    ASSERT_TRUE(s.desktop.WaitFor([&] { return Paste(s.desktop, "UTF8_STRING") == copied; }));
     s.SelectAndChooseText();
-    s.desktop.Click(200, 200, 1);
-    s.Pause();
+    s.OpenTextBoxAt200();
+    const int w = s.desktop.Width();
+    const std::vector<std::uint32_t> empty = s.desktop.GrabScreen();
     s.desktop.PressKeyWith("Control_L", "v");
+    // The paste arrives from the other program: its glyphs show in the box.
+    EXPECT_TRUE(s.desktop.WaitFor(
+        [&] { return DifferencesInSelection(s.desktop.GrabScreen(), empty, w, nullptr) > 100; }));
     s.desktop.TypeText(U"!");
     // While typing, Control+A and Control+C are the edit box's: the typed text is copied,
     // with LF line ends, and the capture goes on; Control+S and Control+Z save or undo
-    // nothing of the overlay either.
+    // nothing of the overlay either (the text is filed whole below).
     s.desktop.PressKeyWith("Control_L", "a");
     s.desktop.PressKeyWith("Control_L", "c");
     EXPECT_TRUE(s.desktop.WaitFor(
@@ -179,20 +195,10 @@ TEST(TextTool, ControlVPastesAnotherProgramsTextWithItsLineBreaks) {
         << Paste(s.desktop, "UTF8_STRING");
     s.desktop.PressKeyWith("Control_L", "s");
     s.desktop.PressKeyWith("Control_L", "z");
-    s.Pause();
     EXPECT_TRUE(s.run.Running());
     s.desktop.Click(150, 450, 1);
-    const int w = s.desktop.Width(), h = s.desktop.Height();
-    const std::vector<std::uint32_t> expected = Expected(w, h, L"粘贴\nok\nmore!");
-    std::vector<std::uint32_t> filed;
     std::string where;
-    EXPECT_TRUE(s.desktop.WaitFor(
-        [&] {
-            filed = s.desktop.GrabScreen();
-            return DifferencesInSelection(filed, expected, w, nullptr) == 0;
-        },
-        3000))
-        << DifferencesInSelection(filed, expected, w, &where) << " pixels differ, " << where;
+    EXPECT_TRUE(s.WaitForFiled(L"粘贴\nok\nmore!", &where)) << where;
     s.desktop.PressKey("Escape");
     EXPECT_TRUE(s.run.WaitExit(3000));
     EndProcess(ClipboardServer(s.desktop));
@@ -202,14 +208,13 @@ TEST(TextTool, TheCopiedPictureHasTheTextWhereItWasTypedAndNothingElseChanged) {
     TextSession s;
     ASSERT_NE(s.overlay, None);
     s.SelectAndChooseText();
-    s.desktop.Click(200, 200, 1);
-    s.Pause();
+    s.OpenTextBoxAt200();
     s.desktop.TypeText(U"copy 复制");
     s.desktop.PressKey("Return");
     s.desktop.TypeText(U"line two");
-    s.Pause();
     s.desktop.Click(150, 450, 1);  // files the text
-    s.Pause(300);
+    std::string where;
+    ASSERT_TRUE(s.WaitForFiled(L"copy 复制\nline two", &where)) << where;
     const POINT completion = ButtonCentre(kCompletionButton);
     s.desktop.Click(completion.x, completion.y, 1);
     int code = -1;

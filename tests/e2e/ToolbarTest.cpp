@@ -4,12 +4,10 @@
 // back from the X server and compared with the layers the tools make for the same points.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "ClipboardProbe.h"
 #include "TestDesktop.h"
@@ -43,10 +41,6 @@ e2e::POINT Swatch(int panel, int index) {
     return {kToolbarLeft + 31 * panel + 103 + 22 * (index % 5), kPanelTop + 3 + 15 * (index / 5)};
 }
 
-void Pause(int ms = 60) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 class ToolbarTest : public testing::Test {
 protected:
     ToolbarTest() : desktop(1280, 800) {}
@@ -60,30 +54,21 @@ protected:
         desktop.MovePointer(20, 20);
         run = desktop.Start({{"userID=1"}, {}, ""});
         ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
-        Pause(200);
+        ASSERT_TRUE(desktop.WaitForInputGrab());
         Drag({kSel.left, kSel.top}, {kSel.right, kSel.bottom});
         // The toolbar shows once the selection is fixed: its white strip.
         ASSERT_TRUE(WaitForPixel(kToolbarLeft + 2, kToolbarTop + 2, 0xFFFFFF));
     }
 
-    void Click(e2e::POINT p) {
-        desktop.MovePointer(p.x, p.y);
-        Pause();
-        desktop.Click(p.x, p.y, 1);
-        Pause();
-    }
+    void Click(e2e::POINT p) { desktop.Click(p.x, p.y, 1); }
 
-    // At a hand's pace: press, a few moves, release.
+    // Press, a few moves, release: the program reads them in their order.
     void Drag(e2e::POINT from, e2e::POINT to) {
         desktop.Press(from.x, from.y, 1);
-        Pause(30);
-        for (int step = 1; step <= 4; ++step) {
+        for (int step = 1; step <= 4; ++step)
             desktop.MovePointer(from.x + (to.x - from.x) * step / 4,
                                 from.y + (to.y - from.y) * step / 4);
-            Pause(30);
-        }
         desktop.Release(1);
-        Pause(30);
     }
 
     std::uint32_t PixelAt(int x, int y) {
@@ -207,6 +192,15 @@ TEST_F(ToolbarTest, TheNextRunOpensThePanelWithTheSameChoices) {
     ASSERT_TRUE(WaitForPixel(Swatch(2, 7).x, Swatch(2, 7).y, kChosenRing));
     EndWithEscape();
     ASSERT_TRUE(std::filesystem::exists(SettingsPath()));
+    // Once the overlay is gone the focus falls back to the root, and openbox then gives it
+    // to a window of its own: an overlay started before that would lose it to openbox
+    // and end (the same happens to a user who starts a capture right after the last).
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(desktop.Dpy(), &focus, &revert);
+        return focus != None && focus != PointerRoot && focus != DefaultRootWindow(desktop.Dpy());
+    })) << "openbox took the focus";
 
     StartAndSelect();
     Click(Button(2));
@@ -254,7 +248,15 @@ TEST_F(ToolbarTest, ControlZUndoesControlYAndControlShiftZRedoAndControlCCopies)
     Drag({470, 320}, {680, 480});
     ASSERT_EQ(CompareWithTool(TOOL_ELLIPSE, 0, 0, {470, 320}, {680, 480}), "");
     Click(Button(1));  // no tool chosen: the pointer over the toolbar stays still
-    const std::vector<std::uint32_t> both = desktop.GrabScreen();
+    // The ellipse's panel has closed and the picture has settled (the same in two reads).
+    std::vector<std::uint32_t> both;
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        std::vector<std::uint32_t> last = std::move(both);
+        both = desktop.GrabScreen();
+        const std::uint32_t level = both[std::size_t(Level(1, 0).y) * desktop.Width() +
+                                         std::size_t(Level(1, 0).x + 1)];
+        return level != kLevelLit && level != kPanelColour && both == last;
+    }));
     auto shows = [&](const std::vector<std::uint32_t>& screen) {
         return desktop.WaitFor([&] { return desktop.GrabScreen() == screen; });
     };

@@ -1,12 +1,17 @@
 // Whole-file writes that never leave a file half-written.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "TempDir.h"
@@ -55,16 +60,44 @@ TEST(SafeFileWrite, RefusesToReplaceAFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.png")));
 }
 
+// WriteFileSafely as a user whom file permissions bind: this process, or when it runs as
+// root (whom they do not bind) a child that has become "nobody". Its result and error.
+std::pair<bool, std::string> WriteAsUnprivilegedUser(const std::string& path,
+                                                     const std::string& data) {
+    std::string error;
+    if (geteuid() != 0) {
+        const bool written = WriteFileSafely(path, Bytes(data), error);
+        return {written, error};
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return {true, "pipe failed"};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        constexpr uid_t kNobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+        const bool written = WriteFileSafely(path, Bytes(data), error);
+        [[maybe_unused]] ssize_t n = write(fds[1], error.data(), error.size());
+        _exit(written ? 1 : 0);
+    }
+    close(fds[1]);
+    char text[256];
+    const ssize_t n = read(fds[0], text, sizeof text);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) return {true, "could not become nobody"};
+    return {WEXITSTATUS(status) == 1, std::string(text, std::size_t(std::max<ssize_t>(n, 0)))};
+}
+
 TEST(SafeFileWrite, AnUnwritableFolderKeepsTheOldFileWhole) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root; the end-to-end save test covers it";
     CTempDir dir;
     const std::string path = dir.File("picture.png");
     WriteBytes(path, "old picture");
     const auto folder = std::filesystem::path(path).parent_path();
     chmod(folder.c_str(), 0555);
-    std::string error;
-    EXPECT_FALSE(WriteFileSafely(path, Bytes("new picture"), error));
+    const auto [written, error] = WriteAsUnprivilegedUser(path, "new picture");
+    EXPECT_FALSE(written);
     EXPECT_EQ(error, "Permission denied");
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(ReadBytes(path), "old picture");

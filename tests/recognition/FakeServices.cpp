@@ -105,6 +105,13 @@ std::vector<std::string> LinesOf(const std::string& strPath) {
 
 }  // namespace
 
+std::vector<std::string> CFakeServices::HungRequests() const {
+    std::vector<std::string> lines;
+    std::ifstream log(m_dir.File("hung.log"));
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    return lines;
+}
+
 std::vector<std::string> CFakeServices::ProxyLog() const {
     return LinesOf(m_dir.File("proxy.log"));
 }

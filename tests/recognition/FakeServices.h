@@ -29,6 +29,8 @@ public:
     const std::string& CaFile() const { return m_strCaFile; }
     // The tunnels the proxy opened so far, one "CONNECT host:port" each.
     std::vector<std::string> ProxyLog() const;
+    // The requests of the "hang" case that reached the server and hang there, by path.
+    std::vector<std::string> HungRequests() const;
     // The requests the server got so far, one "host path key" each.
     std::vector<std::string> RequestLog() const;
 

@@ -276,8 +276,13 @@ TEST_F(OcrServiceTest, ClosingTheWindowDuringAHungRequestDiscardsItSoon) {
     OcrJob job;
     job.image = SomePicture();
     job.settings = settings;
+    const std::size_t hung = s_pServices->HungRequests().size();
     ASSERT_TRUE(pWorker->Start(std::move(job), [&queue] { queue.Post({0, WM_OCR_WORKER, 0, 0}); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Until the request has reached the server, which holds it.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (s_pServices->HungRequests().size() == hung && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(s_pServices->HungRequests().size(), hung);
     const auto start = Clock::now();
     pWorker.reset();  // the window's destructor
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.5);

@@ -89,6 +89,8 @@ class ServiceHandler(BaseHTTPRequestHandler):
         if case.startswith("redirect-"):
             return self.redirect(case, body)
         if case == "hang":
+            with open(os.path.join(self.server.directory, "hung.log"), "a") as log:
+                log.write(self.path + "\n")
             time.sleep(60)
             return
         if case == "cut":
@@ -208,6 +210,7 @@ def main():
     directory, cert, key, credentials = sys.argv[1:5]
     https = ThreadingHTTPServer(("127.0.0.1", 0), ServiceHandler)
     https.daemon_threads = True
+    https.directory = directory
     https.request_log_path = os.path.join(directory, "requests.log")
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
