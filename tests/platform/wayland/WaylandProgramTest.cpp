@@ -63,7 +63,7 @@ protected:
                             {{"DISPLAY", ""},
                              {"XDG_RUNTIME_DIR", m_home + "/run"},
                              {"XDG_CONFIG_HOME", m_home + "/config"},
-                             {"HOME", m_home}, {"WAYLAND_DEBUG", getenv("DBGW") ? "1" : ""}});
+                             {"HOME", m_home}});
     }
     // The overlay is up once the selection's frame covers the first output's corner.
     bool WaitForOverlay() {
