@@ -85,16 +85,22 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     UpdateScreen();
     m_connection->onOutputChanged = [this](const WlOutput& output, bool removed) {
         if (removed) {
-            for (WlWindow* w : m_windows)
+            for (WlWindow* w : m_windows) {
                 if (w->overlay) w->overlay->RemoveOutput(output);
+                if (w->layered && w->layered->Output() == &output) w->layered.reset();
+            }
         }
         UpdateScreen();
+        // A window whose output went away comes back on one that is there.
+        for (WlWindow* w : m_windows)
+            if (w->kind == WindowKind::Layered && w->shown && !w->layered) ShowLayered(*w);
     };
     m_input = std::make_unique<CWlInput>(
         *m_connection,
         [this](wl_surface* surface, double x, double y, POINT& point) {
             WlWindow* overlay = ShownOverlay();
-            return overlay && overlay->overlay->SurfaceToFrame(surface, x, y, point);
+            return (overlay && overlay->overlay->SurfaceToFrame(surface, x, y, point)) ||
+                   MapLayered(surface, x, y, point);
         },
         m_screen.scale);
     m_input->onPointer = [this](const WlPointerEvent& e) { OnPointer(e); };
@@ -111,7 +117,11 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
 
 void WaylandBackend::Disconnect() {
     ReleaseInstanceLock();
-    for (WlWindow* w : m_windows) w->overlay.reset();
+    for (WlWindow* w : m_windows) {
+        w->overlay.reset();
+        w->layered.reset();
+    }
+    m_pKeyWindow = nullptr;
     m_clipboard.reset();
     m_serviceGrab.reset();
     m_input.reset();
@@ -159,6 +169,8 @@ void WaylandBackend::DestroyNativeWindow(CWnd& window) {
     WlWindow* native = Native(window);
     if (!native) return;
     native->overlay.reset();
+    native->layered.reset();
+    if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
     std::erase(m_windows, native);
     Flush();
 }
@@ -167,6 +179,7 @@ void WaylandBackend::ShowWindow(CWnd& window, bool /*activate*/) {
     WlWindow* native = Native(window);
     if (!native || native->shown) return;
     native->shown = true;
+    if (native->kind == WindowKind::Layered) ShowLayered(*native);
     if (native->kind != WindowKind::Overlay) return;
     const auto outputs = m_connection->Outputs();
     native->overlay = CWlOverlay::Create(*m_connection, outputs,
@@ -184,7 +197,10 @@ void WaylandBackend::HideWindow(CWnd& window) {
     WlWindow* native = Native(window);
     if (!native) return;
     native->shown = false;
+    native->dragging = false;
     native->overlay.reset();
+    native->layered.reset();
+    if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
     Flush();
 }
 
@@ -194,8 +210,10 @@ bool WaylandBackend::IsWindowVisible(const CWnd& window) {
 }
 
 void WaylandBackend::MoveWindow(CWnd& window, const RECT& rect) {
-    if (WlWindow* native = Native(window); native && native->kind != WindowKind::Overlay)
-        native->rect = rect;
+    WlWindow* native = Native(window);
+    if (!native || native->kind == WindowKind::Overlay) return;
+    native->rect = rect;
+    PlaceLayered(*native);
 }
 
 RECT WaylandBackend::GetWindowRect(const CWnd& window) {
@@ -205,7 +223,8 @@ RECT WaylandBackend::GetWindowRect(const CWnd& window) {
 
 void WaylandBackend::SetCursor(CWnd& window, CursorId cursor) {
     const WlWindow* native = Native(window);
-    if (native && native->overlay && m_input) m_input->SetCursor(ShapeOf(cursor));
+    if (native && (native->overlay || native->layered) && m_input)
+        m_input->SetCursor(ShapeOf(cursor));
 }
 
 void WaylandBackend::SetFrame(CWnd& window, const CDib* frame) {
@@ -321,9 +340,17 @@ WlWindow* WaylandBackend::ShownOverlay() const {
 
 void WaylandBackend::OnPointer(const WlPointerEvent& e) {
     WlWindow* native = ShownOverlay();
-    if (!native) return;
+    if (native && !native->overlay->OwnsSurface(e.surface)) native = nullptr;
+    if (native) {
+        m_ptPointer = e.point;
+    } else {
+        native = LayeredOf(e.surface);
+        if (!native) return;
+        m_ptPointer = POINT{native->rect.left - m_screen.rect.left + e.point.x,
+                            native->rect.top - m_screen.rect.top + e.point.y};
+        if (!DragLayered(*native, e)) return;
+    }
     CWnd& window = *native->window;
-    m_ptPointer = e.point;
     UINT flags = 0;
     if (e.buttons & 1) flags |= MK_LBUTTON;
     if (e.buttons & 2) flags |= MK_MBUTTON;
@@ -359,6 +386,7 @@ void WaylandBackend::OnKey(const WlKeyEvent& e) {
     if (vk && e.down && !e.repeat) m_keysDown.push_back(vk);
     if (vk && !e.down) std::erase(m_keysDown, vk);
     WlWindow* native = ShownOverlay();
+    if (!native) native = m_pKeyWindow;
     if (!native) return;
     CWnd& window = *native->window;
     const WindowHandle handle = window.GetSafeHwnd();
@@ -372,8 +400,17 @@ void WaylandBackend::OnKey(const WlKeyEvent& e) {
 }
 
 void WaylandBackend::OnKeyboardFocus(bool focused) {
-    if (focused) return;
+    WlWindow* had = m_pKeyWindow;
+    m_pKeyWindow = focused ? LayeredOf(m_input->KeyboardSurface()) : nullptr;
+    if (focused) {
+        if (m_pKeyWindow) m_pKeyWindow->window->OnActivate(true);
+        return;
+    }
     m_keysDown.clear();
+    if (had) {
+        had->window->OnActivate(false);
+        return;
+    }
     // The compositor took the keyboard from the overlay: the capture lost activation.
     if (WlWindow* native = ShownOverlay()) native->window->OnActivate(false);
 }

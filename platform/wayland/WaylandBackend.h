@@ -2,12 +2,12 @@
 // folder. WlConnection (globals, outputs), WlVirtualScreen and WlScreenGrab (screens and
 // the frozen picture, wlr-screencopy), WlOverlay (the overlay window, wlr-layer-shell),
 // WlInput (seat), WlInstance.cpp (the lock and the socket of one instance per session),
-// WlKeys.cpp (keysyms to virtual keys), WlClipboard (wlr-data-control) and
+// WlKeys.cpp (keysyms to virtual keys), WlLayered.cpp with WlLayeredWindow (the other
+// windows: toasts, menus, dialogs, the pinned preview), WlClipboard (wlr-data-control) and
 // WlClipboardHelper.cpp (the copy after the program's end). Private to platform/wayland.
 //
 // What it serves: the hidden host window, the overlay with its input, screens, the grab,
-// the instance lock and messages from a second start. Layered windows (toasts, menus, the
-// pinned preview) are made but never shown yet.
+// the instance lock, messages from a second start and the layered windows.
 #pragma once
 
 #include <memory>
@@ -19,6 +19,7 @@
 #include "platform/wayland/WlClipboard.h"
 #include "platform/wayland/WlConnection.h"
 #include "platform/wayland/WlInput.h"
+#include "platform/wayland/WlLayeredWindow.h"
 #include "platform/wayland/WlOverlay.h"
 #include "platform/wayland/WlVirtualScreen.h"
 
@@ -32,6 +33,14 @@ struct WlWindow : WindowNative {
     bool shown = false;
     const CDib* frame = nullptr;
     std::unique_ptr<CWlOverlay> overlay;  // while an overlay is shown
+    // Layered windows: the surface while shown, and a copy of the picture it shows.
+    std::unique_ptr<CWlLayeredWindow> layered;
+    std::unique_ptr<CDib> picture;
+    WindowStyle style;
+    // BeginMoveDrag: the pointer's press and the window's rect then (virtual screen).
+    bool dragging = false;
+    POINT dragFrom{};
+    RECT dragRect{};
     DoubleClickTracker clicks;
 };
 
@@ -64,6 +73,10 @@ public:
     void SetFrame(CWnd& window, const CDib* frame) override;
     void PushFrame(CWnd& window, std::span<const RECT> dirty) override;
     void PushWholeFrame(CWnd& window) override;
+    void UpdateLayered(CWnd& window, const CDib& frame) override;
+    void BeginMoveDrag(CWnd& window, POINT point) override;
+    void SetWindowStyle(CWnd& window, const WindowStyle& style) override;
+    WindowStyle GetWindowStyle(const CWnd& window) override;
 
     RECT GetVirtualScreenRect() override;
     std::vector<MonitorInfo> GetMonitors() override;
@@ -95,6 +108,13 @@ private:
     void OnPointer(const WlPointerEvent& event);
     void OnKey(const WlKeyEvent& event);
     void OnKeyboardFocus(bool focused);
+    // WlLayered.cpp: layered windows on layer surfaces.
+    void ShowLayered(WlWindow& native);
+    void PlaceLayered(WlWindow& native);
+    WlWindow* LayeredOf(wl_surface* surface) const;
+    bool MapLayered(wl_surface* surface, double x, double y, POINT& point) const;
+    // False when the event was a move drag's, which the window does not see.
+    bool DragLayered(WlWindow& native, const WlPointerEvent& event);
     // WlInstance.cpp: the socket a second start writes to.
     void ListenForSecondStarts(const std::string& path);
     void AcceptSecondStart();
@@ -115,6 +135,7 @@ private:
     int m_nListenFd = -1;
     std::string m_socketPath;
     POINT m_ptPointer{};       // frame pixels
+    WlWindow* m_pKeyWindow = nullptr;  // the layered window with the keyboard
     std::vector<UINT> m_keysDown;
 };
 

@@ -96,7 +96,7 @@ struct CWlInput::Impl {
     xkb_compose_table* composeTable = nullptr;
     xkb_compose_state* compose = nullptr;
     bool keyboardFocus = false;
-    wl_surface* keyboardSurface = nullptr;  // ours with the keyboard; compared, never used
+    wl_surface* keyboardSurface = nullptr;  // ours with the keyboard
     int repeatRate = 25, repeatDelay = 600;  // until the compositor says otherwise
     int repeatFd = -1;
     std::uint32_t repeatKey = 0;             // evdev code of the key repeating; 0: none
@@ -107,6 +107,7 @@ struct CWlInput::Impl {
     void Emit(WlPointerEvent event) {
         event.buttons = heldButtons;
         event.modifiers = Modifiers();
+        if (!event.surface) event.surface = pointerSurface;
         if (owner->onPointer) owner->onPointer(event);
     }
     unsigned Modifiers() const {
@@ -164,7 +165,9 @@ struct CWlInput::Impl {
         if (!self->pointerSurface || self->pointerSurface != surface) return;
         self->pointerSurface = nullptr;
         self->heldButtons = 0;
-        self->Emit({WlPointerEvent::Kind::Leave, self->lastPoint});
+        WlPointerEvent leave{WlPointerEvent::Kind::Leave, self->lastPoint};
+        leave.surface = surface;
+        self->Emit(leave);
     }
     static void Motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
         auto* self = static_cast<Impl*>(data);
@@ -402,6 +405,7 @@ CWlInput::~CWlInput() {
 }
 
 bool CWlInput::HasKeyboardFocus() const { return m_impl->keyboardFocus; }
+wl_surface* CWlInput::KeyboardSurface() const { return m_impl->keyboardSurface; }
 int CWlInput::RepeatRate() const { return m_impl->repeatRate; }
 int CWlInput::RepeatDelay() const { return m_impl->repeatDelay; }
 int CWlInput::RepeatFd() const { return m_impl->repeatFd; }

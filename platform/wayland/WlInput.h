@@ -32,6 +32,7 @@ struct WlPointerEvent {
     std::uint32_t timeMs = 0;  // the compositor's time of a button event
     unsigned buttons = 0;      // held after the event: 1 left, 2 middle, 4 right
     unsigned modifiers = 0;    // WlModifier bits held on the keyboard
+    wl_surface* surface = nullptr;  // the program's surface the event happened on
 };
 
 struct WlKeyEvent {
@@ -64,6 +65,8 @@ public:
     std::function<void(bool)> onKeyboardFocus;
 
     bool HasKeyboardFocus() const;
+    // The program's surface that has the keyboard; null when none has.
+    wl_surface* KeyboardSurface() const;
     // Key repeat from the compositor: keys per second (0: no repeat) and delay in ms.
     int RepeatRate() const;
     int RepeatDelay() const;

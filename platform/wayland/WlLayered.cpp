@@ -1,0 +1,115 @@
+// Implements the layered windows of WaylandBackend.h: each shown one is a CWlLayeredWindow
+// on the output under its top-left corner, placed by margins; a move drag moves those
+// margins with the pointer, since no window manager moves layer surfaces.
+#include <cstring>
+
+#include "platform/wayland/WaylandBackend.h"
+
+namespace platform::wayland {
+
+namespace {
+
+WlWindow* Native(const CWnd& window) { return static_cast<WlWindow*>(WindowNative::Of(window)); }
+
+int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
+
+bool Contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+}  // namespace
+
+void WaylandBackend::ShowLayered(WlWindow& native) {
+    const auto outputs = m_connection->Outputs();
+    if (outputs.empty() || outputs.size() != m_screen.outputs.size()) return;
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < m_screen.outputs.size(); ++i)
+        if (Contains(m_screen.outputs[i], POINT{native.rect.left, native.rect.top})) index = i;
+    WlLayeredPlacement placement;
+    // Above a capture in progress, without taking the keyboard the overlay holds.
+    placement.aboveOverlay = ShownOverlay() != nullptr || native.style.hidesOnInput;
+    placement.takesKeyboard = native.style.takesFocus && !placement.aboveOverlay;
+    placement.clickThrough = native.style.clickThrough;
+    native.layered =
+        CWlLayeredWindow::Create(*m_connection, *outputs[index], m_screen.scale, placement);
+    if (!native.layered) {
+        std::fprintf(stderr, "The compositor did not give a window its surface.\n");
+        return;
+    }
+    PlaceLayered(native);
+    if (native.picture) native.layered->Present(*native.picture);
+}
+
+void WaylandBackend::PlaceLayered(WlWindow& native) {
+    if (!native.layered) return;
+    const auto outputs = m_connection->Outputs();
+    for (std::size_t i = 0; i < outputs.size() && i < m_screen.outputs.size(); ++i) {
+        if (outputs[i] != native.layered->Output()) continue;
+        const RECT& output = m_screen.outputs[i];
+        native.layered->Place(FloorDiv(native.rect.left - output.left, m_screen.scale),
+                              FloorDiv(native.rect.top - output.top, m_screen.scale));
+    }
+}
+
+WlWindow* WaylandBackend::LayeredOf(wl_surface* surface) const {
+    if (!surface) return nullptr;
+    for (WlWindow* w : m_windows)
+        if (w->layered && w->layered->Surface() == surface) return w;
+    return nullptr;
+}
+
+bool WaylandBackend::MapLayered(wl_surface* surface, double x, double y, POINT& point) const {
+    if (!LayeredOf(surface)) return false;
+    point = LogicalToVirtual(m_screen, x, y);  // client pixels
+    return true;
+}
+
+bool WaylandBackend::DragLayered(WlWindow& native, const WlPointerEvent& e) {
+    if (!native.dragging) return true;
+    if (e.kind == WlPointerEvent::Kind::ButtonUp || !(e.buttons & 1)) {
+        native.dragging = false;
+        return false;
+    }
+    if (e.kind != WlPointerEvent::Kind::Motion) return false;
+    // The pointer on the screen: its place on the window where the window is now.
+    const POINT at{native.rect.left + e.point.x, native.rect.top + e.point.y};
+    const int dx = at.x - native.dragFrom.x, dy = at.y - native.dragFrom.y;
+    native.rect = RECT{native.dragRect.left + dx, native.dragRect.top + dy,
+                       native.dragRect.right + dx, native.dragRect.bottom + dy};
+    PlaceLayered(native);
+    native.window->OnMove(native.rect.left, native.rect.top);
+    return false;
+}
+
+void WaylandBackend::UpdateLayered(CWnd& window, const CDib& frame) {
+    WlWindow* native = Native(window);
+    if (!native || native->kind != WindowKind::Layered) return;
+    native->rect.right = native->rect.left + frame.Width();
+    native->rect.bottom = native->rect.top + frame.Height();
+    if (!native->picture || native->picture->Width() != frame.Width() ||
+        native->picture->Height() != frame.Height())
+        native->picture = CDib::CreateUninitialised(frame.Width(), frame.Height(), DibMemory::Heap);
+    if (!native->picture) return;  // no memory: the window keeps its previous picture
+    std::memcpy(native->picture->Bits(), frame.Bits(),
+                std::size_t(frame.Pitch()) * frame.Height());
+    if (native->layered) native->layered->Present(*native->picture);
+}
+
+void WaylandBackend::BeginMoveDrag(CWnd& window, POINT point) {
+    WlWindow* native = Native(window);
+    if (!native || !native->layered) return;
+    native->dragging = true;
+    native->dragFrom = point;
+    native->dragRect = native->rect;
+}
+
+void WaylandBackend::SetWindowStyle(CWnd& window, const WindowStyle& style) {
+    if (WlWindow* native = Native(window)) native->style = style;
+}
+
+WindowStyle WaylandBackend::GetWindowStyle(const CWnd& window) {
+    const WlWindow* native = Native(window);
+    return native ? native->style : WindowStyle{};
+}
+
+}  // namespace platform::wayland

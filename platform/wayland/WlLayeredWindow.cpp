@@ -1,0 +1,141 @@
+// Implements WlLayeredWindow.h with zwlr_layer_shell_v1 and wl_shm.
+#include "platform/wayland/WlLayeredWindow.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <wayland-client.h>
+
+#include "platform/wayland/WlShmBuffer.h"
+#include "wayland/protocols/wlr-layer-shell-unstable-v1-client-protocol.h"
+
+namespace platform::wayland {
+
+namespace {
+
+// How long the compositor may take to configure a new surface.
+constexpr int kConfigureWaitMs = 5000;
+// Buffers kept for a window whose picture changes while the compositor still shows one.
+constexpr std::size_t kMaxBuffers = 3;
+
+constexpr zwlr_layer_surface_v1_listener kLayerListener = {
+    [](void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
+       uint32_t height) { CWlLayeredWindow::OnConfigureThunk(data, layer, serial, width, height); },
+    [](void* data, zwlr_layer_surface_v1* layer) { CWlLayeredWindow::OnClosedThunk(data, layer); }};
+
+// The logical units that hold pixels at scale, rounded up: a buffer's size must be a
+// whole number of logical units.
+int Units(int pixels, int scale) { return (pixels + scale - 1) / scale; }
+
+}  // namespace
+
+void CWlLayeredWindow::OnConfigureThunk(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
+                                        std::uint32_t, std::uint32_t) {
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    static_cast<CWlLayeredWindow*>(data)->m_bConfigured = true;
+}
+
+void CWlLayeredWindow::OnClosedThunk(void* data, zwlr_layer_surface_v1*) {
+    static_cast<CWlLayeredWindow*>(data)->m_bClosed = true;
+}
+
+std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::Create(CWlConnection& connection,
+                                                           const WlOutput& output, int scale,
+                                                           const WlLayeredPlacement& placement) {
+    if (!connection.LayerShell() || !connection.Compositor() || !connection.Shm())
+        return nullptr;
+    std::unique_ptr<CWlLayeredWindow> window(new CWlLayeredWindow);
+    window->m_pConnection = &connection;
+    window->m_pOutput = &output;
+    window->m_nScale = std::max(1, scale);
+    window->m_pSurface = wl_compositor_create_surface(connection.Compositor());
+    window->m_pLayer = zwlr_layer_shell_v1_get_layer_surface(
+        connection.LayerShell(), window->m_pSurface, output.output,
+        placement.aboveOverlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP,
+        "tesselshot");
+    zwlr_layer_surface_v1_add_listener(window->m_pLayer, &kLayerListener, window.get());
+    zwlr_layer_surface_v1_set_anchor(window->m_pLayer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                           ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+    // Placed by its margins wherever panels are: their exclusive zones do not push it.
+    zwlr_layer_surface_v1_set_exclusive_zone(window->m_pLayer, -1);
+    // On-demand interactivity came with version 4; before it, a window that takes keys
+    // takes them exclusively while shown.
+    const bool onDemand = zwlr_layer_surface_v1_get_version(window->m_pLayer) >= 4;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        window->m_pLayer,
+        !placement.takesKeyboard ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE
+        : onDemand               ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
+                                 : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    zwlr_layer_surface_v1_set_size(window->m_pLayer, 1, 1);
+    wl_surface_set_buffer_scale(window->m_pSurface, window->m_nScale);
+    if (placement.clickThrough) {
+        wl_region* none = wl_compositor_create_region(connection.Compositor());
+        wl_surface_set_input_region(window->m_pSurface, none);
+        wl_region_destroy(none);
+    }
+    wl_surface_commit(window->m_pSurface);
+    CWlLayeredWindow* raw = window.get();
+    if (!connection.DispatchUntil([raw] { return raw->m_bConfigured || raw->m_bClosed; },
+                                  kConfigureWaitMs) ||
+        window->m_bClosed)
+        return nullptr;
+    return window;
+}
+
+CWlLayeredWindow::~CWlLayeredWindow() {
+    if (m_pLayer) zwlr_layer_surface_v1_destroy(m_pLayer);
+    if (m_pSurface) wl_surface_destroy(m_pSurface);
+    m_buffers.clear();
+    if (m_pConnection) wl_display_flush(m_pConnection->Display());
+}
+
+void CWlLayeredWindow::Place(int logicalX, int logicalY) {
+    zwlr_layer_surface_v1_set_margin(m_pLayer, logicalY, 0, 0, logicalX);
+    Commit();
+}
+
+bool CWlLayeredWindow::Present(const CDib& picture) {
+    const int width = Units(picture.Width(), m_nScale) * m_nScale;
+    const int height = Units(picture.Height(), m_nScale) * m_nScale;
+    if (width <= 0 || height <= 0) return false;
+    // Buffers of another size are of no more use.
+    std::erase_if(m_buffers, [&](const auto& b) {
+        return !b->Busy() && (b->Width() != width || b->Height() != height);
+    });
+    auto free = std::find_if(m_buffers.begin(), m_buffers.end(), [&](const auto& b) {
+        return !b->Busy() && b->Width() == width && b->Height() == height;
+    });
+    CWlShmBuffer* buffer = free == m_buffers.end() ? nullptr : free->get();
+    if (!buffer) {
+        if (m_buffers.size() >= kMaxBuffers) return false;  // the compositor holds them all
+        auto fresh = CWlShmBuffer::Create(m_pConnection->Shm(), width, height, width * 4,
+                                          WL_SHM_FORMAT_ARGB8888);
+        if (!fresh) return false;
+        buffer = fresh.get();
+        m_buffers.push_back(std::move(fresh));
+    }
+    const std::size_t rowBytes = std::size_t(picture.Width()) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = buffer->Row(y);
+        if (y < picture.Height()) {
+            std::memcpy(row, picture.Row(y), rowBytes);
+            std::memset(row + rowBytes, 0, std::size_t(width) * 4 - rowBytes);
+        } else {
+            std::memset(row, 0, std::size_t(width) * 4);
+        }
+    }
+    zwlr_layer_surface_v1_set_size(m_pLayer, std::uint32_t(width / m_nScale),
+                                   std::uint32_t(height / m_nScale));
+    wl_surface_attach(m_pSurface, buffer->Buffer(), 0, 0);
+    wl_surface_damage_buffer(m_pSurface, 0, 0, width, height);
+    buffer->MarkBusy();
+    Commit();
+    return true;
+}
+
+void CWlLayeredWindow::Commit() {
+    wl_surface_commit(m_pSurface);
+    wl_display_flush(m_pConnection->Display());
+}
+
+}  // namespace platform::wayland
