@@ -233,12 +233,14 @@ void WaylandBackend::SetFrame(CWnd& window, const CDib* frame) {
 
 void WaylandBackend::PushFrame(CWnd& window, std::span<const RECT> dirty) {
     WlWindow* native = Native(window);
+    if (native && native->layered) return PresentLayered(*native);
     if (!native || !native->overlay || !native->frame) return;
     native->overlay->Present(*native->frame, std::vector<RECT>(dirty.begin(), dirty.end()));
 }
 
 void WaylandBackend::PushWholeFrame(CWnd& window) {
     WlWindow* native = Native(window);
+    if (native && native->layered) return PresentLayered(*native);
     if (!native || !native->overlay || !native->frame) return;
     native->overlay->Present(*native->frame,
                              {RECT{0, 0, native->frame->Width(), native->frame->Height()}});

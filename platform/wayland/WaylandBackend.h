@@ -111,6 +111,7 @@ private:
     // WlLayered.cpp: layered windows on layer surfaces.
     void ShowLayered(WlWindow& native);
     void PlaceLayered(WlWindow& native);
+    void PresentLayered(WlWindow& native);
     WlWindow* LayeredOf(wl_surface* surface) const;
     bool MapLayered(wl_surface* surface, double x, double y, POINT& point) const;
     // False when the event was a move drag's, which the window does not see.

@@ -37,7 +37,16 @@ void WaylandBackend::ShowLayered(WlWindow& native) {
         return;
     }
     PlaceLayered(native);
-    if (native.picture) native.layered->Present(*native.picture);
+    PresentLayered(native);
+}
+
+void WaylandBackend::PresentLayered(WlWindow& native) {
+    if (!native.layered) return;
+    // A window shows its UpdateLayered picture, or else the opaque frame it was given.
+    if (native.picture)
+        native.layered->Present(*native.picture);
+    else if (native.frame)
+        native.layered->Present(*native.frame, /*opaque=*/true);
 }
 
 void WaylandBackend::PlaceLayered(WlWindow& native) {
@@ -92,7 +101,7 @@ void WaylandBackend::UpdateLayered(CWnd& window, const CDib& frame) {
     if (!native->picture) return;  // no memory: the window keeps its previous picture
     std::memcpy(native->picture->Bits(), frame.Bits(),
                 std::size_t(frame.Pitch()) * frame.Height());
-    if (native->layered) native->layered->Present(*native->picture);
+    PresentLayered(*native);
 }
 
 void WaylandBackend::BeginMoveDrag(CWnd& window, POINT point) {

@@ -94,22 +94,23 @@ void CWlLayeredWindow::Place(int logicalX, int logicalY) {
     Commit();
 }
 
-bool CWlLayeredWindow::Present(const CDib& picture) {
+bool CWlLayeredWindow::Present(const CDib& picture, bool opaque) {
     const int width = Units(picture.Width(), m_nScale) * m_nScale;
     const int height = Units(picture.Height(), m_nScale) * m_nScale;
     if (width <= 0 || height <= 0) return false;
     // Buffers of another size are of no more use.
-    std::erase_if(m_buffers, [&](const auto& b) {
-        return !b->Busy() && (b->Width() != width || b->Height() != height);
-    });
-    auto free = std::find_if(m_buffers.begin(), m_buffers.end(), [&](const auto& b) {
-        return !b->Busy() && b->Width() == width && b->Height() == height;
-    });
+    const std::uint32_t format = opaque ? WL_SHM_FORMAT_XRGB8888 : WL_SHM_FORMAT_ARGB8888;
+    auto fits = [&](const auto& b) {
+        return b->Width() == width && b->Height() == height && b->Format() == format;
+    };
+    std::erase_if(m_buffers, [&](const auto& b) { return !b->Busy() && !fits(b); });
+    auto free = std::find_if(m_buffers.begin(), m_buffers.end(),
+                             [&](const auto& b) { return !b->Busy() && fits(b); });
     CWlShmBuffer* buffer = free == m_buffers.end() ? nullptr : free->get();
     if (!buffer) {
         if (m_buffers.size() >= kMaxBuffers) return false;  // the compositor holds them all
         auto fresh = CWlShmBuffer::Create(m_pConnection->Shm(), width, height, width * 4,
-                                          WL_SHM_FORMAT_ARGB8888);
+                                          format);
         if (!fresh) return false;
         buffer = fresh.get();
         m_buffers.push_back(std::move(fresh));

@@ -43,9 +43,9 @@ public:
 
     // The top-left corner at (x, y) logical units from the output's top-left corner.
     void Place(int logicalX, int logicalY);
-    // Shows picture (premultiplied B, G, R, A); its top-left at the placed corner. False
-    // when no buffer memory can be had.
-    bool Present(const CDib& picture);
+    // Shows picture (premultiplied B, G, R, A; with opaque its alpha is not read); its
+    // top-left at the placed corner. False when no buffer memory can be had.
+    bool Present(const CDib& picture, bool opaque = false);
 
     wl_surface* Surface() const { return m_pSurface; }
     const WlOutput* Output() const { return m_pOutput; }

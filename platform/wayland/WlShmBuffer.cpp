@@ -40,6 +40,7 @@ std::unique_ptr<CWlShmBuffer> CWlShmBuffer::Create(wl_shm* shm, int width, int h
     buffer->m_nWidth = width;
     buffer->m_nHeight = height;
     buffer->m_nStride = stride;
+    buffer->m_nFormat = format;
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int32_t(bytes));
     buffer->m_pBuffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, format);
     wl_shm_pool_destroy(pool);

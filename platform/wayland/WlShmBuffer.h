@@ -29,6 +29,7 @@ public:
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
     int Stride() const { return m_nStride; }
+    std::uint32_t Format() const { return m_nFormat; }
     std::uint8_t* Bits() const { return m_pBits; }
     std::uint8_t* Row(int y) const { return m_pBits + std::size_t(y) * m_nStride; }
 
@@ -43,6 +44,7 @@ private:
     std::uint8_t* m_pBits = nullptr;
     std::size_t m_nBytes = 0;
     int m_nWidth = 0, m_nHeight = 0, m_nStride = 0;
+    std::uint32_t m_nFormat = 0;
     bool m_bBusy = false;
 };
 

@@ -199,6 +199,68 @@ TEST_F(WaylandProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProg
     EXPECT_EQ(differing, 0);
 }
 
+// The toolbar's buttons: the centre of button k, counted from the left, where the last
+// one (Completion, index 12) is at completion; 31 pixels apart at scale 1.
+POINT ToolbarButton(POINT completion, int k, int scale) {
+    return POINT{completion.x - (12 - k) * 31 * scale, completion.y};
+}
+
+// Output 2's pixels (120, 100) to (520, 500) selected, as above; the toolbar's Completion
+// button in output 2's pixels.
+POINT SelectOnSecondOutput(CTestPointer& pointer, const CHeadlessSway& sway) {
+    POINT button{-1, -1};
+    if (!pointer.Move(700, 50) || !pointer.Press() || !pointer.Move(900, 250) || !pointer.Release())
+        return button;
+    WaitForScreen(sway, "HEADLESS-2", [&](const Picture& p) {
+        button = FindCompletionButton(p, 120, 521);
+        return button.x >= 0;
+    });
+    return button;
+}
+
+// How many of output 2's pixels in [left, right) x [top, bottom) differ from the pattern
+// shifted by (dx, dy).
+int DifferingFromPattern2(const Picture& p, const RECT& area, int dx, int dy) {
+    int differing = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            differing += p.At(x, y) != Pattern2(x - dx, y - dy);
+    return differing;
+}
+
+TEST_F(WaylandProgramTest, APinShowsTheSelectionWhereItWasAndMovesWhenDragged) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    const POINT completion = SelectOnSecondOutput(m_pointer, m_sway);
+    ASSERT_GE(completion.x, 0);
+    const POINT pin = ToolbarButton(completion, 9, 2);  // "Screenshot preview"
+    ASSERT_TRUE(m_pointer.Move(640 + pin.x / 2, pin.y / 2));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    // The overlay is gone (the desktop undimmed) and the frozen selection stays where it
+    // was, with its soft shadow just outside its left edge.
+    const RECT inside{130, 110, 510, 490};
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
+        return p.At(700, 40) == Pattern2(700, 40) && p.At(118, 300) != Pattern2(118, 300) &&
+               DifferingFromPattern2(p, inside, 0, 0) == 0;
+    }));
+    // Dragged by 40, 30 logical units: 80, 60 of output 2's pixels.
+    ASSERT_TRUE(m_pointer.Move(800, 150));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Move(810, 160));
+    ASSERT_TRUE(m_pointer.Move(840, 180));
+    ASSERT_TRUE(m_pointer.Release());
+    ASSERT_TRUE(m_pointer.Move(1000, 280));  // the cursor out of the way
+    const RECT moved{inside.left + 80, inside.top + 60, inside.right + 80, inside.bottom + 60};
+    std::string why;
+    EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
+        const int differing = DifferingFromPattern2(p, moved, 80, 60);
+        why = std::to_string(differing) + " pixels differ";
+        return differing == 0;
+    })) << why;
+    EXPECT_FALSE(program.WaitExit(0));
+}
+
 TEST_F(WaylandProgramTest, ASecondStartAsksTheRunningOneAndEnds) {
     CChild first = StartProgram();
     ASSERT_TRUE(WaitForOverlay());
