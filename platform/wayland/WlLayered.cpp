@@ -1,5 +1,5 @@
 // Implements the layered windows of WaylandBackend.h: each shown one is a CWlLayeredWindow
-// on the output under its top-left corner, placed by margins; a move drag moves those
+// on the output under its centre, placed by margins; a move drag moves those
 // margins with the pointer, since no window manager moves layer surfaces.
 #include <cstring>
 
@@ -22,9 +22,12 @@ bool Contains(const RECT& r, POINT p) {
 void WaylandBackend::ShowLayered(WlWindow& native) {
     const auto outputs = m_connection->Outputs();
     if (outputs.empty() || outputs.size() != m_screen.outputs.size()) return;
+    // A layer surface is shown on one output: the one under the window's centre.
+    const POINT centre{(native.rect.left + native.rect.right) / 2,
+                       (native.rect.top + native.rect.bottom) / 2};
     std::size_t index = 0;
     for (std::size_t i = 0; i < m_screen.outputs.size(); ++i)
-        if (Contains(m_screen.outputs[i], POINT{native.rect.left, native.rect.top})) index = i;
+        if (Contains(m_screen.outputs[i], centre)) index = i;
     WlLayeredPlacement placement;
     // Above a capture in progress, without taking the keyboard the overlay holds.
     placement.aboveOverlay = ShownOverlay() != nullptr || native.style.hidesOnInput;

@@ -1,7 +1,8 @@
 // The real program on a headless sway (outputs of scales 1 and 2, no X display): it
 // chooses the Wayland backend, shows the frozen screen, draws a selection dragged with
-// the pointer and dims the rest, ends on Escape; a second start asks the running one and
-// ends; without a compositor it says why and fails.
+// the pointer and dims the rest, ends on Escape; a pin stays where the selection was and
+// moves when dragged; a second start asks the running one and ends; without a compositor
+// it says why and fails.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
