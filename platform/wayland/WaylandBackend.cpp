@@ -66,9 +66,14 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
         whyNot = "cannot connect to the Wayland compositor";
         return false;
     }
-    const std::string missing = m_connection->MissingProtocols();
+    // KWin offers no screen copy: its D-Bus screenshot services stand in (the session bus
+    // is not opened where the overlay could not be shown anyway).
+    if (!m_connection->Screencopy() && m_connection->LayerShell())
+        m_serviceGrab = CServiceScreenGrab::Open();
+    const std::string missing = m_connection->MissingProtocols(!m_serviceGrab);
     if (!missing.empty()) {
         whyNot = "the Wayland compositor does not offer " + missing;
+        m_serviceGrab.reset();
         m_connection.reset();
         return false;
     }
@@ -108,6 +113,7 @@ void WaylandBackend::Disconnect() {
     ReleaseInstanceLock();
     for (WlWindow* w : m_windows) w->overlay.reset();
     m_clipboard.reset();
+    m_serviceGrab.reset();
     m_input.reset();
     m_connection.reset();
     if (m_nEpollFd >= 0) close(m_nEpollFd);
@@ -272,10 +278,16 @@ bool WaylandBackend::GrabScreen(const RECT& source, CDib& dib,
     if (keep) keep->reset();  // the compositor keeps no copy for us
     if (!m_connection) return false;
     const auto outputs = m_connection->Outputs();
-    const VirtualScreen screen = BuildVirtualScreen(OutputGeometries(outputs));
-    auto pictures = GrabOutputs(*m_connection, outputs, whileWaiting);
-    if (pictures.empty()) return false;
-    auto composed = ComposeVirtualScreen(screen, pictures);
+    const auto geometries = OutputGeometries(outputs);
+    const VirtualScreen screen = BuildVirtualScreen(geometries);
+    std::unique_ptr<CDib> composed;
+    if (m_serviceGrab) {
+        std::string whyNot;
+        composed = m_serviceGrab->Grab(screen, geometries, whileWaiting, whyNot);
+        if (!composed) std::fprintf(stderr, "%s\n", whyNot.c_str());
+    } else if (auto pictures = GrabOutputs(*m_connection, outputs, whileWaiting); !pictures.empty()) {
+        composed = ComposeVirtualScreen(screen, pictures);
+    }
     if (!composed) return false;
     for (int y = 0; y < dib.Height(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(dib.Row(y));

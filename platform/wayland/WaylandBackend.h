@@ -15,6 +15,7 @@
 
 #include "platform/Backend.h"
 #include "platform/DoubleClick.h"
+#include "platform/wayland/ServiceScreenGrab.h"
 #include "platform/wayland/WlClipboard.h"
 #include "platform/wayland/WlConnection.h"
 #include "platform/wayland/WlInput.h"
@@ -103,6 +104,8 @@ private:
     std::unique_ptr<CWlInput> m_input;
     std::unique_ptr<CWlClipboard> m_clipboard;  // null without data control
     std::string m_swaySocket;                   // sway's IPC; empty elsewhere
+    // The frozen picture's service where the compositor has no screen copy; null else.
+    std::unique_ptr<CServiceScreenGrab> m_serviceGrab;
     VirtualScreen m_screen;
     std::vector<WlWindow*> m_windows;
     // One descriptor for the loop to wait on: the compositor's socket, the key-repeat

@@ -182,7 +182,7 @@ int CWlConnection::Fd() const { return wl_display_get_fd(m_pDisplay); }
 
 bool CWlConnection::HasCaptureProtocols() const { return MissingProtocols().empty(); }
 
-std::string CWlConnection::MissingProtocols() const {
+std::string CWlConnection::MissingProtocols(bool screenCopy) const {
     std::string missing;
     auto add = [&](bool present, const char* name) {
         if (present) return;
@@ -191,7 +191,7 @@ std::string CWlConnection::MissingProtocols() const {
     };
     add(m_pCompositor, "wl_compositor");
     add(m_pShm, "wl_shm");
-    add(m_pScreencopy, "zwlr_screencopy_manager_v1");
+    add(m_pScreencopy || !screenCopy, "zwlr_screencopy_manager_v1");
     add(m_pLayerShell, "zwlr_layer_shell_v1");
     return missing;
 }

@@ -73,7 +73,8 @@ public:
     // What the overlay cannot do without: a copy of each output and a surface above all.
     bool HasCaptureProtocols() const;
     // A short text naming the missing protocols; empty when none is missing.
-    std::string MissingProtocols() const;
+    // screenCopy false: the frozen picture comes from elsewhere (ServiceScreenGrab.h).
+    std::string MissingProtocols(bool screenCopy = true) const;
 
     // Outputs that have described themselves, in the order the compositor announced them.
     std::vector<const WlOutput*> Outputs() const;

@@ -1,0 +1,25 @@
+// The frozen picture through KWin's own screenshot service (org.kde.KWin.ScreenShot2):
+// CaptureScreen gives one output's picture in its own pixels (native-resolution), without
+// a prompt, as raw rows written into a pipe whose write end goes with the call. KWin
+// answers only a program its installed .desktop file allows
+// (X-KDE-DBUS-Restricted-Interfaces); otherwise it refuses, and the caller falls back to
+// the desktop portal.
+#pragma once
+
+#include <string>
+
+#include "platform/wayland/PortalScreenshot.h"
+
+namespace platform::wayland {
+
+// True when KWin's screenshot service has an owner on bus.
+bool HasKWinScreenShot(GDBusConnection* bus);
+
+struct KWinPicture : ServicePicture {
+    bool refused = false;  // KWin does not let this program call it
+};
+
+// The output KWin names outputName (as xdg-output names it).
+KWinPicture CaptureKWinScreen(GDBusConnection* bus, const std::string& outputName, int timeoutMs);
+
+}  // namespace platform::wayland

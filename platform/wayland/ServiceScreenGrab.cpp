@@ -1,0 +1,79 @@
+// Implements ServiceScreenGrab.h.
+#include "platform/wayland/ServiceScreenGrab.h"
+
+#include <gio/gio.h>
+
+#include <cstdio>
+
+#include "platform/wayland/KWinScreenShot.h"
+#include "platform/wayland/PortalScreenshot.h"
+#include "platform/wayland/WlScreenGrab.h"
+
+namespace platform::wayland {
+
+std::unique_ptr<CServiceScreenGrab> CServiceScreenGrab::Open(GDBusConnection* bus) {
+    if (bus) {
+        g_object_ref(bus);
+    } else {
+        bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        if (!bus) return nullptr;
+    }
+    const ScreenService service = HasKWinScreenShot(bus) ? ScreenService::KWin : ScreenService::Portal;
+    return std::unique_ptr<CServiceScreenGrab>(new CServiceScreenGrab(bus, service));
+}
+
+CServiceScreenGrab::CServiceScreenGrab(GDBusConnection* bus, ScreenService service)
+    : m_pBus(bus), m_service(service) {}
+
+CServiceScreenGrab::~CServiceScreenGrab() { g_object_unref(m_pBus); }
+
+std::unique_ptr<CDib> CServiceScreenGrab::Grab(const VirtualScreen& screen,
+                                               const std::vector<OutputGeometry>& outputs,
+                                               const std::function<void()>& whileWaiting,
+                                               std::string& whyNot) {
+    if (m_service == ScreenService::KWin) {
+        auto picture = GrabFromKWin(screen, outputs, whyNot);
+        if (m_service == ScreenService::KWin) {
+            if (whileWaiting) whileWaiting();
+            return picture;
+        }
+    }
+    ServicePicture desktop = TakePortalScreenshot(m_pBus, whileWaiting, m_nPortalTimeoutMs);
+    if (!desktop.pixels) {
+        whyNot = desktop.whyNot;
+        return nullptr;
+    }
+    return ComposeDesktopPicture(screen, std::move(desktop.pixels));
+}
+
+std::unique_ptr<CDib> CServiceScreenGrab::GrabFromKWin(const VirtualScreen& screen,
+                                                       const std::vector<OutputGeometry>& outputs,
+                                                       std::string& whyNot) {
+    std::vector<OutputPicture> pictures;
+    for (const OutputGeometry& output : outputs) {
+        KWinPicture picture = CaptureKWinScreen(m_pBus, output.name, m_nKWinTimeoutMs);
+        if (picture.refused) {
+            std::fprintf(stderr, "%s The desktop portal takes the screenshots instead.\n",
+                         picture.whyNot.c_str());
+            m_service = ScreenService::Portal;
+            return nullptr;
+        }
+        if (!picture.pixels) {
+            whyNot = picture.whyNot;
+            return nullptr;
+        }
+        pictures.push_back(OutputPicture{nullptr, std::move(picture.pixels)});
+    }
+    return ComposeVirtualScreen(screen, pictures);
+}
+
+std::unique_ptr<CDib> ComposeDesktopPicture(const VirtualScreen& screen, std::unique_ptr<CDib> desktop) {
+    // The virtual screen is the logical layout times one scale, so the desktop's picture
+    // maps onto it as one output covering the whole rectangle.
+    VirtualScreen whole{screen.scale, screen.rect, {screen.rect}};
+    std::vector<OutputPicture> pictures;
+    pictures.push_back(OutputPicture{nullptr, std::move(desktop)});
+    return ComposeVirtualScreen(whole, pictures);
+}
+
+}  // namespace platform::wayland
