@@ -56,9 +56,13 @@ struct CWlOverlay::OutputSurface {
     bool configured = false;
     bool closed = false;
     int framesInFlight = 0;
+    // Frame callbacks not done yet, destroyed with the surface: one done after the surface
+    // is gone (the overlay hidden while a frame is still shown) would reach freed memory.
+    std::vector<wl_callback*> frameCallbacks;
     std::vector<SurfaceBuffer> buffers;
 
     ~OutputSurface() {
+        for (wl_callback* callback : frameCallbacks) wl_callback_destroy(callback);
         if (layer) zwlr_layer_surface_v1_destroy(layer);
         if (surface) wl_surface_destroy(surface);
     }
@@ -72,7 +76,9 @@ struct CWlOverlay::OutputSurface {
         static_cast<OutputSurface*>(data)->closed = true;
     }
     static void FrameDone(void* data, wl_callback* callback, uint32_t) {
-        --static_cast<OutputSurface*>(data)->framesInFlight;
+        auto* self = static_cast<OutputSurface*>(data);
+        --self->framesInFlight;
+        std::erase(self->frameCallbacks, callback);
         wl_callback_destroy(callback);
     }
     static constexpr zwlr_layer_surface_v1_listener kLayerListener = {Configure, Closed};
@@ -202,7 +208,9 @@ bool CWlOverlay::PresentOn(OutputSurface& s, const CDib& frame, const std::vecto
     wl_surface_attach(s.surface, shm.Buffer(), 0, 0);
     for (const RECT& r : local)
         wl_surface_damage_buffer(s.surface, r.left, r.top, RectWidth(r), RectHeight(r));
-    wl_callback_add_listener(wl_surface_frame(s.surface), &OutputSurface::kFrameListener, &s);
+    wl_callback* callback = wl_surface_frame(s.surface);
+    wl_callback_add_listener(callback, &OutputSurface::kFrameListener, &s);
+    s.frameCallbacks.push_back(callback);
     ++s.framesInFlight;
     wl_surface_commit(s.surface);
     shm.MarkBusy();
