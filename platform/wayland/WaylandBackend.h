@@ -32,6 +32,8 @@ struct WlWindow : WindowNative {
     bool shown = false;
     const CDib* frame = nullptr;
     std::unique_ptr<CWlOverlay> overlay;  // while an overlay is shown
+    // Shown, its frame not yet presented: the next push or flush presents it, once.
+    bool firstPresentDue = false;
     DoubleClickTracker clicks;
 };
 
@@ -92,6 +94,8 @@ public:
 private:
     void UpdateScreen();
     WlWindow* ShownOverlay() const;
+    // The overlay's surfaces over the current outputs, asked for, not yet configured.
+    std::unique_ptr<CWlOverlay> RequestOverlay();
     void OnPointer(const WlPointerEvent& event);
     void OnKey(const WlKeyEvent& event);
     void OnKeyboardFocus(bool focused);

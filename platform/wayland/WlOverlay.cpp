@@ -82,6 +82,14 @@ struct CWlOverlay::OutputSurface {
 std::unique_ptr<CWlOverlay> CWlOverlay::Create(CWlConnection& connection,
                                                const std::vector<const WlOutput*>& outputs,
                                                const VirtualScreen& screen) {
+    auto overlay = Request(connection, outputs, screen);
+    if (!overlay || !overlay->WaitConfigured()) return nullptr;
+    return overlay;
+}
+
+std::unique_ptr<CWlOverlay> CWlOverlay::Request(CWlConnection& connection,
+                                                const std::vector<const WlOutput*>& outputs,
+                                                const VirtualScreen& screen) {
     if (!connection.LayerShell() || !connection.Compositor() ||
         outputs.size() != screen.outputs.size())
         return nullptr;
@@ -120,15 +128,18 @@ std::unique_ptr<CWlOverlay> CWlOverlay::Create(CWlConnection& connection,
         wl_surface_commit(s->surface);
         overlay->m_surfaces.push_back(std::move(s));
     }
-    const bool configured = connection.DispatchUntil(
+    wl_display_flush(connection.Display());
+    return overlay;
+}
+
+bool CWlOverlay::WaitConfigured() {
+    return m_pConnection->DispatchUntil(
         [&] {
-            for (const auto& s : overlay->m_surfaces)
+            for (const auto& s : m_surfaces)
                 if (!s->configured && !s->closed) return false;
             return true;
         },
         5000);
-    if (!configured) return nullptr;
-    return overlay;
 }
 
 CWlOverlay::~CWlOverlay() {
