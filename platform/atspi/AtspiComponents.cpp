@@ -5,6 +5,7 @@
 #include "platform/AccessibleComponents.h"
 
 #include <atspi/atspi.h>
+#include <gio/gio.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,46 @@ std::mutex& AtspiLock() {
     return *lock;
 }
 
+// True when the session bus has an accessibility bus to give: its launcher runs, or the
+// session bus can start it. Asked before libatspi is, which without one warns on the
+// terminal and then aborts the process on the connection it never got.
+bool AccessibilityBusOffered() {
+    GError* error = nullptr;
+    GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!session) {
+        g_clear_error(&error);
+        return false;
+    }
+    auto ask = [session](const char* method, GVariant* arguments) {
+        GError* failure = nullptr;
+        GVariant* reply = g_dbus_connection_call_sync(
+            session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            method, arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &failure);
+        g_clear_error(&failure);
+        return reply;
+    };
+    bool offered = false;
+    if (GVariant* owned = ask("NameHasOwner", g_variant_new("(s)", "org.a11y.Bus"))) {
+        gboolean has = FALSE;
+        g_variant_get(owned, "(b)", &has);
+        offered = has;
+        g_variant_unref(owned);
+    }
+    if (!offered) {
+        if (GVariant* names = ask("ListActivatableNames", nullptr)) {
+            GVariantIter* iter = nullptr;
+            const gchar* name = nullptr;
+            g_variant_get(names, "(as)", &iter);
+            while (!offered && g_variant_iter_next(iter, "&s", &name))
+                offered = g_strcmp0(name, "org.a11y.Bus") == 0;
+            g_variant_iter_free(iter);
+            g_variant_unref(names);
+        }
+    }
+    g_object_unref(session);
+    return offered;
+}
+
 // Connects once. False without an accessibility bus: then nothing is asked, silently.
 bool Connected() {
     static GMainContext* context = nullptr;
@@ -43,8 +84,8 @@ bool Connected() {
     tried = true;
     // Without a session bus there is no accessibility bus to ask for (and libatspi would
     // warn on the terminal about it).
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) return false;
-    if (atspi_init() < 0) return false;
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") || !AccessibilityBusOffered()) return false;
+    if (atspi_init() < 0 || !atspi_get_a11y_bus()) return false;
     context = g_main_context_new();
     atspi_set_main_context(context);
     atspi_set_timeout(kCallTimeoutMs, kCallTimeoutMs);

@@ -12,6 +12,9 @@ from gi.repository import GLib, Gtk  # noqa: E402
 
 title, out, count = sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 0
 
+# A blinking caret would change the entry's pixels between the test's picture of the
+# screen and the overlay's.
+Gtk.Settings.get_default().set_property("gtk-cursor-blink", False)
 window = Gtk.Window(title=title)
 window.move(120, 100)
 frame = Gtk.Frame(label="Settings")

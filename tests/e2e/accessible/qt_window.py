@@ -11,6 +11,9 @@ from PyQt5.QtWidgets import (QApplication, QGroupBox, QHBoxLayout, QLineEdit, QP
 
 title, out = sys.argv[1], sys.argv[2]
 app = QApplication(sys.argv[:1])
+# A blinking caret would change the entry's pixels between the test's picture of the
+# screen and the overlay's.
+app.setCursorFlashTime(0)
 window = QWidget()
 window.setWindowTitle(title)
 window.move(700, 100)
