@@ -55,10 +55,12 @@ struct CWlOverlay::OutputSurface {
     zwlr_layer_surface_v1* layer = nullptr;
     bool configured = false;
     bool closed = false;
-    int framesInFlight = 0;
+    // Frame callbacks not yet done: their events name this surface, so they go with it.
+    std::vector<wl_callback*> framesInFlight;
     std::vector<SurfaceBuffer> buffers;
 
     ~OutputSurface() {
+        for (wl_callback* callback : framesInFlight) wl_callback_destroy(callback);
         if (layer) zwlr_layer_surface_v1_destroy(layer);
         if (surface) wl_surface_destroy(surface);
     }
@@ -72,7 +74,7 @@ struct CWlOverlay::OutputSurface {
         static_cast<OutputSurface*>(data)->closed = true;
     }
     static void FrameDone(void* data, wl_callback* callback, uint32_t) {
-        --static_cast<OutputSurface*>(data)->framesInFlight;
+        std::erase(static_cast<OutputSurface*>(data)->framesInFlight, callback);
         wl_callback_destroy(callback);
     }
     static constexpr zwlr_layer_surface_v1_listener kLayerListener = {Configure, Closed};
@@ -213,8 +215,9 @@ bool CWlOverlay::PresentOn(OutputSurface& s, const CDib& frame, const std::vecto
     wl_surface_attach(s.surface, shm.Buffer(), 0, 0);
     for (const RECT& r : local)
         wl_surface_damage_buffer(s.surface, r.left, r.top, RectWidth(r), RectHeight(r));
-    wl_callback_add_listener(wl_surface_frame(s.surface), &OutputSurface::kFrameListener, &s);
-    ++s.framesInFlight;
+    wl_callback* frameDone = wl_surface_frame(s.surface);
+    wl_callback_add_listener(frameDone, &OutputSurface::kFrameListener, &s);
+    s.framesInFlight.push_back(frameDone);
     wl_surface_commit(s.surface);
     shm.MarkBusy();
     return true;
@@ -222,7 +225,7 @@ bool CWlOverlay::PresentOn(OutputSurface& s, const CDib& frame, const std::vecto
 
 int CWlOverlay::FramesInFlight() const {
     int frames = 0;
-    for (const auto& s : m_surfaces) frames += s->closed ? 0 : s->framesInFlight;
+    for (const auto& s : m_surfaces) frames += s->closed ? 0 : int(s->framesInFlight.size());
     return frames;
 }
 
