@@ -199,6 +199,9 @@ int main(int argc, char** argv) {
     g_height = RectHeight(screen);
     g_overlay = std::make_unique<BenchOverlay>();
     if (!g_overlay->Create()) return 1;
+    // On screen as in use: each tick's push reaches a shown window (on Wayland, only a
+    // shown overlay has buffers to fill).
+    g_overlay->ShowWindow(true);
     g_overlay->MakeMagnifierSource();
     platform::PumpEvents(50);
     RatioReporter reporter;

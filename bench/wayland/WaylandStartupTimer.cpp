@@ -2,7 +2,10 @@
 // headless sway, and `grim -t ppm -` of the whole screen in the same run: the compositor's
 // copy of the screen alone, the floor of any capture tool there.
 //   wayland_startup_timer RUNS [WIDTHxHEIGHT SCALE]...   (default 1920x1080 1 3840x2160 2)
-// Prints per size: ours_median_ms, grim_median_ms and their ratio.
+// Prints per size: ours_median_ms, grim_median_ms, their ratio, and the program's peak
+// resident memory 400 ms after its first frame (peak_rss_mb, the median run's). With
+// TESSEL_BEFORE=path another build of the program (an older one) is timed too, each
+// run beside the others.
 //
 // The clock stops when a screen copy (wlr-screencopy, as grim makes it) differs from the
 // desktop's known picture: the copy itself takes a few milliseconds, which both sides pay.
@@ -14,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/wayland/WlConnection.h"
@@ -38,6 +43,20 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+long PeakRssKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+struct Program {
+    std::string label, path;
+    std::vector<double> ms;
+    std::vector<double> rssMb;
+};
+
 bool SameCentre(const CDib& a, const CDib& b) {
     const int y = a.Height() / 2;
     return a.Width() == b.Width() && std::memcmp(a.Row(y), b.Row(y), std::size_t(a.Pitch())) == 0 &&
@@ -60,34 +79,50 @@ void Measure(int runs, int width, int height, int scale) {
     const std::string home = sway.RuntimeDir() + "/../bench";
     std::filesystem::create_directories(home + "/run");
     std::filesystem::permissions(home + "/run", std::filesystem::perms::owner_all);
-    std::vector<double> ours, grim;
+    std::vector<Program> programs;
+    if (const char* before = std::getenv("TESSEL_BEFORE"); before && *before)
+        programs.push_back({"before", before, {}, {}});
+    programs.push_back({"ours", TESSELSHOT_BINARY, {}, {}});
+    std::vector<double> grim;
     for (int i = 0; i < runs; ++i) {
-        const double start = NowMs();
-        auto program = sway.Start({TESSELSHOT_BINARY, "userID=bench"},
-                                  {{"DISPLAY", ""},
-                                   {"XDG_RUNTIME_DIR", home + "/run"},
-                                   {"XDG_CONFIG_HOME", home + "/config"}});
-        bool shown = false;
-        while (!shown && NowMs() - start < 20000) {
-            const auto now = GrabOutputs(*connection, connection->Outputs());
-            shown = !now.empty() && now[0].pixels && !SameCentre(*now[0].pixels, *desktop[0].pixels);
-        }
-        if (shown) ours.push_back(NowMs() - start);
-        kill(program.Pid(), SIGTERM);
-        program.WaitExit(10000);
-        // The desktop back before the next run.
-        while (NowMs() - start < 40000) {
-            const auto now = GrabOutputs(*connection, connection->Outputs());
-            if (!now.empty() && now[0].pixels && SameCentre(*now[0].pixels, *desktop[0].pixels)) break;
+        for (Program& p : programs) {
+            const double start = NowMs();
+            auto program = sway.Start({p.path, "userID=bench"},
+                                      {{"DISPLAY", ""},
+                                       {"XDG_RUNTIME_DIR", home + "/run"},
+                                       {"XDG_CONFIG_HOME", home + "/config"}});
+            bool shown = false;
+            while (!shown && NowMs() - start < 20000) {
+                const auto now = GrabOutputs(*connection, connection->Outputs());
+                shown = !now.empty() && now[0].pixels && !SameCentre(*now[0].pixels, *desktop[0].pixels);
+            }
+            if (shown) {
+                p.ms.push_back(NowMs() - start);
+                // As the X11 start-up bench reads it: once the first moments have passed.
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                p.rssMb.push_back(PeakRssKb(program.Pid()) / 1024.0);
+            }
+            kill(program.Pid(), SIGTERM);
+            program.WaitExit(10000);
+            // The desktop back before the next run.
+            while (NowMs() - start < 40000) {
+                const auto now = GrabOutputs(*connection, connection->Outputs());
+                if (!now.empty() && now[0].pixels && SameCentre(*now[0].pixels, *desktop[0].pixels)) break;
+            }
         }
         const double grimStart = NowMs();
         int status = -1;
         sway.Run({"grim", "-t", "ppm", "-"}, &status);
         if (status == 0) grim.push_back(NowMs() - grimStart);
     }
-    const double o = Median(ours), g = Median(grim);
-    std::printf("%dx%d scale %d  ours_median_ms=%.1f grim_median_ms=%.1f ratio=%.2f (runs %zu/%zu)\n",
-                width, height, scale, o, g, g > 0 ? o / g : 0.0, ours.size(), grim.size());
+    const double g = Median(grim);
+    for (const Program& p : programs) {
+        const double o = Median(p.ms);
+        std::printf("%dx%d scale %d  %s_median_ms=%.1f grim_median_ms=%.1f ratio=%.2f "
+                    "peak_rss_mb=%.1f (runs %zu/%zu)\n",
+                    width, height, scale, p.label.c_str(), o, g, g > 0 ? o / g : 0.0,
+                    Median(p.rssMb), p.ms.size(), grim.size());
+    }
 }
 
 }  // namespace

@@ -152,6 +152,8 @@ bool WaylandBackend::HasQueuedEvents() {
 }
 
 void WaylandBackend::Flush() {
+    for (WlWindow* w : m_windows)
+        if (w->firstPresentDue) PushWholeFrame(*w->window);
     if (m_connection) wl_display_flush(m_connection->Display());
 }
 
@@ -161,6 +163,9 @@ std::unique_ptr<WindowNative> WaylandBackend::CreateNativeWindow(CWnd& window, W
     native->window = &window;
     native->kind = kind;
     native->rect = kind == WindowKind::Overlay ? m_screen.rect : rect;
+    // The overlay's surfaces are asked for now, before the screen grab that comes next:
+    // the compositor configures them while it copies the screen.
+    if (kind == WindowKind::Overlay) native->overlay = RequestOverlay();
     m_windows.push_back(native.get());
     return native;
 }
@@ -181,16 +186,24 @@ void WaylandBackend::ShowWindow(CWnd& window, bool /*activate*/) {
     native->shown = true;
     if (native->kind == WindowKind::Layered) ShowLayered(*native);
     if (native->kind != WindowKind::Overlay) return;
-    const auto outputs = m_connection->Outputs();
-    native->overlay = CWlOverlay::Create(*m_connection, outputs,
-                                         BuildVirtualScreen(OutputGeometries(outputs)));
+    if (!native->overlay) native->overlay = RequestOverlay();
+    if (native->overlay && !native->overlay->WaitConfigured()) native->overlay.reset();
     if (!native->overlay) {
         std::fprintf(stderr, "The compositor did not give the capture its surfaces.\n");
         native->shown = false;
         window.OnActivate(false);
         return;
     }
-    if (native->frame) native->overlay->Present(*native->frame, {});
+    // A push of the whole frame usually follows the map at once: one present serves both
+    // (a second would fill a second buffer of the whole screen before the first is back).
+    native->firstPresentDue = true;
+}
+
+std::unique_ptr<CWlOverlay> WaylandBackend::RequestOverlay() {
+    if (!m_connection) return nullptr;
+    const auto outputs = m_connection->Outputs();
+    return CWlOverlay::Request(*m_connection, outputs,
+                               BuildVirtualScreen(OutputGeometries(outputs)));
 }
 
 void WaylandBackend::HideWindow(CWnd& window) {
@@ -198,6 +211,7 @@ void WaylandBackend::HideWindow(CWnd& window) {
     if (!native) return;
     native->shown = false;
     native->dragging = false;
+    native->firstPresentDue = false;
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
@@ -234,14 +248,16 @@ void WaylandBackend::SetFrame(CWnd& window, const CDib* frame) {
 void WaylandBackend::PushFrame(CWnd& window, std::span<const RECT> dirty) {
     WlWindow* native = Native(window);
     if (native && native->layered) return PresentLayered(*native);
-    if (!native || !native->overlay || !native->frame) return;
+    if (native && native->firstPresentDue) return PushWholeFrame(window);
+    if (!native || !native->shown || !native->overlay || !native->frame) return;
     native->overlay->Present(*native->frame, std::vector<RECT>(dirty.begin(), dirty.end()));
 }
 
 void WaylandBackend::PushWholeFrame(CWnd& window) {
     WlWindow* native = Native(window);
     if (native && native->layered) return PresentLayered(*native);
-    if (!native || !native->overlay || !native->frame) return;
+    if (!native || !native->shown || !native->overlay || !native->frame) return;
+    native->firstPresentDue = false;
     native->overlay->Present(*native->frame,
                              {RECT{0, 0, native->frame->Width(), native->frame->Height()}});
 }
@@ -306,6 +322,9 @@ bool WaylandBackend::GrabScreen(const RECT& source, CDib& dib,
         std::string whyNot;
         composed = m_serviceGrab->Grab(screen, geometries, whileWaiting, whyNot);
         if (!composed) std::fprintf(stderr, "%s\n", whyNot.c_str());
+    } else if (source == screen.rect) {
+        // The whole screen, as the overlay asks for it: put together in place.
+        return GrabVirtualScreenInto(*m_connection, outputs, screen, dib, whileWaiting);
     } else if (auto pictures = GrabOutputs(*m_connection, outputs, whileWaiting); !pictures.empty()) {
         composed = ComposeVirtualScreen(screen, pictures);
     }

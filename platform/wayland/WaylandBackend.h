@@ -41,6 +41,8 @@ struct WlWindow : WindowNative {
     bool dragging = false;
     POINT dragFrom{};
     RECT dragRect{};
+    // Shown, its frame not yet presented: the next push or flush presents it, once.
+    bool firstPresentDue = false;
     DoubleClickTracker clicks;
 };
 
@@ -105,6 +107,8 @@ public:
 private:
     void UpdateScreen();
     WlWindow* ShownOverlay() const;
+    // The overlay's surfaces over the current outputs, asked for, not yet configured.
+    std::unique_ptr<CWlOverlay> RequestOverlay();
     void OnPointer(const WlPointerEvent& event);
     void OnKey(const WlKeyEvent& event);
     void OnKeyboardFocus(bool focused);

@@ -55,14 +55,12 @@ struct CWlOverlay::OutputSurface {
     zwlr_layer_surface_v1* layer = nullptr;
     bool configured = false;
     bool closed = false;
-    int framesInFlight = 0;
-    // Frame callbacks not done yet, destroyed with the surface: one done after the surface
-    // is gone (the overlay hidden while a frame is still shown) would reach freed memory.
-    std::vector<wl_callback*> frameCallbacks;
+    // Frame callbacks not yet done: their events name this surface, so they go with it.
+    std::vector<wl_callback*> framesInFlight;
     std::vector<SurfaceBuffer> buffers;
 
     ~OutputSurface() {
-        for (wl_callback* callback : frameCallbacks) wl_callback_destroy(callback);
+        for (wl_callback* callback : framesInFlight) wl_callback_destroy(callback);
         if (layer) zwlr_layer_surface_v1_destroy(layer);
         if (surface) wl_surface_destroy(surface);
     }
@@ -76,9 +74,7 @@ struct CWlOverlay::OutputSurface {
         static_cast<OutputSurface*>(data)->closed = true;
     }
     static void FrameDone(void* data, wl_callback* callback, uint32_t) {
-        auto* self = static_cast<OutputSurface*>(data);
-        --self->framesInFlight;
-        std::erase(self->frameCallbacks, callback);
+        std::erase(static_cast<OutputSurface*>(data)->framesInFlight, callback);
         wl_callback_destroy(callback);
     }
     static constexpr zwlr_layer_surface_v1_listener kLayerListener = {Configure, Closed};
@@ -88,6 +84,14 @@ struct CWlOverlay::OutputSurface {
 std::unique_ptr<CWlOverlay> CWlOverlay::Create(CWlConnection& connection,
                                                const std::vector<const WlOutput*>& outputs,
                                                const VirtualScreen& screen) {
+    auto overlay = Request(connection, outputs, screen);
+    if (!overlay || !overlay->WaitConfigured()) return nullptr;
+    return overlay;
+}
+
+std::unique_ptr<CWlOverlay> CWlOverlay::Request(CWlConnection& connection,
+                                                const std::vector<const WlOutput*>& outputs,
+                                                const VirtualScreen& screen) {
     if (!connection.LayerShell() || !connection.Compositor() ||
         outputs.size() != screen.outputs.size())
         return nullptr;
@@ -126,15 +130,18 @@ std::unique_ptr<CWlOverlay> CWlOverlay::Create(CWlConnection& connection,
         wl_surface_commit(s->surface);
         overlay->m_surfaces.push_back(std::move(s));
     }
-    const bool configured = connection.DispatchUntil(
+    wl_display_flush(connection.Display());
+    return overlay;
+}
+
+bool CWlOverlay::WaitConfigured() {
+    return m_pConnection->DispatchUntil(
         [&] {
-            for (const auto& s : overlay->m_surfaces)
+            for (const auto& s : m_surfaces)
                 if (!s->configured && !s->closed) return false;
             return true;
         },
         5000);
-    if (!configured) return nullptr;
-    return overlay;
 }
 
 CWlOverlay::~CWlOverlay() {
@@ -208,10 +215,9 @@ bool CWlOverlay::PresentOn(OutputSurface& s, const CDib& frame, const std::vecto
     wl_surface_attach(s.surface, shm.Buffer(), 0, 0);
     for (const RECT& r : local)
         wl_surface_damage_buffer(s.surface, r.left, r.top, RectWidth(r), RectHeight(r));
-    wl_callback* callback = wl_surface_frame(s.surface);
-    wl_callback_add_listener(callback, &OutputSurface::kFrameListener, &s);
-    s.frameCallbacks.push_back(callback);
-    ++s.framesInFlight;
+    wl_callback* frameDone = wl_surface_frame(s.surface);
+    wl_callback_add_listener(frameDone, &OutputSurface::kFrameListener, &s);
+    s.framesInFlight.push_back(frameDone);
     wl_surface_commit(s.surface);
     shm.MarkBusy();
     return true;
@@ -219,7 +225,7 @@ bool CWlOverlay::PresentOn(OutputSurface& s, const CDib& frame, const std::vecto
 
 int CWlOverlay::FramesInFlight() const {
     int frames = 0;
-    for (const auto& s : m_surfaces) frames += s->closed ? 0 : s->framesInFlight;
+    for (const auto& s : m_surfaces) frames += s->closed ? 0 : int(s->framesInFlight.size());
     return frames;
 }
 

@@ -27,6 +27,14 @@ public:
     static std::unique_ptr<CWlOverlay> Create(CWlConnection& connection,
                                               const std::vector<const WlOutput*>& outputs,
                                               const VirtualScreen& screen);
+    // The same without waiting: the surfaces are asked for (nothing is shown before the
+    // first Present), and their configuration comes while the caller does other work,
+    // a screen grab say. WaitConfigured then waits for what is still due.
+    static std::unique_ptr<CWlOverlay> Request(CWlConnection& connection,
+                                               const std::vector<const WlOutput*>& outputs,
+                                               const VirtualScreen& screen);
+    // False when the compositor refuses or does not answer.
+    bool WaitConfigured();
     ~CWlOverlay();
     CWlOverlay(const CWlOverlay&) = delete;
     CWlOverlay& operator=(const CWlOverlay&) = delete;

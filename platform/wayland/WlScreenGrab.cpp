@@ -4,6 +4,7 @@
 #include "platform/wayland/WlScreenGrab.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include <wayland-client.h>
@@ -86,21 +87,80 @@ void OnBufferDone(void* data, zwlr_screencopy_frame_v1*) {
 const zwlr_screencopy_frame_v1_listener kFrameListener = {
     OnBuffer, OnFlags, OnReady, OnFailed, OnDamage, OnLinuxDmabuf, OnBufferDone};
 
-std::unique_ptr<CDib> ToDib(const OutputCapture& capture) {
-    auto dib = CDib::CreateUninitialised(capture.width, capture.height);
-    if (!dib) return nullptr;
+// The copy, turned into the program's rows (alpha 255), scaled by nearest pixel to the
+// rectangle to of into.
+void PlaceCapture(const OutputCapture& capture, CDib& into, const RECT& to) {
+    const int w = RectWidth(to), h = RectHeight(to);
     const bool swap = IsRgbx(capture.format);
-    for (int y = 0; y < capture.height; ++y) {
-        const std::uint8_t* from = capture.buffer->Row(capture.yInvert ? capture.height - 1 - y : y);
-        BYTE* to = dib->Row(y);
-        for (int x = 0; x < capture.width; ++x, from += 4, to += 4) {
-            to[0] = swap ? from[2] : from[0];
-            to[1] = from[1];
-            to[2] = swap ? from[0] : from[2];
-            to[3] = 255;
+    for (int y = 0; y < h; ++y) {
+        int fromY = h == capture.height ? y : int(std::int64_t(y) * capture.height / h);
+        if (capture.yInvert) fromY = capture.height - 1 - fromY;
+        const auto* from = reinterpret_cast<const std::uint32_t*>(capture.buffer->Row(fromY));
+        auto* dst = reinterpret_cast<std::uint32_t*>(into.Row(to.top + y)) + to.left;
+        if (w == capture.width && !swap) {
+            for (int x = 0; x < w; ++x) dst[x] = from[x] | 0xFF000000u;
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = from[w == capture.width ? x : std::int64_t(x) * capture.width / w];
+            dst[x] = swap ? 0xFF000000u | (p & 0x0000FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu)
+                          : p | 0xFF000000u;
         }
     }
+}
+
+std::unique_ptr<CDib> ToDib(const OutputCapture& capture) {
+    auto dib = CDib::CreateUninitialised(capture.width, capture.height);
+    if (dib) PlaceCapture(capture, *dib, RECT{0, 0, capture.width, capture.height});
     return dib;
+}
+
+void FillBlack(CDib& dib) {
+    for (int y = 0; y < dib.Height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(dib.Row(y));
+        std::fill(row, row + dib.Width(), 0xFF000000u);
+    }
+}
+
+// Every output asked for a copy, waited for; empty when the compositor offers no screen
+// copy. ok is false when not all copies finished and the connection then broke.
+std::vector<std::unique_ptr<OutputCapture>> CaptureOutputs(
+    CWlConnection& connection, const std::vector<const WlOutput*>& outputs,
+    const std::function<void()>& whileWaiting, int timeoutMs, bool& ok) {
+    ok = false;
+    std::vector<std::unique_ptr<OutputCapture>> captures;
+    if (!connection.Screencopy() || !connection.Shm()) return captures;
+    for (const WlOutput* output : outputs) {
+        auto capture = std::make_unique<OutputCapture>();
+        capture->connection = &connection;
+        capture->frame = zwlr_screencopy_manager_v1_capture_output(connection.Screencopy(),
+                                                                   /*overlay_cursor=*/0,
+                                                                   output->output);
+        zwlr_screencopy_frame_v1_add_listener(capture->frame, &kFrameListener, capture.get());
+        captures.push_back(std::move(capture));
+    }
+    // The compositor copies only once it has a buffer for each output, and the buffer's
+    // size comes in its answer: the work beside the copy starts after that answer (one
+    // round trip), or the copy would wait for that work.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto msLeft = [&] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return int(std::max<std::int64_t>(0, left.count()));
+    };
+    auto all = [&](auto isDone) {
+        return std::all_of(captures.begin(), captures.end(), [&](const auto& c) { return isDone(*c); });
+    };
+    connection.DispatchUntil(
+        [&] { return all([](const OutputCapture& c) { return c.buffer || c.finished; }); },
+        msLeft());
+    wl_display_flush(connection.Display());
+    if (whileWaiting) whileWaiting();
+    const bool allFinished = connection.DispatchUntil(
+        [&] { return all([](const OutputCapture& c) { return c.finished; }); }, msLeft());
+    for (const auto& capture : captures) zwlr_screencopy_frame_v1_destroy(capture->frame);
+    ok = allFinished || connection.Roundtrip();
+    return captures;
 }
 
 }  // namespace
@@ -121,35 +181,33 @@ std::vector<OutputPicture> GrabOutputs(CWlConnection& connection,
                                        const std::vector<const WlOutput*>& outputs,
                                        const std::function<void()>& whileWaiting,
                                        int timeoutMs) {
-    if (!connection.Screencopy() || !connection.Shm()) return {};
-    std::vector<std::unique_ptr<OutputCapture>> captures;
-    for (const WlOutput* output : outputs) {
-        auto capture = std::make_unique<OutputCapture>();
-        capture->connection = &connection;
-        capture->frame = zwlr_screencopy_manager_v1_capture_output(connection.Screencopy(),
-                                                                   /*overlay_cursor=*/0,
-                                                                   output->output);
-        zwlr_screencopy_frame_v1_add_listener(capture->frame, &kFrameListener, capture.get());
-        captures.push_back(std::move(capture));
-    }
-    wl_display_flush(connection.Display());
-    if (whileWaiting) whileWaiting();
-    const bool allFinished = connection.DispatchUntil(
-        [&] {
-            for (const auto& capture : captures)
-                if (!capture->finished) return false;
-            return true;
-        },
-        timeoutMs);
+    bool ok = false;
+    const auto captures = CaptureOutputs(connection, outputs, whileWaiting, timeoutMs, ok);
+    if (!ok) return {};
     std::vector<OutputPicture> pictures;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        OutputPicture picture{outputs[i], nullptr};
-        if (captures[i]->ready) picture.pixels = ToDib(*captures[i]);
-        zwlr_screencopy_frame_v1_destroy(captures[i]->frame);
-        pictures.push_back(std::move(picture));
-    }
-    if (!allFinished && !connection.Roundtrip()) return {};
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        pictures.push_back({outputs[i], captures[i]->ready ? ToDib(*captures[i]) : nullptr});
     return pictures;
+}
+
+bool GrabVirtualScreenInto(CWlConnection& connection, const std::vector<const WlOutput*>& outputs,
+                           const VirtualScreen& screen, CDib& into,
+                           const std::function<void()>& whileWaiting, int timeoutMs) {
+    if (into.Width() != RectWidth(screen.rect) || into.Height() != RectHeight(screen.rect) ||
+        outputs.size() != screen.outputs.size())
+        return false;
+    bool ok = false;
+    const auto captures = CaptureOutputs(connection, outputs, whileWaiting, timeoutMs, ok);
+    if (!ok) return false;
+    FillBlack(into);
+    for (std::size_t i = 0; i < captures.size(); ++i) {
+        if (!captures[i]->ready) continue;
+        const RECT& o = screen.outputs[i];
+        const RECT to{o.left - screen.rect.left, o.top - screen.rect.top,
+                      o.right - screen.rect.left, o.bottom - screen.rect.top};
+        PlaceCapture(*captures[i], into, to);
+    }
+    return true;
 }
 
 std::unique_ptr<CDib> ComposeVirtualScreen(const VirtualScreen& screen,
@@ -157,10 +215,7 @@ std::unique_ptr<CDib> ComposeVirtualScreen(const VirtualScreen& screen,
     const int width = RectWidth(screen.rect), height = RectHeight(screen.rect);
     auto dib = CDib::CreateUninitialised(width, height);
     if (!dib) return nullptr;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(dib->Row(y));
-        std::fill(row, row + width, 0xFF000000u);
-    }
+    FillBlack(*dib);
     for (std::size_t i = 0; i < pictures.size() && i < screen.outputs.size(); ++i) {
         const CDib* from = pictures[i].pixels.get();
         if (!from) continue;

@@ -30,6 +30,15 @@ std::vector<OutputPicture> GrabOutputs(CWlConnection& connection,
                                        const std::function<void()>& whileWaiting = {},
                                        int timeoutMs = 5000);
 
+// GrabOutputs and ComposeVirtualScreen in one, each copy turned straight from the
+// compositor's buffer into its place in into (screen.rect's size, outputs in
+// screen.outputs' order): no picture per output in between. False when into has another
+// size, the compositor offers no screen copy or the connection breaks.
+bool GrabVirtualScreenInto(CWlConnection& connection, const std::vector<const WlOutput*>& outputs,
+                           const VirtualScreen& screen, CDib& into,
+                           const std::function<void()>& whileWaiting = {},
+                           int timeoutMs = 5000);
+
 // The pictures placed on the virtual screen (screen.rect's size; its origin at (0, 0)),
 // each scaled to its output's rectangle by nearest pixel where the sizes differ. Parts no
 // output covers, and outputs without pixels, are black with alpha 255.

@@ -1,5 +1,6 @@
 // The frozen picture on a headless sway with two outputs of scales 1 and 2: each output's
-// copy has exactly the pixels grim reads, and the virtual screen places them.
+// copy has exactly the pixels grim reads, and the virtual screen places them (from the
+// pictures, or grabbed straight into a frame).
 #include "platform/wayland/WlScreenGrab.h"
 
 #include <gtest/gtest.h>
@@ -76,22 +77,40 @@ TEST_F(WlScreenGrabTest, EveryOutputInItsOwnPixelsAsGrimSeesIt) {
     // The virtual screen counts in the scale-2 output's pixels: that output is copied one
     // to one, the scale-1 output is doubled.
     const VirtualScreen screen = BuildVirtualScreen(OutputGeometries(outputs));
-    auto composed = ComposeVirtualScreen(screen, pictures);
-    ASSERT_TRUE(composed);
-    ASSERT_EQ(composed->Width(), 2080);
-    ASSERT_EQ(composed->Height(), 960);
     const CDib& first = *pictures[0].pixels;
     const CDib& second = *pictures[1].pixels;
-    int differing = 0;
-    for (int y = 0; y < 960; ++y) {
-        for (int x = 0; x < 2080; ++x) {
-            std::uint32_t expected = 0xFF000000u;  // no output there
-            if (x < 1280) expected = PixelAt(first, x / 2, y / 2);
-            else if (y < 600) expected = PixelAt(second, x - 1280, y);
-            differing += PixelAt(*composed, x, y) != expected;
+    auto expectPlaced = [&](const CDib& composed) {
+        ASSERT_EQ(composed.Width(), 2080);
+        ASSERT_EQ(composed.Height(), 960);
+        int differing = 0;
+        for (int y = 0; y < 960; ++y) {
+            for (int x = 0; x < 2080; ++x) {
+                std::uint32_t expected = 0xFF000000u;  // no output there
+                if (x < 1280) expected = PixelAt(first, x / 2, y / 2);
+                else if (y < 600) expected = PixelAt(second, x - 1280, y);
+                differing += PixelAt(composed, x, y) != expected;
+            }
         }
+        EXPECT_EQ(differing, 0);
+    };
+    {
+        SCOPED_TRACE("composed from the pictures");
+        auto composed = ComposeVirtualScreen(screen, pictures);
+        ASSERT_TRUE(composed);
+        expectPlaced(*composed);
     }
-    EXPECT_EQ(differing, 0);
+    {
+        // Straight from the compositor's buffers into a frame of whatever it held before.
+        SCOPED_TRACE("grabbed in place");
+        auto frame = CDib::Create(2080, 960);
+        ASSERT_TRUE(frame);
+        std::memset(frame->Bits(), 0x5A, std::size_t(frame->Pitch()) * 960);
+        ASSERT_TRUE(GrabVirtualScreenInto(*connection, outputs, screen, *frame));
+        expectPlaced(*frame);
+        auto other = CDib::Create(2080, 961);
+        ASSERT_TRUE(other);
+        EXPECT_FALSE(GrabVirtualScreenInto(*connection, outputs, screen, *other));
+    }
 }
 
 }  // namespace
