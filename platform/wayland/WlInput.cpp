@@ -346,18 +346,18 @@ struct CWlInput::Impl {
     }
 
     void ArmRepeat() {
-        itimerspec spec{};
-        spec.it_value.tv_sec = repeatDelay / 1000;
-        spec.it_value.tv_nsec = long(repeatDelay % 1000) * 1000000L;
+        itimerspec timing{};
+        timing.it_value.tv_sec = repeatDelay / 1000;
+        timing.it_value.tv_nsec = long(repeatDelay % 1000) * 1000000L;
         const long interval = 1000000000L / repeatRate;
-        spec.it_interval.tv_sec = interval / 1000000000L;
-        spec.it_interval.tv_nsec = interval % 1000000000L;
-        timerfd_settime(repeatFd, 0, &spec, nullptr);
+        timing.it_interval.tv_sec = interval / 1000000000L;
+        timing.it_interval.tv_nsec = interval % 1000000000L;
+        timerfd_settime(repeatFd, 0, &timing, nullptr);
     }
     void StopRepeat() {
         repeatKey = 0;
-        itimerspec spec{};
-        if (repeatFd >= 0) timerfd_settime(repeatFd, 0, &spec, nullptr);
+        itimerspec timing{};
+        if (repeatFd >= 0) timerfd_settime(repeatFd, 0, &timing, nullptr);
     }
 
     static const wl_pointer_listener kPointerListener;
