@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/wayland/WlScreenGrab.h"
+#include "tests/platform/wayland/DibPixel.h"
 #include "tests/platform/wayland/HeadlessSway.h"
 
 namespace platform::wayland {
@@ -15,13 +16,9 @@ namespace {
 
 using tests::wayland::CHeadlessSway;
 using tests::wayland::CTestPointer;
+using tests::wayland::PixelAt;
 using tests::wayland::Picture;
 
-std::uint32_t PixelAt(const CDib& dib, int x, int y) {
-    std::uint32_t pixel;
-    std::memcpy(&pixel, dib.Row(y) + x * 4, 4);
-    return pixel;
-}
 
 void Fill(CDib& dib, const RECT& r, std::uint32_t colour) {
     for (int y = r.top; y < r.bottom; ++y)

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "tests/platform/wayland/DibPixel.h"
 #include "tests/platform/wayland/HeadlessSway.h"
 #include "tests/platform/wayland/PatternPixel.h"
 
@@ -15,13 +16,9 @@ namespace {
 
 using tests::wayland::CHeadlessSway;
 using tests::wayland::CTestPointer;
+using tests::wayland::PixelAt;
 using tests::wayland::Picture;
 
-std::uint32_t PixelAt(const CDib& dib, int x, int y) {
-    std::uint32_t pixel;
-    std::memcpy(&pixel, dib.Row(y) + x * 4, 4);
-    return pixel;
-}
 
 // Counts the pixels that differ and reports the first.
 void ExpectSamePixels(const CDib& dib, const Picture& picture) {
