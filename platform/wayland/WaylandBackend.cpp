@@ -177,6 +177,7 @@ void WaylandBackend::DestroyNativeWindow(CWnd& window) {
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
     std::erase(m_windows, native);
+    if (native->kind == WindowKind::Overlay) LowerLayeredBelowPopups();
     Flush();
 }
 
@@ -215,6 +216,7 @@ void WaylandBackend::HideWindow(CWnd& window) {
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
+    if (native->kind == WindowKind::Overlay) LowerLayeredBelowPopups();
     Flush();
 }
 

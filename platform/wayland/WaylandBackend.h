@@ -116,6 +116,9 @@ private:
     void ShowLayered(WlWindow& native);
     void PlaceLayered(WlWindow& native);
     void PresentLayered(WlWindow& native);
+    // The capture's overlay has gone: the windows shown above it that stay (the pinned
+    // preview, the recognition window) go back to the top layer.
+    void LowerLayeredBelowPopups();
     WlWindow* LayeredOf(wl_surface* surface) const;
     bool MapLayered(wl_surface* surface, double x, double y, POINT& point) const;
     // False when the event was a move drag's, which the window does not see.

@@ -1,6 +1,8 @@
 // Implements the layered windows of WaylandBackend.h: each shown one is a CWlLayeredWindow
 // on the output under its centre, placed by margins; a move drag moves those
-// margins with the pointer, since no window manager moves layer surfaces.
+// margins with the pointer, since no window manager moves layer surfaces. A window shown
+// during a capture is above its overlay; once the capture has gone, the kept ones (the
+// pinned preview, the recognition window) go back below the menus and toasts.
 #include <cstring>
 
 #include "platform/wayland/WaylandBackend.h"
@@ -29,9 +31,13 @@ void WaylandBackend::ShowLayered(WlWindow& native) {
     for (std::size_t i = 0; i < m_screen.outputs.size(); ++i)
         if (Contains(m_screen.outputs[i], centre)) index = i;
     WlLayeredPlacement placement;
-    // Above a capture in progress, without taking the keyboard the overlay holds.
-    placement.aboveOverlay = ShownOverlay() != nullptr || native.style.hidesOnInput;
-    placement.takesKeyboard = native.style.takesFocus && !placement.aboveOverlay;
+    // Above a capture in progress, without taking the keyboard the overlay holds. Menus,
+    // toasts and questions open above every other window of the program, whose place
+    // within one layer the compositor chooses: they are on the overlay layer, and the
+    // pinned preview and the recognition window on the top layer below them.
+    placement.aboveOverlay = ShownOverlay() != nullptr || native.style.hidesOnInput ||
+                             native.style.role != WindowRole::Default;
+    placement.takesKeyboard = native.style.takesFocus && !ShownOverlay();
     placement.clickThrough = native.style.clickThrough;
     native.layered =
         CWlLayeredWindow::Create(*m_connection, *outputs[index], m_screen.scale, placement);
@@ -41,6 +47,12 @@ void WaylandBackend::ShowLayered(WlWindow& native) {
     }
     PlaceLayered(native);
     PresentLayered(native);
+}
+
+void WaylandBackend::LowerLayeredBelowPopups() {
+    for (WlWindow* w : m_windows)
+        if (w->layered && w->style.role == WindowRole::Default && !w->style.hidesOnInput)
+            w->layered->SetAboveOverlay(false);
 }
 
 void WaylandBackend::PresentLayered(WlWindow& native) {

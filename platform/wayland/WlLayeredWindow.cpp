@@ -48,6 +48,7 @@ std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::Create(CWlConnection& connec
     window->m_pConnection = &connection;
     window->m_pOutput = &output;
     window->m_nScale = std::max(1, scale);
+    window->m_bAboveOverlay = placement.aboveOverlay;
     window->m_pSurface = wl_compositor_create_surface(connection.Compositor());
     window->m_pLayer = zwlr_layer_shell_v1_get_layer_surface(
         connection.LayerShell(), window->m_pSurface, output.output,
@@ -87,6 +88,16 @@ CWlLayeredWindow::~CWlLayeredWindow() {
     if (m_pSurface) wl_surface_destroy(m_pSurface);
     m_buffers.clear();
     if (m_pConnection) wl_display_flush(m_pConnection->Display());
+}
+
+void CWlLayeredWindow::SetAboveOverlay(bool above) {
+    if (above == m_bAboveOverlay ||
+        zwlr_layer_surface_v1_get_version(m_pLayer) < ZWLR_LAYER_SURFACE_V1_SET_LAYER_SINCE_VERSION)
+        return;
+    m_bAboveOverlay = above;
+    zwlr_layer_surface_v1_set_layer(
+        m_pLayer, above ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP);
+    Commit();
 }
 
 void CWlLayeredWindow::Place(int logicalX, int logicalY) {

@@ -41,6 +41,10 @@ public:
     CWlLayeredWindow(const CWlLayeredWindow&) = delete;
     CWlLayeredWindow& operator=(const CWlLayeredWindow&) = delete;
 
+    // On the overlay layer, or back on the top layer; ignored by compositors whose layer
+    // shell cannot move a surface (version 1).
+    void SetAboveOverlay(bool above);
+    bool AboveOverlay() const { return m_bAboveOverlay; }
     // The top-left corner at (x, y) logical units from the output's top-left corner.
     void Place(int logicalX, int logicalY);
     // Shows picture (premultiplied B, G, R, A; with opaque its alpha is not read); its
@@ -62,6 +66,7 @@ private:
     zwlr_layer_surface_v1* m_pLayer = nullptr;
     bool m_bConfigured = false;
     bool m_bClosed = false;
+    bool m_bAboveOverlay = false;
     std::vector<std::unique_ptr<CWlShmBuffer>> m_buffers;
 
 

@@ -1,0 +1,133 @@
+// The program's other windows on a headless sway, each a layer surface placed where the
+// program places it: the pinned preview's menu at the pointer, its "Copy" pasted with
+// wl-paste, its "Close" ending the program with the copy still pasteable.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "annotation/CImage.h"
+#include "tests/platform/wayland/ProgramOnSway.h"
+#include "ui/PngDecode.h"
+
+namespace tests::wayland {
+namespace {
+
+// Within 16 of each of colour's channels: a window's colour seen through its alpha.
+bool Near(std::uint32_t shown, std::uint32_t colour) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = int((shown >> shift) & 0xFF), b = int((colour >> shift) & 0xFF);
+        if (a - b > 16 || b - a > 16) return false;
+    }
+    return true;
+}
+
+// A picture as 0xFFRRGGBB pixels.
+Picture Decode(const std::string& png) {
+    CImage image;
+    Picture picture;
+    if (!DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image))
+        return picture;
+    picture.width = image.GetWidth();
+    picture.height = image.GetHeight();
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const BYTE* bgr = image.GetPixelAddress(x, y);
+            picture.pixels.push_back(0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
+                                     (std::uint32_t(bgr[1]) << 8) | bgr[0]);
+        }
+    return picture;
+}
+
+// The menu's rows, 0xRRGGBB, over the pinned picture at alpha 240 of 255.
+constexpr std::uint32_t kMenuRow = 0xEBF2F9, kHotMenuRow = 0xD7DEE5;
+
+class WaylandWindowsTest : public ProgramOnSwayTest {
+protected:
+    static constexpr int kRightButton = 273;  // BTN_RIGHT
+    // TESSEL_WL_SCREENSHOTS=folder keeps a picture of the output at this point.
+    void Screenshot(const std::string& output, const std::string& name) {
+        if (const char* folder = std::getenv("TESSEL_WL_SCREENSHOTS"))
+            m_sway.Run({"grim", "-o", output, std::string(folder) + "/" + name});
+    }
+};
+
+// The selection on output 2 pinned; true once the pin shows it where it was.
+bool PinTheSelection(CTestPointer& pointer, const CHeadlessSway& sway) {
+    const POINT completion = SelectOnSecondOutput(pointer, sway);
+    if (completion.x < 0) return false;
+    const POINT pin = ToolbarButton(completion, 9, 2);  // "Screenshot preview"
+    if (!pointer.Move(640 + pin.x / 2, pin.y / 2) || !pointer.Press() || !pointer.Release())
+        return false;
+    const RECT inside{130, 110, 510, 490};
+    return WaitForScreen(sway, "HEADLESS-2", [&](const Picture& p) {
+        return p.At(700, 40) == Pattern2(700, 40) && DifferingFromPattern2(p, inside, 0, 0) == 0;
+    });
+}
+
+// The pinned picture: output 2's pixels (120, 100) to (520, 500).
+bool IsThePinnedPicture(const Picture& picture) {
+    if (picture.width != 401 || picture.height != 401) return false;
+    for (int y = 0; y < 401; ++y)
+        for (int x = 0; x < 401; ++x)
+            if (picture.At(x, y) != Pattern2(120 + x, 100 + y)) return false;
+    return true;
+}
+
+TEST_F(WaylandWindowsTest, APinsMenuOpensBesideThePointerAboveThePinAndCopiesThePicture) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(PinTheSelection(m_pointer, m_sway));
+    // A right click at logical (800, 150), program pixels (1600, 300). The menu, 284 x 268
+    // with its 14-pixel shadow, would pass the first output's right edge (the work area):
+    // it opens left of the pointer, its right edge 10 pixels from it, at (1306, 300):
+    // output 2's pixels (26, 300), over the pin, four rows of 60 from y = 314.
+    ASSERT_TRUE(m_pointer.Move(800, 150));
+    ASSERT_TRUE(m_pointer.Press(kRightButton));
+    ASSERT_TRUE(m_pointer.Release(kRightButton));
+    auto row = [](const Picture& p, int index) { return p.At(44, 314 + 60 * index + 6); };
+    std::string why;
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
+        bool rows = true;
+        for (int i = 0; i < 4; ++i) rows = rows && Near(row(p, i), kMenuRow);
+        // Its right edge: the pin's picture just beyond it.
+        return rows && Near(p.At(295, 320), kMenuRow) && p.At(311, 320) == Pattern2(311, 320);
+    }));
+    Screenshot("HEADLESS-2", "pin-menu.png");
+    // "Copy", the second row, lights up under the pointer and copies the picture.
+    ASSERT_TRUE(m_pointer.Move(640 + 100, (314 + 60 + 30) / 2));
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
+        return Near(row(p, 1), kHotMenuRow) && Near(row(p, 0), kMenuRow);
+    }));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    // The menu has gone: the pin shows where it was (the cursor out of the way).
+    ASSERT_TRUE(m_pointer.Move(1000, 280));
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
+        return DifferingFromPattern2(p, RECT{120, 314, 296, 500}, 0, 0) == 0;
+    }));
+    int status = -1;
+    Picture pasted = Decode(m_sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(IsThePinnedPicture(pasted)) << pasted.width << " x " << pasted.height;
+
+    // "Close", the first row, ends the program; the copy stays.
+    ASSERT_TRUE(m_pointer.Move(800, 150));
+    ASSERT_TRUE(m_pointer.Press(kRightButton));
+    ASSERT_TRUE(m_pointer.Release(kRightButton));
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
+                              [&](const Picture& p) { return Near(row(p, 0), kMenuRow); }));
+    ASSERT_TRUE(m_pointer.Move(640 + 100, (314 + 30) / 2));
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
+                              [&](const Picture& p) { return Near(row(p, 0), kHotMenuRow); }));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+    pasted = Decode(m_sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status));
+    EXPECT_TRUE(IsThePinnedPicture(pasted)) << pasted.width << " x " << pasted.height;
+}
+
+}  // namespace
+}  // namespace tests::wayland
