@@ -1,6 +1,7 @@
 // The Wayland backend for wlroots compositors: platform/Backend.h on the pieces of this
 // folder. WlConnection (globals, outputs), WlVirtualScreen and WlScreenGrab (screens and
-// the frozen picture, wlr-screencopy), WlOverlay (the overlay window, wlr-layer-shell),
+// the frozen picture, wlr-screencopy), WlOverlay (the overlay window, wlr-layer-shell; WlOverlayStep.cpp its step
+// behind another program's dialog),
 // WlInput (seat), WlInstance.cpp (the lock and the socket of one instance per session),
 // WlKeys.cpp (keysyms to virtual keys), WlLayered.cpp with WlLayeredWindow (the other
 // windows: toasts, menus, dialogs, the pinned preview), WlClipboard (wlr-data-control) and
@@ -79,6 +80,9 @@ public:
     void BeginMoveDrag(CWnd& window, POINT point) override;
     void SetWindowStyle(CWnd& window, const WindowStyle& style) override;
     WindowStyle GetWindowStyle(const CWnd& window) override;
+    // WlOverlayStep.cpp: behind another program's dialog and back.
+    void StepBackOverlay(CWnd& overlay) override;
+    void BringBackOverlay(CWnd& overlay) override;
 
     RECT GetVirtualScreenRect() override;
     std::vector<MonitorInfo> GetMonitors() override;

@@ -134,6 +134,21 @@ std::unique_ptr<CWlOverlay> CWlOverlay::Request(CWlConnection& connection,
     return overlay;
 }
 
+void CWlOverlay::StepBehindWindows(bool behind) {
+    for (std::size_t i = 0; i < m_surfaces.size(); ++i) {
+        OutputSurface& s = *m_surfaces[i];
+        if (zwlr_layer_surface_v1_get_version(s.layer) < ZWLR_LAYER_SURFACE_V1_SET_LAYER_SINCE_VERSION)
+            continue;  // stays where it is: the dialog is behind it
+        zwlr_layer_surface_v1_set_layer(
+            s.layer, behind ? ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM : ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY);
+        zwlr_layer_surface_v1_set_keyboard_interactivity(
+            s.layer, !behind && i == 0 ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
+                                       : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+        wl_surface_commit(s.surface);
+    }
+    wl_display_flush(m_pConnection->Display());
+}
+
 bool CWlOverlay::WaitConfigured() {
     return m_pConnection->DispatchUntil(
         [&] {

@@ -50,6 +50,9 @@ public:
     // false for a surface that is not the overlay's.
     bool SurfaceToFrame(wl_surface* surface, double x, double y, POINT& point) const;
     bool OwnsSurface(wl_surface* surface) const;
+    // Behind every other window, without the keyboard (another program's dialog is shown
+    // meanwhile), or back above them all with the keyboard.
+    void StepBehindWindows(bool behind);
     // The output is gone: its surface goes with it.
     void RemoveOutput(const WlOutput& output);
     // The compositor closed a surface (its output went away).

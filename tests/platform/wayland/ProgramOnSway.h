@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -109,12 +110,14 @@ protected:
         std::filesystem::create_directories(m_home + "/run");
         chmod((m_home + "/run").c_str(), 0700);
     }
-    CChild StartProgram() {
-        return m_sway.Start({TESSELSHOT_BINARY, "userID=1"},
-                            {{"DISPLAY", ""},
-                             {"XDG_RUNTIME_DIR", m_home + "/run"},
-                             {"XDG_CONFIG_HOME", m_home + "/config"},
-                             {"HOME", m_home}});
+    // extra adds to the program's environment.
+    CChild StartProgram(const std::map<std::string, std::string>& extra = {}) {
+        std::map<std::string, std::string> env{{"DISPLAY", ""},
+                                               {"XDG_RUNTIME_DIR", m_home + "/run"},
+                                               {"XDG_CONFIG_HOME", m_home + "/config"},
+                                               {"HOME", m_home}};
+        for (const auto& [key, value] : extra) env[key] = value;
+        return m_sway.Start({TESSELSHOT_BINARY, "userID=1"}, env);
     }
     // The overlay is up once the selection's frame covers the first output's corner.
     bool WaitForOverlay() {
