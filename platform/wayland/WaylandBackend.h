@@ -1,8 +1,8 @@
 // The Wayland backend for wlroots compositors: platform/Backend.h on the pieces of this
 // folder. WlConnection (globals, outputs), WlVirtualScreen and WlScreenGrab (screens and
-// the frozen picture, wlr-screencopy), WlOverlay (the overlay window, wlr-layer-shell; WlOverlayStep.cpp its step
-// behind another program's dialog),
-// WlInput (seat), WlInstance.cpp (the lock and the socket of one instance per session),
+// the frozen picture, wlr-screencopy), WlOverlay (the overlay window, wlr-layer-shell) with
+// WlOverlayStep.cpp (its step behind another program's dialog), WlInput (seat),
+// WlInstance.cpp (the lock and the socket of one instance per session),
 // WlKeys.cpp (keysyms to virtual keys), WlLayered.cpp with WlLayeredWindow (the other
 // windows: toasts, menus, dialogs, the pinned preview), WlClipboard (wlr-data-control) and
 // WlClipboardHelper.cpp (the copy after the program's end). Private to platform/wayland.

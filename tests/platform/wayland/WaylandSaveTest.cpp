@@ -1,13 +1,17 @@
 // Saving from the overlay on a headless sway through zenity's save dialog, a real Wayland
 // client the overlay steps behind while it is shown: the file holds the selection's
-// frozen pixels.
+// frozen pixels. A file the name reaches with ".png" added is asked about first, in the
+// program's question where it places it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "annotation/CImage.h"
 #include "tests/platform/wayland/ProgramOnSway.h"
@@ -22,6 +26,13 @@ std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// The question, 708 x 348 with its 14-pixel shadow, does not fit on the work area (the
+// first output) centred on its parent (the overlay): it is centred on the work area, at
+// (286, 306), logical (143, 153); its panel from 7 logical units inside that.
+constexpr RECT kQuestionPanel{150, 160, 490, 320};
+constexpr POINT kQuestionYes{369, 299};  // the centre of "确定", logical
+constexpr std::uint32_t kPanelColour = 0xFFEBF2F9;
 
 class WaylandSaveTest : public ProgramOnSwayTest {
 protected:
@@ -49,12 +60,54 @@ protected:
     // the tests' own keyboard: GTK takes wtype's Return for no key it acts on.
     void TypePath(const std::string& path) {
         int status = -1;
-        m_sway.Run({"wtype", "-M", "ctrl", "a", "-m", "ctrl", path}, &status);
-        ASSERT_EQ(status, 0);
+        if (!path.empty())
+            m_sway.Run({"wtype", "-M", "ctrl", "a", "-m", "ctrl", path}, &status);
+        ASSERT_EQ(status, path.empty() ? -1 : 0);
         ASSERT_TRUE(m_pointer.KeyDown(kEnterKey));
         ASSERT_TRUE(m_pointer.KeyUp(kEnterKey));
     }
     static constexpr int kEnterKey = 28;  // KEY_ENTER
+    // Selects output 2's pixels (120, 100) to (520, 500), double-clicks inside them and
+    // gives the dialog path; an empty one takes the name the dialog proposes.
+    void SaveAs(const std::string& path) {
+        ASSERT_TRUE(WaitForOverlay());
+        ASSERT_GE(SelectOnSecondOutput(m_pointer, m_sway).x, 0);
+        ASSERT_TRUE(m_pointer.Move(800, 150));
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_pointer.Press() && m_pointer.Release());
+        ASSERT_TRUE(WaitForFocusedWindow(kDialogTitle));
+        TypePath(path);
+    }
+    // The names the dialog proposes within the next few seconds (the time to the second),
+    // in the pictures folder it opens in.
+    std::vector<std::string> ProposedNames() {
+        const std::string folder = m_home + "/Bilder";
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(m_home + "/config");
+        std::ofstream(m_home + "/config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+        std::vector<std::string> names;
+        const std::time_t now = std::time(nullptr);
+        for (std::time_t t = now - 1; t <= now + 10; ++t) {
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", std::localtime(&t));
+            names.push_back(folder + "/OrvaneShot" + stamp + ".png");
+        }
+        return names;
+    }
+    // The question's panel on the first output, with the dimmed screen beside it.
+    bool WaitForQuestion() {
+        return WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
+            const RECT& r = kQuestionPanel;
+            return p.At(r.left + 1, r.top + 1) == kPanelColour &&
+                   p.At(r.right - 2, r.bottom - 2) == kPanelColour &&
+                   p.At(r.left + 30, r.bottom - 10) == kPanelColour &&
+                   Darker(p.At(r.right + 12, r.top + 40), Pattern1(r.right + 12, r.top + 40));
+        });
+    }
+    // TESSEL_WL_SCREENSHOTS=folder keeps a picture of the first output at this point.
+    void Screenshot(const std::string& name) {
+        if (const char* folder = std::getenv("TESSEL_WL_SCREENSHOTS"))
+            m_sway.Run({"grim", "-o", "HEADLESS-1", std::string(folder) + "/" + name});
+    }
 };
 
 // Output 2's pixels (120, 100) to (520, 500), as SelectOnSecondOutput selects them.
@@ -75,17 +128,32 @@ bool IsTheSelection(const std::string& png) {
 
 TEST_F(WaylandSaveTest, ADoubleClickSavesTheSelectionThroughTheDialog) {
     CChild program = StartWithZenity();
-    ASSERT_TRUE(WaitForOverlay());
-    ASSERT_GE(SelectOnSecondOutput(m_pointer, m_sway).x, 0);
-    ASSERT_TRUE(m_pointer.Move(800, 150));
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_pointer.Press() && m_pointer.Release());
-    ASSERT_TRUE(WaitForFocusedWindow(kDialogTitle)) << m_sway.Msg({"-t", "get_tree"});
-    const std::string path = m_home + "/saved";
-    TypePath(path);
+    SaveAs(m_home + "/saved");
     int status = -1;
     ASSERT_TRUE(program.WaitExit(20000, &status));
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(IsTheSelection(ReadFile(path + ".png")));
+    EXPECT_TRUE(IsTheSelection(ReadFile(m_home + "/saved.png")));
+}
+
+// The proposed name is taken as it is: the file with ".png" added is asked about.
+TEST_F(WaylandSaveTest, AFileReachedByAddingPngIsReplacedOnlyOnceTheQuestionIsAnswered) {
+    const std::vector<std::string> files = ProposedNames();
+    for (const std::string& file : files) std::ofstream(file) << "the old picture";
+    CChild program = StartWithZenity();
+    SaveAs("");
+    const bool asked = WaitForQuestion();
+    Screenshot("question.png");
+    ASSERT_TRUE(asked);
+    for (const std::string& file : files) EXPECT_EQ(ReadFile(file), "the old picture");
+    ASSERT_TRUE(m_pointer.Move(kQuestionYes.x, kQuestionYes.y));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(20000, &status));
+    EXPECT_EQ(status, 0);
+    int replaced = 0;
+    for (const std::string& file : files) replaced += IsTheSelection(ReadFile(file));
+    EXPECT_EQ(replaced, 1);
 }
 
 }  // namespace
