@@ -173,11 +173,10 @@ std::unique_ptr<WindowNative> WaylandBackend::CreateNativeWindow(CWnd& window, W
 void WaylandBackend::DestroyNativeWindow(CWnd& window) {
     WlWindow* native = Native(window);
     if (!native) return;
-    native->overlay.reset();
+    DestroyOverlaySurfaces(*native);
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
     std::erase(m_windows, native);
-    if (native->kind == WindowKind::Overlay) LowerLayeredBelowPopups();
     Flush();
 }
 
@@ -213,10 +212,9 @@ void WaylandBackend::HideWindow(CWnd& window) {
     native->shown = false;
     native->dragging = false;
     native->firstPresentDue = false;
-    native->overlay.reset();
+    DestroyOverlaySurfaces(*native);
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
-    if (native->kind == WindowKind::Overlay) LowerLayeredBelowPopups();
     Flush();
 }
 
@@ -362,6 +360,7 @@ WlWindow* WaylandBackend::ShownOverlay() const {
 }
 
 void WaylandBackend::OnPointer(const WlPointerEvent& e) {
+    if (e.kind == WlPointerEvent::Kind::ButtonDown && PutAwayOnPress(e.surface)) return;
     WlWindow* native = ShownOverlay();
     if (native && !native->overlay->OwnsSurface(e.surface)) native = nullptr;
     if (native) {
@@ -408,6 +407,7 @@ void WaylandBackend::OnKey(const WlKeyEvent& e) {
     const UINT vk = VirtualKeyFromKeysym(e.keysym);
     if (vk && e.down && !e.repeat) m_keysDown.push_back(vk);
     if (vk && !e.down) std::erase(m_keysDown, vk);
+    if (e.down && !e.repeat) PutAwayOnPress(nullptr);
     WlWindow* native = ShownOverlay();
     if (!native) native = m_pKeyWindow;
     if (!native) return;

@@ -120,9 +120,12 @@ private:
     void ShowLayered(WlWindow& native);
     void PlaceLayered(WlWindow& native);
     void PresentLayered(WlWindow& native);
-    // The capture's overlay has gone: the windows shown above it that stay (the pinned
-    // preview, the recognition window) go back to the top layer.
-    void LowerLayeredBelowPopups();
+    // The overlay's surfaces go; the windows shown on them as sub-surfaces go first and
+    // come back as layer surfaces.
+    void DestroyOverlaySurfaces(WlWindow& overlay);
+    // A button press on pressed (null: a key press) puts away the notices and the menus
+    // it is not on; true when it goes no further (it was on a notice, or closed one).
+    bool PutAwayOnPress(wl_surface* pressed);
     WlWindow* LayeredOf(wl_surface* surface) const;
     bool MapLayered(wl_surface* surface, double x, double y, POINT& point) const;
     // False when the event was a move drag's, which the window does not see.

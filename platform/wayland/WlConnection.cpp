@@ -44,6 +44,9 @@ struct CWlConnection::Listeners {
         if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
             self->m_pCompositor = Bind<wl_compositor>(registry, name, &wl_compositor_interface,
                                                       version, kCompositorVersion);
+        } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+            self->m_pSubcompositor =
+                Bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
         } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
             self->m_pShm = Bind<wl_shm>(registry, name, &wl_shm_interface, version, kShmVersion);
         } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->m_pSeat) {
@@ -173,6 +176,7 @@ CWlConnection::~CWlConnection() {
     if (m_pDataControl) zwlr_data_control_manager_v1_destroy(m_pDataControl);
     if (m_pSeat) wl_seat_destroy(m_pSeat);
     if (m_pShm) wl_shm_destroy(m_pShm);
+    if (m_pSubcompositor) wl_subcompositor_destroy(m_pSubcompositor);
     if (m_pCompositor) wl_compositor_destroy(m_pCompositor);
     wl_registry_destroy(m_pRegistry);
     wl_display_disconnect(m_pDisplay);

@@ -17,6 +17,7 @@ struct wl_output;
 struct wl_registry;
 struct wl_seat;
 struct wl_shm;
+struct wl_subcompositor;
 struct zwlr_data_control_manager_v1;
 struct zwlr_layer_shell_v1;
 struct zwlr_screencopy_manager_v1;
@@ -59,6 +60,8 @@ public:
     wl_display* Display() const { return m_pDisplay; }
     int Fd() const;
     wl_compositor* Compositor() const { return m_pCompositor; }
+    // Null where the compositor offers none (every wlroots one does).
+    wl_subcompositor* Subcompositor() const { return m_pSubcompositor; }
     wl_shm* Shm() const { return m_pShm; }
     wl_seat* Seat() const { return m_pSeat; }
     // The seat's wl_seat_capability bits as last announced.
@@ -109,6 +112,7 @@ private:
     wl_display* m_pDisplay = nullptr;
     wl_registry* m_pRegistry = nullptr;
     wl_compositor* m_pCompositor = nullptr;
+    wl_subcompositor* m_pSubcompositor = nullptr;
     wl_shm* m_pShm = nullptr;
     wl_seat* m_pSeat = nullptr;
     std::uint32_t m_nSeatCapabilities = 0;

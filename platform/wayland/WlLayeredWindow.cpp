@@ -1,4 +1,4 @@
-// Implements WlLayeredWindow.h with zwlr_layer_shell_v1 and wl_shm.
+// Implements WlLayeredWindow.h with zwlr_layer_shell_v1, wl_subcompositor and wl_shm.
 #include "platform/wayland/WlLayeredWindow.h"
 
 #include <algorithm>
@@ -39,17 +39,28 @@ void CWlLayeredWindow::OnClosedThunk(void* data, zwlr_layer_surface_v1*) {
     static_cast<CWlLayeredWindow*>(data)->m_bClosed = true;
 }
 
+bool CWlLayeredWindow::MakeSurface(CWlConnection& connection, const WlOutput& output, int scale,
+                                   const WlLayeredPlacement& placement) {
+    if (!connection.Compositor() || !connection.Shm()) return false;
+    m_pConnection = &connection;
+    m_pOutput = &output;
+    m_nScale = std::max(1, scale);
+    m_pSurface = wl_compositor_create_surface(connection.Compositor());
+    wl_surface_set_buffer_scale(m_pSurface, m_nScale);
+    if (placement.clickThrough) {
+        wl_region* none = wl_compositor_create_region(connection.Compositor());
+        wl_surface_set_input_region(m_pSurface, none);
+        wl_region_destroy(none);
+    }
+    return true;
+}
+
 std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::Create(CWlConnection& connection,
                                                            const WlOutput& output, int scale,
                                                            const WlLayeredPlacement& placement) {
-    if (!connection.LayerShell() || !connection.Compositor() || !connection.Shm())
-        return nullptr;
     std::unique_ptr<CWlLayeredWindow> window(new CWlLayeredWindow);
-    window->m_pConnection = &connection;
-    window->m_pOutput = &output;
-    window->m_nScale = std::max(1, scale);
-    window->m_bAboveOverlay = placement.aboveOverlay;
-    window->m_pSurface = wl_compositor_create_surface(connection.Compositor());
+    if (!connection.LayerShell() || !window->MakeSurface(connection, output, scale, placement))
+        return nullptr;
     window->m_pLayer = zwlr_layer_shell_v1_get_layer_surface(
         connection.LayerShell(), window->m_pSurface, output.output,
         placement.aboveOverlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP,
@@ -68,12 +79,6 @@ std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::Create(CWlConnection& connec
         : onDemand               ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
                                  : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
     zwlr_layer_surface_v1_set_size(window->m_pLayer, 1, 1);
-    wl_surface_set_buffer_scale(window->m_pSurface, window->m_nScale);
-    if (placement.clickThrough) {
-        wl_region* none = wl_compositor_create_region(connection.Compositor());
-        wl_surface_set_input_region(window->m_pSurface, none);
-        wl_region_destroy(none);
-    }
     wl_surface_commit(window->m_pSurface);
     CWlLayeredWindow* raw = window.get();
     if (!connection.DispatchUntil([raw] { return raw->m_bConfigured || raw->m_bClosed; },
@@ -83,25 +88,39 @@ std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::Create(CWlConnection& connec
     return window;
 }
 
+std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::CreateAbove(CWlConnection& connection,
+                                                                wl_surface* parent,
+                                                                const WlOutput& output, int scale,
+                                                                const WlLayeredPlacement& placement) {
+    std::unique_ptr<CWlLayeredWindow> window(new CWlLayeredWindow);
+    if (!parent || !connection.Subcompositor() ||
+        !window->MakeSurface(connection, output, scale, placement))
+        return nullptr;
+    window->m_pParent = parent;
+    window->m_pSubsurface =
+        wl_subcompositor_get_subsurface(connection.Subcompositor(), window->m_pSurface, parent);
+    // Its own commits show at once, not with the overlay's next frame.
+    wl_subsurface_set_desync(window->m_pSubsurface);
+    wl_subsurface_place_above(window->m_pSubsurface, parent);
+    return window;
+}
+
 CWlLayeredWindow::~CWlLayeredWindow() {
+    if (m_pSubsurface) wl_subsurface_destroy(m_pSubsurface);
     if (m_pLayer) zwlr_layer_surface_v1_destroy(m_pLayer);
     if (m_pSurface) wl_surface_destroy(m_pSurface);
     m_buffers.clear();
     if (m_pConnection) wl_display_flush(m_pConnection->Display());
 }
 
-void CWlLayeredWindow::SetAboveOverlay(bool above) {
-    if (above == m_bAboveOverlay ||
-        zwlr_layer_surface_v1_get_version(m_pLayer) < ZWLR_LAYER_SURFACE_V1_SET_LAYER_SINCE_VERSION)
-        return;
-    m_bAboveOverlay = above;
-    zwlr_layer_surface_v1_set_layer(
-        m_pLayer, above ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP);
-    Commit();
-}
-
 void CWlLayeredWindow::Place(int logicalX, int logicalY) {
-    zwlr_layer_surface_v1_set_margin(m_pLayer, logicalY, 0, 0, logicalX);
+    if (m_pSubsurface) {
+        // A sub-surface's place is its parent's state: applied with the parent's commit.
+        wl_subsurface_set_position(m_pSubsurface, logicalX, logicalY);
+        wl_surface_commit(m_pParent);
+    } else {
+        zwlr_layer_surface_v1_set_margin(m_pLayer, logicalY, 0, 0, logicalX);
+    }
     Commit();
 }
 
@@ -136,8 +155,9 @@ bool CWlLayeredWindow::Present(const CDib& picture, bool opaque) {
             std::memset(row, 0, std::size_t(width) * 4);
         }
     }
-    zwlr_layer_surface_v1_set_size(m_pLayer, std::uint32_t(width / m_nScale),
-                                   std::uint32_t(height / m_nScale));
+    if (m_pLayer)
+        zwlr_layer_surface_v1_set_size(m_pLayer, std::uint32_t(width / m_nScale),
+                                       std::uint32_t(height / m_nScale));
     wl_surface_attach(m_pSurface, buffer->Buffer(), 0, 0);
     wl_surface_damage_buffer(m_pSurface, 0, 0, width, height);
     buffer->MarkBusy();

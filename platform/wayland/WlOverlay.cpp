@@ -135,6 +135,7 @@ std::unique_ptr<CWlOverlay> CWlOverlay::Request(CWlConnection& connection,
 }
 
 void CWlOverlay::StepBehindWindows(bool behind) {
+    m_bBehind = behind;
     for (std::size_t i = 0; i < m_surfaces.size(); ++i) {
         OutputSurface& s = *m_surfaces[i];
         if (zwlr_layer_surface_v1_get_version(s.layer) < ZWLR_LAYER_SURFACE_V1_SET_LAYER_SINCE_VERSION)
@@ -147,6 +148,12 @@ void CWlOverlay::StepBehindWindows(bool behind) {
         wl_surface_commit(s.surface);
     }
     wl_display_flush(m_pConnection->Display());
+}
+
+wl_surface* CWlOverlay::SurfaceOn(const WlOutput& output) const {
+    for (const auto& s : m_surfaces)
+        if (s->output == &output && !s->closed) return s->surface;
+    return nullptr;
 }
 
 bool CWlOverlay::WaitConfigured() {

@@ -53,6 +53,9 @@ public:
     // Behind every other window, without the keyboard (another program's dialog is shown
     // meanwhile), or back above them all with the keyboard.
     void StepBehindWindows(bool behind);
+    bool Behind() const { return m_bBehind; }
+    // Its surface on output; null when it has none there.
+    wl_surface* SurfaceOn(const WlOutput& output) const;
     // The output is gone: its surface goes with it.
     void RemoveOutput(const WlOutput& output);
     // The compositor closed a surface (its output went away).
@@ -69,6 +72,7 @@ private:
     // Buffer releases arrive here, so that waiting for one handles nothing else.
     wl_event_queue* m_pReleaseQueue = nullptr;
     bool m_bShown = false;
+    bool m_bBehind = false;
 };
 
 }  // namespace platform::wayland

@@ -1,7 +1,8 @@
 // Saving from the overlay on a headless sway through zenity's save dialog, a real Wayland
 // client the overlay steps behind while it is shown: the file holds the selection's
 // frozen pixels. A file the name reaches with ".png" added is asked about first, in the
-// program's question where it places it.
+// program's question where it places it; a save that fails shows why, in a notice above
+// the overlay until the next click, and the capture stays.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,6 +34,17 @@ std::string ReadFile(const std::string& path) {
 constexpr RECT kQuestionPanel{150, 160, 490, 320};
 constexpr POINT kQuestionYes{369, 299};  // the centre of "确定", logical
 constexpr std::uint32_t kPanelColour = 0xFFEBF2F9;
+
+// Most of the rectangle (output 1's pixels) is bright: a toast's white panel, a dialog's light grey.
+bool MostlyBright(const Picture& p, const RECT& r) {
+    int bright = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const std::uint32_t c = p.At(x, y);
+            bright += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200;
+        }
+    return bright * 2 > (r.right - r.left) * (r.bottom - r.top);
+}
 
 class WaylandSaveTest : public ProgramOnSwayTest {
 protected:
@@ -75,6 +87,11 @@ protected:
         ASSERT_TRUE(m_pointer.Move(800, 150));
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_pointer.Press() && m_pointer.Release());
         ASSERT_TRUE(WaitForFocusedWindow(kDialogTitle));
+        // Drawn, it reads keys: its light grey, tiled over the first output, hides the
+        // dimmed screen.
+        ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
+            return MostlyBright(p, RECT{200, 150, 440, 330});
+        }));
         TypePath(path);
     }
     // The names the dialog proposes within the next few seconds (the time to the second),
@@ -154,6 +171,39 @@ TEST_F(WaylandSaveTest, AFileReachedByAddingPngIsReplacedOnlyOnceTheQuestionIsAn
     int replaced = 0;
     for (const std::string& file : files) replaced += IsTheSelection(ReadFile(file));
     EXPECT_EQ(replaced, 1);
+}
+
+TEST_F(WaylandSaveTest, AFailedSaveShowsWhyAboveTheOverlayUntilTheNextClick) {
+    // The names with ".png" added are folders: asked about, they cannot be replaced.
+    const std::vector<std::string> folders = ProposedNames();
+    for (const std::string& folder : folders) std::filesystem::create_directories(folder);
+    CChild program = StartWithZenity();
+    SaveAs("");
+    ASSERT_TRUE(WaitForQuestion());
+    ASSERT_TRUE(m_pointer.Move(kQuestionYes.x, kQuestionYes.y));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    // The notice beside the pointer at program pixels (738, 598): its reason is long, so it
+    // lies left of it, its right edge 30 pixels away, at logical x 354; 46 units high; its
+    // panel 7 units inside that.
+    const RECT panel{200, 306, 347, 338};
+    const bool shown = WaitForScreen(m_sway, "HEADLESS-1",
+                                     [&](const Picture& p) { return MostlyBright(p, panel); });
+    Screenshot("save-failed.png");
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(program.WaitExit(0)) << "a failed save keeps the capture";
+    // A click inside the selection puts the notice away; the overlay is back, with the
+    // keyboard: Escape ends it.
+    ASSERT_TRUE(m_pointer.Move(800, 150));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-1",
+                              [&](const Picture& p) { return !MostlyBright(p, panel); }));
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(program.WaitExit(20000, &status));
+    EXPECT_EQ(status, 0);
+    for (const std::string& folder : folders) EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 }  // namespace
