@@ -122,6 +122,7 @@ void WaylandBackend::Disconnect() {
         w->layered.reset();
     }
     m_pKeyWindow = nullptr;
+    ForgetKeyboardQuestion();
     m_clipboard.reset();
     m_serviceGrab.reset();
     m_input.reset();
@@ -135,8 +136,11 @@ int WaylandBackend::ConnectionFd() { return m_nEpollFd; }
 void WaylandBackend::DispatchEvents() {
     if (!m_connection) return;
     if (!m_connection->DispatchPending()) {
-        // Nothing can be shown or read any more.
+        // Nothing can be shown or read any more. A copy the program holds goes to the
+        // helper, which serves it where the compositor is still there (only this
+        // connection was lost); where it has gone, the helper ends at once.
         std::fprintf(stderr, "The connection to the Wayland compositor was lost.\n");
+        HandOverClipboard();
         std::exit(1);
     }
     if (m_input && Readable(m_input->RepeatFd())) m_input->OnRepeatTimer();
@@ -434,8 +438,8 @@ void WaylandBackend::OnKeyboardFocus(bool focused) {
         had->window->OnActivate(false);
         return;
     }
-    // The compositor took the keyboard from the overlay: the capture lost activation.
-    if (WlWindow* native = ShownOverlay()) native->window->OnActivate(false);
+    // The compositor took the keyboard from the overlay.
+    if (WlWindow* native = ShownOverlay()) AskForKeyboardBack(*native);
 }
 
 }  // namespace platform::wayland

@@ -24,6 +24,8 @@
 #include "platform/wayland/WlOverlay.h"
 #include "platform/wayland/WlVirtualScreen.h"
 
+struct wl_callback;
+
 namespace platform::wayland {
 
 // The backend's side of a window.
@@ -105,6 +107,9 @@ public:
     void HandOverClipboard() override;
     int RunClipboardHelper() override;
 
+    // The compositor has answered the overlay's request for the keyboard.
+    void OnKeyboardAnswer();
+
     POINT GetCursorPos() override;
     std::int16_t GetKeyState(UINT virtualKey) override;
 
@@ -116,6 +121,9 @@ private:
     void OnPointer(const WlPointerEvent& event);
     void OnKey(const WlKeyEvent& event);
     void OnKeyboardFocus(bool focused);
+    // WlOverlayFocus.cpp: the keyboard taken from the overlay by the compositor, asked back.
+    void AskForKeyboardBack(WlWindow& overlay);
+    void ForgetKeyboardQuestion();
     // WlLayered.cpp: layered windows on layer surfaces.
     void ShowLayered(WlWindow& native);
     void PlaceLayered(WlWindow& native);
@@ -152,6 +160,7 @@ private:
     POINT m_ptPointer{};       // frame pixels
     WlWindow* m_pKeyWindow = nullptr;  // the layered window with the keyboard
     std::vector<UINT> m_keysDown;
+    wl_callback* m_pKeyboardAnswer = nullptr;  // while the overlay asks for the keyboard back
 };
 
 // The virtual key of an xkb keysym; 0 for keys the program has no code for.

@@ -150,6 +150,15 @@ void CWlOverlay::StepBehindWindows(bool behind) {
     wl_display_flush(m_pConnection->Display());
 }
 
+void CWlOverlay::AskForKeyboard() {
+    if (m_surfaces.empty() || m_surfaces.front()->closed) return;
+    OutputSurface& s = *m_surfaces.front();
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        s.layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    wl_surface_commit(s.surface);
+    wl_display_flush(m_pConnection->Display());
+}
+
 wl_surface* CWlOverlay::SurfaceOn(const WlOutput& output) const {
     for (const auto& s : m_surfaces)
         if (s->output == &output && !s->closed) return s->surface;

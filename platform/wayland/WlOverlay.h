@@ -54,6 +54,9 @@ public:
     // meanwhile), or back above them all with the keyboard.
     void StepBehindWindows(bool behind);
     bool Behind() const { return m_bBehind; }
+    // Asks for the keyboard again (exclusive interactivity committed anew), after the
+    // compositor moved it elsewhere on its own (sway does as an output is plugged in).
+    void AskForKeyboard();
     // Its surface on output; null when it has none there.
     wl_surface* SurfaceOn(const WlOutput& output) const;
     // The output is gone: its surface goes with it.

@@ -257,16 +257,20 @@ bool CHeadlessSway::Launch(const std::vector<SwayOutput>& outputs, const std::st
 }
 
 CHeadlessSway::~CHeadlessSway() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int raw = 0;
-        if (!WaitFor([&] { return waitpid(m_pid, &raw, WNOHANG) == m_pid; }, 5000)) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
+    End();
     std::error_code ec;
     if (!m_dir.empty()) fs::remove_all(m_dir, ec);
+}
+
+void CHeadlessSway::End() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    int raw = 0;
+    if (!WaitFor([&] { return waitpid(m_pid, &raw, WNOHANG) == m_pid; }, 5000)) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    m_pid = -1;
 }
 
 std::map<std::string, std::string> CHeadlessSway::Environment() const {

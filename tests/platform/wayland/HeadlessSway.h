@@ -83,6 +83,8 @@ public:
     std::string Msg(const std::vector<std::string>& args, int* status = nullptr) const;
     // The named output's pixels (all outputs when empty), as `grim -t ppm` gives them.
     Picture Grim(const std::string& output = {}) const;
+    // Ends the compositor (SIGTERM, then SIGKILL), as a session ends.
+    void End();
 
 private:
     bool Launch(const std::vector<SwayOutput>& outputs, const std::string& extraConfig);

@@ -97,6 +97,19 @@ inline int DifferingFromPattern2(const Picture& p, const RECT& area, int dx, int
     return differing;
 }
 
+// The selection on output 2 pinned; true once the pin shows it where it was.
+inline bool PinTheSelection(CTestPointer& pointer, const CHeadlessSway& sway) {
+    const POINT completion = SelectOnSecondOutput(pointer, sway);
+    if (completion.x < 0) return false;
+    const POINT pin = ToolbarButton(completion, 9, 2);  // "Screenshot preview"
+    if (!pointer.Move(640 + pin.x / 2, pin.y / 2) || !pointer.Press() || !pointer.Release())
+        return false;
+    const RECT inside{130, 110, 510, 490};
+    return WaitForScreen(sway, "HEADLESS-2", [&](const Picture& p) {
+        return p.At(700, 40) == Pattern2(700, 40) && DifferingFromPattern2(p, inside, 0, 0) == 0;
+    });
+}
+
 // The real program on two outputs of scales 1 and 2 showing the known pattern, with the
 // tests' pointer, in a home of its own.
 class ProgramOnSwayTest : public ::testing::Test {
@@ -110,14 +123,18 @@ protected:
         std::filesystem::create_directories(m_home + "/run");
         chmod((m_home + "/run").c_str(), 0700);
     }
-    // extra adds to the program's environment.
-    CChild StartProgram(const std::map<std::string, std::string>& extra = {}) {
+    // extra adds to the program's environment; with stderrPath its standard error goes
+    // to that file.
+    CChild StartProgram(const std::map<std::string, std::string>& extra = {},
+                        const std::string& stderrPath = {}) {
         std::map<std::string, std::string> env{{"DISPLAY", ""},
                                                {"XDG_RUNTIME_DIR", m_home + "/run"},
                                                {"XDG_CONFIG_HOME", m_home + "/config"},
                                                {"HOME", m_home}};
         for (const auto& [key, value] : extra) env[key] = value;
-        return m_sway.Start({TESSELSHOT_BINARY, "userID=1"}, env);
+        if (stderrPath.empty()) return m_sway.Start({TESSELSHOT_BINARY, "userID=1"}, env);
+        return m_sway.Start(
+            {"sh", "-c", "exec \"$0\" userID=1 2>\"$1\"", TESSELSHOT_BINARY, stderrPath}, env);
     }
     // The overlay is up once the selection's frame covers the first output's corner.
     bool WaitForOverlay() {

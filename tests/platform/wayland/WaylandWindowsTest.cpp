@@ -53,19 +53,6 @@ protected:
     }
 };
 
-// The selection on output 2 pinned; true once the pin shows it where it was.
-bool PinTheSelection(CTestPointer& pointer, const CHeadlessSway& sway) {
-    const POINT completion = SelectOnSecondOutput(pointer, sway);
-    if (completion.x < 0) return false;
-    const POINT pin = ToolbarButton(completion, 9, 2);  // "Screenshot preview"
-    if (!pointer.Move(640 + pin.x / 2, pin.y / 2) || !pointer.Press() || !pointer.Release())
-        return false;
-    const RECT inside{130, 110, 510, 490};
-    return WaitForScreen(sway, "HEADLESS-2", [&](const Picture& p) {
-        return p.At(700, 40) == Pattern2(700, 40) && DifferingFromPattern2(p, inside, 0, 0) == 0;
-    });
-}
-
 // The pinned picture: output 2's pixels (120, 100) to (520, 500).
 bool IsThePinnedPicture(const Picture& picture) {
     if (picture.width != 401 || picture.height != 401) return false;
