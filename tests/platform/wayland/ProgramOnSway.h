@@ -33,6 +33,18 @@ inline bool WaitForScreen(const CHeadlessSway& sway, const std::string& output,
     return false;
 }
 
+// The clipboard's PNG picture, as another program pastes it, once there is one.
+inline std::string WaitForPastedPng(const CHeadlessSway& sway) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = -1;
+        std::string png = sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
+        if (status == 0 && !png.empty()) return png;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
 // Output 1 (scale 1) shows pattern 0, output 2 (scale 2) pattern 1, in their own pixels.
 inline std::uint32_t Pattern1(int x, int y) { return PatternPixel(0, x, y); }
 inline std::uint32_t Pattern2(int x, int y) { return PatternPixel(1, x, y); }
@@ -104,10 +116,31 @@ inline bool PinTheSelection(CTestPointer& pointer, const CHeadlessSway& sway) {
     const POINT pin = ToolbarButton(completion, 9, 2);  // "Screenshot preview"
     if (!pointer.Move(640 + pin.x / 2, pin.y / 2) || !pointer.Press() || !pointer.Release())
         return false;
+    // The frozen picture is the desktop's own: its shadow, just outside its left edge, shows
+    // that the pin is there (the shadow is shown after it).
     const RECT inside{130, 110, 510, 490};
     return WaitForScreen(sway, "HEADLESS-2", [&](const Picture& p) {
-        return p.At(700, 40) == Pattern2(700, 40) && DifferingFromPattern2(p, inside, 0, 0) == 0;
+        return p.At(700, 40) == Pattern2(700, 40) && p.At(118, 300) != Pattern2(118, 300) &&
+               DifferingFromPattern2(p, inside, 0, 0) == 0;
     });
+}
+
+// Within 16 of each of colour's channels: a window's colour seen through its alpha.
+inline bool Near(std::uint32_t shown, std::uint32_t colour) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = int((shown >> shift) & 0xFF), b = int((colour >> shift) & 0xFF);
+        if (a - b > 16 || b - a > 16) return false;
+    }
+    return true;
+}
+
+// The menu's rows, 0xRRGGBB, over the pinned picture at alpha 240 of 255.
+inline constexpr std::uint32_t kMenuRow = 0xEBF2F9, kHotMenuRow = 0xD7DEE5;
+// A pixel of row index (0 "Close", 1 "Copy", 2 "Save", 3 "Hide Shadow") of the pin's menu
+// opened by a right click at logical (800, 150): output 2's pixels (26, 300), its rows of
+// 60 from y = 314 inside its 14-pixel shadow; a pixel left of the icons.
+inline std::uint32_t PinMenuRow(const Picture& p, int index) {
+    return p.At(44, 314 + 60 * index + 6);
 }
 
 // The real program on two outputs of scales 1 and 2 showing the known pattern, with the

@@ -52,18 +52,13 @@ TEST_F(WaylandFaultsTest, TheCompositorEndingWhileACopyIsHeldEndsTheProgram) {
     ASSERT_TRUE(m_pointer.Press(273));
     ASSERT_TRUE(m_pointer.Release(273));
     ASSERT_TRUE(m_pointer.Move(640 + 100, (314 + 60 + 30) / 2));
-    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [](const Picture& p) {
-        return (p.At(44, 380) & 0xFFFFFF) > 0xC0C0C0 && (p.At(44, 380) & 0xFF) > 0xC0;
-    }));
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
+                              [](const Picture& p) { return Near(PinMenuRow(p, 1), kHotMenuRow); }));
     ASSERT_TRUE(m_pointer.Press());
     ASSERT_TRUE(m_pointer.Release());
-    int status = -1;
-    for (int i = 0; i < 200; ++i) {
-        const std::string png = m_sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
-        if (status == 0 && png.size() > 1000) break;
-    }
-    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(WaitForPastedPng(m_sway).empty());
     m_sway.End();
+    int status = -1;
     ASSERT_TRUE(program.WaitExit(10000, &status));
     EXPECT_EQ(status, 1);
     std::ifstream in(errors);

@@ -1,18 +1,19 @@
 // Saving from the overlay on a headless sway through zenity's save dialog, a real Wayland
 // client the overlay steps behind while it is shown: the file holds the selection's
-// frozen pixels. A file the name reaches with ".png" added is asked about first, in the
-// program's question where it places it; a save that fails shows why, in a notice above
-// the overlay until the next click, and the capture stays.
+// frozen pixels. With a stand-in dialog that answers at once: a file the name reaches
+// with ".png" added is asked about first, in the program's question where it places it; a
+// save that fails shows why, in a notice above the overlay until the next click, and the
+// capture stays.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "annotation/CImage.h"
 #include "tests/platform/wayland/ProgramOnSway.h"
@@ -72,20 +73,22 @@ protected:
     // the tests' own keyboard: GTK takes wtype's Return for no key it acts on.
     void TypePath(const std::string& path) {
         int status = -1;
-        if (!path.empty())
-            m_sway.Run({"wtype", "-M", "ctrl", "a", "-m", "ctrl", path}, &status);
-        ASSERT_EQ(status, path.empty() ? -1 : 0);
+        m_sway.Run({"wtype", "-M", "ctrl", "a", "-m", "ctrl", path}, &status);
+        ASSERT_EQ(status, 0);
         ASSERT_TRUE(m_pointer.KeyDown(kEnterKey));
         ASSERT_TRUE(m_pointer.KeyUp(kEnterKey));
     }
     static constexpr int kEnterKey = 28;  // KEY_ENTER
-    // Selects output 2's pixels (120, 100) to (520, 500), double-clicks inside them and
-    // gives the dialog path; an empty one takes the name the dialog proposes.
-    void SaveAs(const std::string& path) {
+    // Selects output 2's pixels (120, 100) to (520, 500) and double-clicks inside them.
+    void SelectAndDoubleClick() {
         ASSERT_TRUE(WaitForOverlay());
         ASSERT_GE(SelectOnSecondOutput(m_pointer, m_sway).x, 0);
         ASSERT_TRUE(m_pointer.Move(800, 150));
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_pointer.Press() && m_pointer.Release());
+    }
+    // Selects, double-clicks and gives zenity's dialog path.
+    void SaveAs(const std::string& path) {
+        SelectAndDoubleClick();
         ASSERT_TRUE(WaitForFocusedWindow(kDialogTitle));
         // Drawn, it reads keys: its light grey, tiled over the first output, hides the
         // dimmed screen.
@@ -94,21 +97,16 @@ protected:
         }));
         TypePath(path);
     }
-    // The names the dialog proposes within the next few seconds (the time to the second),
-    // in the pictures folder it opens in.
-    std::vector<std::string> ProposedNames() {
-        const std::string folder = m_home + "/Bilder";
-        std::filesystem::create_directories(folder);
-        std::filesystem::create_directories(m_home + "/config");
-        std::ofstream(m_home + "/config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-        std::vector<std::string> names;
-        const std::time_t now = std::time(nullptr);
-        for (std::time_t t = now - 1; t <= now + 10; ++t) {
-            char stamp[32];
-            std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", std::localtime(&t));
-            names.push_back(folder + "/OrvaneShot" + stamp + ".png");
-        }
-        return names;
+    // The program with a dialog that answers path at once, found first on the path: GTK's
+    // chooser completes a name to an existing file's while the user may still be typing,
+    // so the program's own question is reached only by a name given as it is.
+    CChild StartWithDialogAnswering(const std::string& path) {
+        const std::string bin = m_home + "/bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin + "/zenity") << "#!/bin/sh\necho '" << path << "'\n";
+        chmod((bin + "/zenity").c_str(), 0755);
+        return StartProgram({{"TESSELSHOT_FILE_DIALOG", "zenity"},
+                             {"PATH", bin + ":" + std::getenv("PATH")}});
     }
     // The question's panel on the first output, with the dimmed screen beside it.
     bool WaitForQuestion() {
@@ -152,33 +150,30 @@ TEST_F(WaylandSaveTest, ADoubleClickSavesTheSelectionThroughTheDialog) {
     EXPECT_TRUE(IsTheSelection(ReadFile(m_home + "/saved.png")));
 }
 
-// The proposed name is taken as it is: the file with ".png" added is asked about.
 TEST_F(WaylandSaveTest, AFileReachedByAddingPngIsReplacedOnlyOnceTheQuestionIsAnswered) {
-    const std::vector<std::string> files = ProposedNames();
-    for (const std::string& file : files) std::ofstream(file) << "the old picture";
-    CChild program = StartWithZenity();
-    SaveAs("");
+    const std::string file = m_home + "/older.png";
+    { std::ofstream(file) << "the old picture"; }
+    CChild program = StartWithDialogAnswering(m_home + "/older");
+    SelectAndDoubleClick();
     const bool asked = WaitForQuestion();
     Screenshot("question.png");
     ASSERT_TRUE(asked);
-    for (const std::string& file : files) EXPECT_EQ(ReadFile(file), "the old picture");
+    EXPECT_EQ(ReadFile(file), "the old picture");
     ASSERT_TRUE(m_pointer.Move(kQuestionYes.x, kQuestionYes.y));
     ASSERT_TRUE(m_pointer.Press());
     ASSERT_TRUE(m_pointer.Release());
     int status = -1;
     ASSERT_TRUE(program.WaitExit(20000, &status));
     EXPECT_EQ(status, 0);
-    int replaced = 0;
-    for (const std::string& file : files) replaced += IsTheSelection(ReadFile(file));
-    EXPECT_EQ(replaced, 1);
+    EXPECT_TRUE(IsTheSelection(ReadFile(file)));
 }
 
 TEST_F(WaylandSaveTest, AFailedSaveShowsWhyAboveTheOverlayUntilTheNextClick) {
-    // The names with ".png" added are folders: asked about, they cannot be replaced.
-    const std::vector<std::string> folders = ProposedNames();
-    for (const std::string& folder : folders) std::filesystem::create_directories(folder);
-    CChild program = StartWithZenity();
-    SaveAs("");
+    // The name with ".png" added is a folder: asked about, it cannot be replaced.
+    const std::string folder = m_home + "/folder.png";
+    std::filesystem::create_directories(folder);
+    CChild program = StartWithDialogAnswering(m_home + "/folder");
+    SelectAndDoubleClick();
     ASSERT_TRUE(WaitForQuestion());
     ASSERT_TRUE(m_pointer.Move(kQuestionYes.x, kQuestionYes.y));
     ASSERT_TRUE(m_pointer.Press());
@@ -203,7 +198,7 @@ TEST_F(WaylandSaveTest, AFailedSaveShowsWhyAboveTheOverlayUntilTheNextClick) {
     m_sway.Run({"wtype", "-k", "Escape"}, &status);
     ASSERT_TRUE(program.WaitExit(20000, &status));
     EXPECT_EQ(status, 0);
-    for (const std::string& folder : folders) EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 }  // namespace

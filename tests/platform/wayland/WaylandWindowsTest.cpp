@@ -14,15 +14,6 @@
 namespace tests::wayland {
 namespace {
 
-// Within 16 of each of colour's channels: a window's colour seen through its alpha.
-bool Near(std::uint32_t shown, std::uint32_t colour) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int a = int((shown >> shift) & 0xFF), b = int((colour >> shift) & 0xFF);
-        if (a - b > 16 || b - a > 16) return false;
-    }
-    return true;
-}
-
 // A picture as 0xFFRRGGBB pixels.
 Picture Decode(const std::string& png) {
     CImage image;
@@ -39,9 +30,6 @@ Picture Decode(const std::string& png) {
         }
     return picture;
 }
-
-// The menu's rows, 0xRRGGBB, over the pinned picture at alpha 240 of 255.
-constexpr std::uint32_t kMenuRow = 0xEBF2F9, kHotMenuRow = 0xD7DEE5;
 
 class WaylandWindowsTest : public ProgramOnSwayTest {
 protected:
@@ -73,11 +61,9 @@ TEST_F(WaylandWindowsTest, APinsMenuOpensBesideThePointerAboveThePinAndCopiesThe
     ASSERT_TRUE(m_pointer.Move(800, 150));
     ASSERT_TRUE(m_pointer.Press(kRightButton));
     ASSERT_TRUE(m_pointer.Release(kRightButton));
-    auto row = [](const Picture& p, int index) { return p.At(44, 314 + 60 * index + 6); };
-    std::string why;
     ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
         bool rows = true;
-        for (int i = 0; i < 4; ++i) rows = rows && Near(row(p, i), kMenuRow);
+        for (int i = 0; i < 4; ++i) rows = rows && Near(PinMenuRow(p, i), kMenuRow);
         // Its right edge: the pin's picture just beyond it.
         return rows && Near(p.At(295, 320), kMenuRow) && p.At(311, 320) == Pattern2(311, 320);
     }));
@@ -85,7 +71,7 @@ TEST_F(WaylandWindowsTest, APinsMenuOpensBesideThePointerAboveThePinAndCopiesThe
     // "Copy", the second row, lights up under the pointer and copies the picture.
     ASSERT_TRUE(m_pointer.Move(640 + 100, (314 + 60 + 30) / 2));
     ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
-        return Near(row(p, 1), kHotMenuRow) && Near(row(p, 0), kMenuRow);
+        return Near(PinMenuRow(p, 1), kHotMenuRow) && Near(PinMenuRow(p, 0), kMenuRow);
     }));
     ASSERT_TRUE(m_pointer.Press());
     ASSERT_TRUE(m_pointer.Release());
@@ -94,9 +80,8 @@ TEST_F(WaylandWindowsTest, APinsMenuOpensBesideThePointerAboveThePinAndCopiesThe
     ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
         return DifferingFromPattern2(p, RECT{120, 314, 296, 500}, 0, 0) == 0;
     }));
-    int status = -1;
-    Picture pasted = Decode(m_sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status));
-    EXPECT_EQ(status, 0);
+    // Nothing was on the clipboard before: what is there now is the copy.
+    Picture pasted = Decode(WaitForPastedPng(m_sway));
     EXPECT_TRUE(IsThePinnedPicture(pasted)) << pasted.width << " x " << pasted.height;
 
     // "Close", the first row, ends the program; the copy stays.
@@ -104,12 +89,13 @@ TEST_F(WaylandWindowsTest, APinsMenuOpensBesideThePointerAboveThePinAndCopiesThe
     ASSERT_TRUE(m_pointer.Press(kRightButton));
     ASSERT_TRUE(m_pointer.Release(kRightButton));
     ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
-                              [&](const Picture& p) { return Near(row(p, 0), kMenuRow); }));
+                              [&](const Picture& p) { return Near(PinMenuRow(p, 0), kMenuRow); }));
     ASSERT_TRUE(m_pointer.Move(640 + 100, (314 + 30) / 2));
     ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
-                              [&](const Picture& p) { return Near(row(p, 0), kHotMenuRow); }));
+                              [&](const Picture& p) { return Near(PinMenuRow(p, 0), kHotMenuRow); }));
     ASSERT_TRUE(m_pointer.Press());
     ASSERT_TRUE(m_pointer.Release());
+    int status = -1;
     ASSERT_TRUE(program.WaitExit(10000, &status));
     EXPECT_EQ(status, 0);
     pasted = Decode(m_sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status));
