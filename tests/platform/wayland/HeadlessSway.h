@@ -112,6 +112,13 @@ public:
     // A toplevel window of one colour (app_id "tessel-test-window"), on screen once this
     // returns.
     bool ShowWindow() { return Command("window"); }
+    // A toplevel window (app_id "tessel-test-picture") of width x height showing the pixels
+    // of picture (0xXXRRGGBB, rows top first); on screen once this returns, where the
+    // compositor puts it.
+    bool ShowPicture(const std::string& picture, int width, int height) {
+        return Command("picture " + picture + " " + std::to_string(width) + " " +
+                       std::to_string(height));
+    }
     // (With the pattern) a green 50 x 50 block at (300, 300) of the first output.
     bool Mark() { return Command("mark"); }
     static constexpr std::uint32_t kMarkColour = 0xFF20C020;

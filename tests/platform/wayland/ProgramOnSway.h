@@ -175,12 +175,14 @@ protected:
                              [](const Picture& p) { return p.At(1, 1) != Pattern1(1, 1); });
     }
 
-    // The tests' window floats at a known place, without borders.
+    // The tests' windows float at known places, without borders.
     CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}},
                          "default_border none\n"
                          "default_floating_border none\n"
                          "for_window [app_id=\"tessel-test-window\"] floating enable, "
-                         "resize set 200 150, move absolute position 100 100"};
+                         "resize set 200 150, move absolute position 100 100\n"
+                         "for_window [app_id=\"tessel-test-picture\"] floating enable, "
+                         "move absolute position 0 0"};
     CTestPointer m_pointer{m_sway, /*pattern=*/true};
     std::string m_home;
 };

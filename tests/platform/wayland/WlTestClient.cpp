@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -217,17 +218,20 @@ void OnWindowFrame(void* data, wl_callback* callback, uint32_t) {
 }
 const wl_callback_listener kWindowFrame = {OnWindowFrame};
 
-// A window of one colour at the size the compositor asks (200 x 150 when it leaves it to us).
-bool ShowWindow(Client& c, Window& w) {
+// A window of one colour at the size the compositor asks (200 x 150 when it leaves it to us),
+// or, with picture (a file of width x height 0xXXRRGGBB pixels, rows top first), a window
+// of that size that shows it (app_id "tessel-test-picture").
+bool ShowWindow(Client& c, Window& w, const std::string& picture = {}, int width = 200,
+                int height = 150) {
     if (!c.wmBase) return false;
-    w.width = 200;
-    w.height = 150;
+    w.width = width;
+    w.height = height;
     w.surface = wl_compositor_create_surface(c.compositor);
     w.xdgSurface = xdg_wm_base_get_xdg_surface(c.wmBase, w.surface);
     xdg_surface_add_listener(w.xdgSurface, &kXdgSurface, &w);
     w.toplevel = xdg_surface_get_toplevel(w.xdgSurface);
     xdg_toplevel_add_listener(w.toplevel, &kToplevel, &w);
-    xdg_toplevel_set_app_id(w.toplevel, "tessel-test-window");
+    xdg_toplevel_set_app_id(w.toplevel, picture.empty() ? "tessel-test-window" : "tessel-test-picture");
     wl_surface_commit(w.surface);
     while (!w.configured)
         if (wl_display_dispatch(c.display) < 0) return false;
@@ -238,6 +242,10 @@ bool ShowWindow(Client& c, Window& w) {
     void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (map == MAP_FAILED) return false;
     std::fill_n(static_cast<uint32_t*>(map), bytes / 4, 0xFFC02020u);
+    if (!picture.empty()) {
+        std::ifstream in(picture, std::ios::binary);
+        if (!in.read(static_cast<char*>(map), std::streamsize(bytes))) return false;
+    }
     munmap(map, bytes);
     wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, int32_t(bytes));
     wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, w.width, w.height, stride,
@@ -348,10 +356,13 @@ int main(int argc, char** argv) {
             zwp_virtual_keyboard_v1_key(keyboard, time, key,
                                         command == "keydown" ? WL_KEYBOARD_KEY_STATE_PRESSED
                                                              : WL_KEYBOARD_KEY_STATE_RELEASED);
-        } else if (command == "window") {
+        } else if (command == "window" || command == "picture") {
+            std::string picture;
+            int width = 200, height = 150;
+            if (command == "picture") std::cin >> picture >> width >> height;
             static std::vector<std::unique_ptr<Window>> s_windows;
             s_windows.push_back(std::make_unique<Window>());
-            if (!ShowWindow(c, *s_windows.back())) return 1;
+            if (!ShowWindow(c, *s_windows.back(), picture, width, height)) return 1;
         } else if (command == "mark" && pattern && !c.outputs.empty()) {
             Output& o = *c.outputs.front();
             wl_buffer* marked = PatternBuffer(c.shm, o, true);
