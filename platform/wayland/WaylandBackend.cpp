@@ -138,10 +138,13 @@ void WaylandBackend::DispatchEvents() {
     if (!m_connection->DispatchPending()) {
         // Nothing can be shown or read any more. A copy the program holds goes to the
         // helper, which serves it where the compositor is still there (only this
-        // connection was lost); where it has gone, the helper ends at once.
+        // connection was lost); where it has gone, the helper ends at once. The program
+        // then ends at once: its windows and threads are in no state to be torn down
+        // (a thread still joinable ends the program by std::terminate in std::exit).
         std::fprintf(stderr, "The connection to the Wayland compositor was lost.\n");
         HandOverClipboard();
-        std::exit(1);
+        ReleaseInstanceLock();
+        std::_Exit(1);
     }
     if (m_input && Readable(m_input->RepeatFd())) m_input->OnRepeatTimer();
     if (Readable(m_nListenFd)) AcceptSecondStart();
@@ -364,7 +367,7 @@ WlWindow* WaylandBackend::ShownOverlay() const {
 }
 
 void WaylandBackend::OnPointer(const WlPointerEvent& e) {
-    if (e.kind == WlPointerEvent::Kind::ButtonDown && PutAwayOnPress(e.surface)) return;
+    if (e.kind == WlPointerEvent::Kind::ButtonDown && PutAwayOnPress(true, e.surface)) return;
     WlWindow* native = ShownOverlay();
     if (native && !native->overlay->OwnsSurface(e.surface)) native = nullptr;
     if (native) {
@@ -411,7 +414,7 @@ void WaylandBackend::OnKey(const WlKeyEvent& e) {
     const UINT vk = VirtualKeyFromKeysym(e.keysym);
     if (vk && e.down && !e.repeat) m_keysDown.push_back(vk);
     if (vk && !e.down) std::erase(m_keysDown, vk);
-    if (e.down && !e.repeat) PutAwayOnPress(nullptr);
+    if (e.down && !e.repeat) PutAwayOnPress(false);
     WlWindow* native = ShownOverlay();
     if (!native) native = m_pKeyWindow;
     if (!native) return;

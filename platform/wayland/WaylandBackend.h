@@ -131,9 +131,10 @@ private:
     // The overlay's surfaces go; the windows shown on them as sub-surfaces go first and
     // come back as layer surfaces.
     void DestroyOverlaySurfaces(WlWindow& overlay);
-    // A button press on pressed (null: a key press) puts away the notices and the menus
-    // it is not on; true when it goes no further (it was on a notice, or closed one).
-    bool PutAwayOnPress(wl_surface* pressed);
+    // A key press, or a button press on pressed, puts the notices away, and a button press
+    // the menus it is not on; true when it goes no further (it was on a notice, or closed a
+    // menu).
+    bool PutAwayOnPress(bool button, wl_surface* pressed = nullptr);
     WlWindow* LayeredOf(wl_surface* surface) const;
     bool MapLayered(wl_surface* surface, double x, double y, POINT& point) const;
     // False when the event was a move drag's, which the window does not see.

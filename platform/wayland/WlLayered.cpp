@@ -71,23 +71,24 @@ void WaylandBackend::DestroyOverlaySurfaces(WlWindow& overlay) {
         if (w->shown) ShowLayered(*w);
 }
 
-bool WaylandBackend::PutAwayOnPress(wl_surface* pressed) {
+bool WaylandBackend::PutAwayOnPress(bool button, wl_surface* pressed) {
     std::vector<WindowHandle> away;
-    bool onNotice = false;
+    bool goesNoFurther = false;
     for (WlWindow* w : m_windows) {
         if (!w->shown || !w->layered) continue;
-        const bool onIt = w->layered->Surface() == pressed;
+        const bool onIt = button && w->layered->Surface() == pressed;
         if (w->style.hidesOnInput) {
-            onNotice = onNotice || onIt;
             away.push_back(w->window->GetSafeHwnd());
-        } else if (w->style.holdsPointer && !onIt) {
+            goesNoFurther = goesNoFurther || onIt;
+        } else if (button && w->style.holdsPointer && !onIt) {
             away.push_back(w->window->GetSafeHwnd());
+            goesNoFurther = true;
         }
     }
     // A menu closed by the press may take other windows with it.
     for (WindowHandle handle : away)
         if (CWnd* window = FromHandle(handle)) window->OnActivate(false);
-    return onNotice || !away.empty();
+    return goesNoFurther;
 }
 
 void WaylandBackend::PresentLayered(WlWindow& native) {

@@ -26,7 +26,7 @@ namespace platform::wayland {
 class CWlShmBuffer;
 
 struct WlLayeredPlacement {
-    // Top layer, or the overlay layer to stay above a capture overlay shown at the time.
+    // Top layer, or the overlay layer (menus, toasts, questions: above the other windows).
     bool aboveOverlay = false;
     // The compositor gives the window the keyboard when it is clicked (and when shown).
     bool takesKeyboard = false;

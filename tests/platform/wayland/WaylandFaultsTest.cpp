@@ -60,9 +60,9 @@ TEST_F(WaylandFaultsTest, TheCompositorEndingWhileACopyIsHeldEndsTheProgram) {
     m_sway.End();
     int status = -1;
     ASSERT_TRUE(program.WaitExit(10000, &status));
-    EXPECT_EQ(status, 1);
     std::ifstream in(errors);
     const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(status, 1) << text;
     EXPECT_NE(text.find("connection to the Wayland compositor was lost"), std::string::npos) << text;
 }
 

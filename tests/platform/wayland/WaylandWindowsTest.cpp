@@ -1,6 +1,7 @@
 // The program's other windows on a headless sway, each a layer surface placed where the
-// program places it: the pinned preview's menu at the pointer, its "Copy" pasted with
-// wl-paste, its "Close" ending the program with the copy still pasteable.
+// program places it: the pinned preview's menu at the pointer above the pin, its "Copy"
+// pasted with wl-paste, closed by a press outside it, its "Close" ending the program with
+// the copy still pasteable.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -84,12 +85,25 @@ TEST_F(WaylandWindowsTest, APinsMenuOpensBesideThePointerAboveThePinAndCopiesThe
     Picture pasted = Decode(WaitForPastedPng(m_sway));
     EXPECT_TRUE(IsThePinnedPicture(pasted)) << pasted.width << " x " << pasted.height;
 
+    // Opened again, it closes on a press outside it (on the pin), which runs no command.
+    auto openMenu = [&] {
+        return m_pointer.Move(800, 150) && m_pointer.Press(kRightButton) &&
+               m_pointer.Release(kRightButton) &&
+               WaitForScreen(m_sway, "HEADLESS-2",
+                             [&](const Picture& p) { return Near(PinMenuRow(p, 0), kMenuRow); });
+    };
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(m_pointer.Move(850, 200));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    ASSERT_TRUE(m_pointer.Move(1000, 280));
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
+        return DifferingFromPattern2(p, RECT{120, 314, 296, 500}, 0, 0) == 0;
+    }));
+    EXPECT_FALSE(program.WaitExit(0));
+
     // "Close", the first row, ends the program; the copy stays.
-    ASSERT_TRUE(m_pointer.Move(800, 150));
-    ASSERT_TRUE(m_pointer.Press(kRightButton));
-    ASSERT_TRUE(m_pointer.Release(kRightButton));
-    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
-                              [&](const Picture& p) { return Near(PinMenuRow(p, 0), kMenuRow); }));
+    ASSERT_TRUE(openMenu());
     ASSERT_TRUE(m_pointer.Move(640 + 100, (314 + 30) / 2));
     ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
                               [&](const Picture& p) { return Near(PinMenuRow(p, 0), kHotMenuRow); }));
