@@ -21,22 +21,12 @@ std::size_t PreeditCaret(const std::string& utf8, int cursorByte) {
 struct CWlTextInput::Listeners {
     static CWlTextInput* Self(void* data) { return static_cast<CWlTextInput*>(data); }
 
+    // A surface the program destroyed itself took the focus along without a leave.
     static void Enter(void* data, zwp_text_input_v3*, wl_surface* surface) {
-        CWlTextInput* self = Self(data);
-        // A surface the program destroyed itself took its focus along without a leave.
-        self->Disable();
-        self->DropPreedit();
-        self->m_pFocused = surface;
-        if (self->onFocusChanged) self->onFocusChanged();
+        Self(data)->MoveFocus(surface);
     }
     static void Leave(void* data, zwp_text_input_v3*, wl_surface*) {
-        CWlTextInput* self = Self(data);
-        // The compositor has let the text input go; disabling it keeps the next enable a
-        // new one for the compositor too.
-        self->Disable();
-        self->DropPreedit();
-        self->m_pFocused = nullptr;
-        if (self->onFocusChanged) self->onFocusChanged();
+        Self(data)->MoveFocus(nullptr);
     }
     static void PreeditString(void* data, zwp_text_input_v3*, const char* text, int32_t cursorBegin,
                               int32_t /*cursorEnd*/) {
@@ -96,9 +86,16 @@ void CWlTextInput::Enable(const RECT& caret) {
     Commit();
 }
 
+void CWlTextInput::MoveFocus(wl_surface* surface) {
+    // Disabled even where the compositor has let it go already, so that the next enable
+    // is a new one for the compositor too.
+    Disable();
+    m_pFocused = surface;
+    if (onFocusChanged) onFocusChanged();
+}
+
 void CWlTextInput::Disable() {
-    m_shownPreedit.clear();
-    m_nShownCursor = 0;
+    DropPreedit();
     if (!m_bEnabled) return;
     zwp_text_input_v3_disable(m_pTextInput);
     m_bEnabled = false;

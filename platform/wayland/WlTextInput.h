@@ -35,7 +35,8 @@ public:
 
     // The program's surface with the text-input focus; null when none has it.
     wl_surface* FocusedSurface() const { return m_pFocused; }
-    // Runs after the focus came or went; a pre-edit shown is dropped first (onPreedit).
+    // Runs after the focus came or went (a pre-edit shown dropped first, and the text
+    // input disabled: enable it again on the new surface).
     std::function<void()> onFocusChanged;
     // At each commit of the input method, in this order: the text it typed (not called
     // when none), then the pre-edit when it changed: its text (empty: none any more) and
@@ -47,7 +48,7 @@ public:
     // rectangle in that surface's local coordinates; when it is enabled already, only a
     // moved caret is told.
     void Enable(const RECT& caret);
-    // The text box lost the edit: the input method stops; a pre-edit is dropped silently.
+    // The text box lost the edit: the input method stops, a pre-edit shown is dropped.
     void Disable();
     bool IsEnabled() const { return m_bEnabled; }
 
@@ -55,6 +56,8 @@ private:
     struct Listeners;
     explicit CWlTextInput(CWlConnection& connection) : m_connection(connection) {}
     void Commit();
+    // Disables the text input, then the focus is on surface (null: on none).
+    void MoveFocus(wl_surface* surface);
     // The pre-edit shown is dropped, telling onPreedit.
     void DropPreedit();
     void ApplyDone();

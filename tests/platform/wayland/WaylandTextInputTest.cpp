@@ -3,7 +3,8 @@
 // box opens; its pre-edit shows at the box's caret, underlined; its commit string is typed
 // into the box where the pre-edit was; the compositor is told where the caret is; the
 // input method is switched off when the text is filed; the copied picture has the text.
-// Without an input method, keys type into the box as they always did.
+// An input method that ends takes its pre-edit along. Without an input method, keys type
+// into the box as they always did.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -230,6 +231,34 @@ TEST_F(WaylandInputMethodTest, PreeditShowsAtTheCaretAndTheCommittedTextIsFiledA
     Complete(program, pasted);
     if (HasFatalFailure()) return;
     ExpectPastedAsFiled(pasted, filed, RECT{kBox.left, kBox.top, inside.right, inside.bottom});
+}
+
+TEST_F(WaylandInputMethodTest, AnInputMethodThatEndsTakesItsPreeditAlongAndKeysStillType) {
+    CChild program = StartTyping();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(Tell("active"), "active");
+    ASSERT_EQ(Tell("preedit 6 中文"), "ok");
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
+        return LongestRun(p, 60).right > 0;
+    })) << "the pre-edit's underline";
+    { CChild ended = std::move(m_inputMethod); }
+    // The box is empty again: the pattern under it, but for the caret (a column of at most
+    // one line).
+    const RECT inside{kBox.left + 1, kBox.top + 1, kBox.left + 120, kBox.top + 60};
+    std::string why;
+    EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
+        const int differing = DifferingFromPattern(p, inside);
+        why = std::to_string(differing) + " pixels differ from the pattern";
+        return differing <= inside.bottom - inside.top;
+    })) << why;
+    int status = -1;
+    m_sway.Run({"wtype", "ok"}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [&](const Picture& p) {
+        return DifferingFromPattern(p, inside) > 150;
+    })) << "the typed letters";
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    EXPECT_TRUE(program.WaitExit(10000, &status));
 }
 
 TEST_F(WaylandTextInputTest, WithoutAnInputMethodKeysTypeIntoTheBox) {
