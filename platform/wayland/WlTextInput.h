@@ -1,6 +1,6 @@
 // CWlTextInput: typing through an input method (fcitx5, ibus) on Wayland, with the seat's
 // zwp_text_input_v3. The compositor gives the text-input focus to the program's surface
-// that has the keyboard, and only while an input method runs; the program enables the
+// that has the keyboard (sway only while an input method runs); the program enables the
 // text input there while a text box has the edit, and tells where its caret is (the input
 // method puts its candidates beside it). The input method's text then comes back at each
 // of its commits: what it typed, then the text it is composing (the pre-edit), which the
@@ -50,7 +50,6 @@ public:
     void Enable(const RECT& caret);
     // The text box lost the edit: the input method stops, a pre-edit shown is dropped.
     void Disable();
-    bool IsEnabled() const { return m_bEnabled; }
 
 private:
     struct Listeners;
