@@ -59,6 +59,10 @@ public:
     void AskForKeyboard();
     // Its surface on output; null when it has none there.
     wl_surface* SurfaceOn(const WlOutput& output) const;
+    // A frame rectangle in one of the overlay's surfaces' local logical coordinates (it
+    // may lie beyond that surface), grown to whole units; false for a surface that is not
+    // the overlay's.
+    bool FrameToSurface(wl_surface* surface, const RECT& frame, RECT& local) const;
     // The output is gone: its surface goes with it.
     void RemoveOutput(const WlOutput& output);
     // The compositor closed a surface (its output went away).

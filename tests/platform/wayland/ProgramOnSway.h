@@ -1,6 +1,7 @@
-// What the tests of the real program on a headless sway share: screens read back until
-// they show what is waited for, the known pattern of each output, and the overlay's
-// toolbar found on the screen.
+// The real program on a headless sway with outputs of scales 1 and 2 (the first 640 x 480,
+// the second 800 x 600 right of it), both showing the tests' pattern, and what the tests of
+// the user's road need to find on its screens: screens read back until they show what is
+// waited for, the overlay's toolbar, the pin and its menu, the clipboard's picture.
 #pragma once
 
 #include <sys/stat.h>
@@ -143,9 +144,7 @@ inline std::uint32_t PinMenuRow(const Picture& p, int index) {
     return p.At(44, 314 + 60 * index + 6);
 }
 
-// The real program on two outputs of scales 1 and 2 showing the known pattern, with the
-// tests' pointer, in a home of its own.
-class ProgramOnSwayTest : public ::testing::Test {
+class WaylandProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_sway.Started()) << m_sway.Error();
@@ -156,14 +155,18 @@ protected:
         std::filesystem::create_directories(m_home + "/run");
         chmod((m_home + "/run").c_str(), 0700);
     }
+    // The program's environment: no X display, a home and runtime folder of its own.
+    std::map<std::string, std::string> ProgramEnvironment() const {
+        return {{"DISPLAY", ""},
+                {"XDG_RUNTIME_DIR", m_home + "/run"},
+                {"XDG_CONFIG_HOME", m_home + "/config"},
+                {"HOME", m_home}};
+    }
     // extra adds to the program's environment; with stderrPath its standard error goes
     // to that file.
     CChild StartProgram(const std::map<std::string, std::string>& extra = {},
                         const std::string& stderrPath = {}) {
-        std::map<std::string, std::string> env{{"DISPLAY", ""},
-                                               {"XDG_RUNTIME_DIR", m_home + "/run"},
-                                               {"XDG_CONFIG_HOME", m_home + "/config"},
-                                               {"HOME", m_home}};
+        std::map<std::string, std::string> env = ProgramEnvironment();
         for (const auto& [key, value] : extra) env[key] = value;
         if (stderrPath.empty()) return m_sway.Start({TESSELSHOT_BINARY, "userID=1"}, env);
         return m_sway.Start(

@@ -12,7 +12,7 @@
 namespace tests::wayland {
 namespace {
 
-class WaylandFaultsTest : public ProgramOnSwayTest {};
+class WaylandFaultsTest : public WaylandProgramTest {};
 
 // sway 1.7's headless outputs cannot be disabled ("Failed to commit output") nor unplugged:
 // an output is only added here. It lies inside the layout's bounds, over which the tests'

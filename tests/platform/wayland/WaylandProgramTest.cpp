@@ -3,8 +3,6 @@
 // the pointer and dims the rest, ends on Escape; a pin stays where the selection was and
 // moves when dragged; a second start asks the running one and ends; without a compositor
 // it says why and fails.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WaylandProgramTest : public ProgramOnSwayTest {};
 
 TEST_F(WaylandProgramTest, HoveringAWindowSelectsItAndDimsTheRest) {
     ASSERT_TRUE(m_pointer.ShowWindow());

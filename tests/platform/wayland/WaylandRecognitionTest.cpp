@@ -31,7 +31,7 @@ int CountBright(const Picture& p, const RECT& r) {
     return n;
 }
 
-class WaylandRecognitionTest : public ProgramOnSwayTest {
+class WaylandRecognitionTest : public WaylandProgramTest {
 protected:
     // The picture as the tests' client shows it.
     std::string WritePicture() {

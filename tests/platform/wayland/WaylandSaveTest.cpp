@@ -47,7 +47,7 @@ bool MostlyBright(const Picture& p, const RECT& r) {
     return bright * 2 > (r.right - r.left) * (r.bottom - r.top);
 }
 
-class WaylandSaveTest : public ProgramOnSwayTest {
+class WaylandSaveTest : public WaylandProgramTest {
 protected:
     // zenity's dialog, never a portal of the session the tests run in, and without the
     // accessibility bus it would wait for.

@@ -32,7 +32,7 @@ Picture Decode(const std::string& png) {
     return picture;
 }
 
-class WaylandWindowsTest : public ProgramOnSwayTest {
+class WaylandWindowsTest : public WaylandProgramTest {
 protected:
     static constexpr int kRightButton = 273;  // BTN_RIGHT
     // TESSEL_WL_SCREENSHOTS=folder keeps a picture of the output at this point.
