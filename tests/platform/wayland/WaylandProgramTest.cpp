@@ -16,6 +16,7 @@
 #include "tests/platform/wayland/HeadlessSway.h"
 #include "ui/PngDecode.h"
 #include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/ScreenLooks.h"
 
 namespace tests::wayland {
 namespace {
@@ -37,16 +38,6 @@ bool WaitForScreen(const CHeadlessSway& sway, const std::string& output,
 // Output 2 (scale 2) shows pattern 1 in its own pixels.
 std::uint32_t Pattern2(int x, int y) { return PatternPixel(1, x, y); }
 std::uint32_t Pattern1(int x, int y) { return PatternPixel(0, x, y); }
-
-bool Darker(std::uint32_t shown, std::uint32_t original) {
-    bool lower = false;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const unsigned a = (shown >> shift) & 0xFF, b = (original >> shift) & 0xFF;
-        if (a > b) return false;
-        lower = lower || a < b;
-    }
-    return lower;
-}
 
 class WaylandProgramTest : public ::testing::Test {
 protected:
@@ -138,27 +129,6 @@ TEST_F(WaylandProgramTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
     // The desktop is back.
     EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
                               [](const Picture& p) { return p.At(60, 300) == Pattern2(60, 300); }));
-}
-
-// The centre of the green check mark (Completion) on the toolbar's white band within
-// [left, right) of a picture; (-1, -1) when there is none.
-POINT FindCompletionButton(const Picture& p, int left, int right) {
-    auto white = [](std::uint32_t c) {
-        return ((c >> 16) & 0xFF) > 235 && ((c >> 8) & 0xFF) > 235 && (c & 0xFF) > 235;
-    };
-    long sumX = 0, sumY = 0, count = 0;
-    for (int y = 0; y < p.height; ++y) {
-        int whites = 0;
-        for (int x = left; x < right; ++x) whites += white(p.At(x, y));
-        if (whites * 2 < right - left) continue;  // not the toolbar's band
-        for (int x = left; x < right; ++x) {
-            const std::uint32_t c = p.At(x, y);
-            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            if (g > 110 && g - r > 60 && g - b > 30) sumX += x, sumY += y, ++count;
-        }
-    }
-    if (count == 0) return POINT{-1, -1};
-    return POINT{int(sumX / count), int(sumY / count)};
 }
 
 TEST_F(WaylandProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram) {

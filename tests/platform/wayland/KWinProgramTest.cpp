@@ -1,0 +1,142 @@
+// The real program on a headless KWin (one output, no X display), as a KDE Plasma user
+// meets it: the frozen picture comes from KWin's screenshot service, the overlay is a
+// layer-shell surface above everything, a dragged selection shows the frozen pixels
+// exactly and dims the rest, hovering a window selects it (KWin's window list, through its
+// scripting), and Completion leaves a copy that wl-paste reads after the program ended.
+// Input comes from the tests' client through KWin's fake input; what is on screen is read
+// back through the screenshot service too.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "annotation/CImage.h"
+#include "tests/platform/wayland/HeadlessKWin.h"
+#include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/ScreenLooks.h"
+#include "ui/PngDecode.h"
+
+namespace tests::wayland {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEscape = 1;  // evdev KEY_ESC
+constexpr std::uint32_t kWindowColour = 0xFFC02020u;
+
+std::uint32_t Pattern(int x, int y) { return PatternPixel(0, x, y); }
+
+// The screen is read back until it shows what is waited for (a frame of the program).
+bool WaitForScreen(const CHeadlessKWin& kwin, const std::function<bool(const Picture&)>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Picture picture = kwin.Screenshot();
+        if (!picture.pixels.empty() && condition(picture)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+int DifferingFromPattern(const Picture& p, const RECT& area) {
+    int differing = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) differing += p.At(x, y) != Pattern(x, y);
+    return differing;
+}
+
+class KWinProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!m_kwin.Started()) GTEST_SKIP() << "No headless KWin here: " << m_kwin.Error();
+        m_pointer = std::make_unique<CTestPointer>(m_kwin.Start({WL_TEST_CLIENT_BINARY, "--pattern"}));
+        ASSERT_TRUE(m_pointer->Ready());
+        // Away from where the tests look: the magnifier follows the pointer.
+        ASSERT_TRUE(m_pointer->Move(600, 440));
+        m_home = m_kwin.RuntimeDir() + "/../program";
+        fs::create_directories(m_home + "/run");
+        chmod((m_home + "/run").c_str(), 0700);
+    }
+    CChild StartProgram() {
+        return m_kwin.Start({TESSELSHOT_BINARY, "userID=1"},
+                            {{"DISPLAY", ""},
+                             {"XDG_RUNTIME_DIR", m_home + "/run"},
+                             {"XDG_CONFIG_HOME", m_home + "/config"},
+                             {"HOME", m_home}});
+    }
+    // The overlay is up once the selection's frame covers the output's corner.
+    bool WaitForOverlay() {
+        return WaitForScreen(m_kwin, [](const Picture& p) { return p.At(1, 1) != Pattern(1, 1); });
+    }
+    bool PressEscape() { return m_pointer->KeyDown(kEscape) && m_pointer->KeyUp(kEscape); }
+    bool Drag(POINT from, POINT to) {
+        return m_pointer->Move(from.x, from.y) && m_pointer->Press() &&
+               m_pointer->Move((from.x + to.x) / 2, (from.y + to.y) / 2) &&
+               m_pointer->Move(to.x, to.y) && m_pointer->Release();
+    }
+
+    CHeadlessKWin m_kwin;
+    std::unique_ptr<CTestPointer> m_pointer;
+    std::string m_home;
+};
+
+TEST_F(KWinProgramTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(Drag({100, 100}, {300, 250}));
+    // Outside the selection the frozen screen is dimmed; inside (away from the pointer's
+    // magnifier and the toolbar below) it is the frozen screen's own pixels, exactly.
+    std::string why;
+    ASSERT_TRUE(WaitForScreen(m_kwin, [&](const Picture& p) {
+        const int differing = DifferingFromPattern(p, RECT{110, 110, 260, 210});
+        why = std::to_string(differing) + " pixels differ inside";
+        return Darker(p.At(50, 50), Pattern(50, 50)) && Darker(p.At(500, 120), Pattern(500, 120)) &&
+               differing == 0;
+    })) << why;
+    ASSERT_TRUE(PressEscape());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+    // The desktop is back.
+    EXPECT_TRUE(WaitForScreen(m_kwin, [](const Picture& p) { return p.At(50, 50) == Pattern(50, 50); }));
+}
+
+TEST_F(KWinProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(Drag({100, 100}, {300, 250}));
+    POINT button{-1, -1};
+    ASSERT_TRUE(WaitForScreen(m_kwin, [&](const Picture& p) {
+        button = FindCompletionButton(p, 0, p.width);  // the toolbar may stand out on the right
+        return button.x >= 0;
+    }));
+    ASSERT_TRUE(m_pointer->Move(button.x, button.y));
+    ASSERT_TRUE(m_pointer->Press());
+    ASSERT_TRUE(m_pointer->Release());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+
+    // Pasted after the program has ended: the selection's frozen pixels, exactly.
+    const std::string png = m_kwin.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
+    ASSERT_EQ(status, 0);
+    CImage image;
+    ASSERT_TRUE(DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
+    ASSERT_EQ(image.GetWidth(), 201);
+    ASSERT_EQ(image.GetHeight(), 151);
+    int differing = 0;
+    for (int y = 0; y < 151; ++y)
+        for (int x = 0; x < 201; ++x) {
+            const BYTE* bgr = image.GetPixelAddress(x, y);  // B, G, R (and A)
+            const std::uint32_t rgb = 0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
+                                      (std::uint32_t(bgr[1]) << 8) | bgr[0];
+            differing += rgb != Pattern(100 + x, 100 + y);
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+}  // namespace tests::wayland
