@@ -88,18 +88,7 @@ std::unique_ptr<CDib> ToDib(GVariant* results, const std::vector<std::uint8_t>& 
 
 }  // namespace
 
-bool HasKWinScreenShot(GDBusConnection* bus) {
-    if (!bus) return false;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "NameHasOwner", g_variant_new("(s)", kService), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-    if (!reply) return false;
-    gboolean owned = FALSE;
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
-    return owned;
-}
+bool HasKWinScreenShot(GDBusConnection* bus) { return !BusNameOwner(bus, kService).empty(); }
 
 KWinPicture CaptureKWinScreen(GDBusConnection* bus, const std::string& outputName, int timeoutMs) {
     KWinPicture picture;

@@ -28,6 +28,7 @@ public:
     CServiceScreenGrab& operator=(const CServiceScreenGrab&) = delete;
 
     ScreenService Service() const { return m_service; }
+    GDBusConnection* Bus() const { return m_pBus; }
     // The picture of screen, whose outputs are described in the same order by outputs;
     // null with one line for the user in whyNot. A KWin that refuses this program hands
     // this and every later picture to the portal.

@@ -15,6 +15,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WideUtf8.h"
+#include "platform/wayland/KWinWindows.h"
 #include "platform/wayland/SwayTree.h"
 #include "platform/wayland/WlScreenGrab.h"
 
@@ -109,6 +110,8 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     m_clipboard = CWlClipboard::Create(*m_connection);
     // The other windows are known only to the compositor: sway tells them over its IPC.
     if (const char* sway = std::getenv("SWAYSOCK"); sway && AskSwayTree(sway)) m_swaySocket = sway;
+    // KWin tells them to a script of ours.
+    m_bKWinWindows = m_serviceGrab && HasKWinScripting(m_serviceGrab->Bus());
     m_nEpollFd = epoll_create1(EPOLL_CLOEXEC);
     AddToEpoll(m_nEpollFd, m_connection->Fd());
     AddToEpoll(m_nEpollFd, m_input->RepeatFd());
@@ -279,6 +282,9 @@ std::vector<MonitorInfo> WaylandBackend::GetMonitors() {
 }
 
 std::vector<NativeWindow> WaylandBackend::ListDesktopWindows() {
+    if (m_bKWinWindows)
+        if (auto windows = ListKWinDesktopWindows(m_serviceGrab->Bus(), m_screen.scale))
+            return *windows;
     std::vector<NativeWindow> windows;
     const auto tree = m_swaySocket.empty() ? std::nullopt : AskSwayTree(m_swaySocket);
     if (!tree) {

@@ -51,7 +51,7 @@ public:
     ~WaylandBackend() override;
 
     const char* Name() const override { return "wayland"; }
-    // A window list on sway (its IPC); a clipboard that outlives the program where data
+    // A window list on sway (its IPC) and KWin (its scripting); a clipboard that outlives the program where data
     // control is offered; no dimming before the first picture, no placing at a point, no
     // kept screen.
     BackendCapabilities GetCapabilities() override;
@@ -129,6 +129,7 @@ private:
     std::unique_ptr<CWlInput> m_input;
     std::unique_ptr<CWlClipboard> m_clipboard;  // null without data control
     std::string m_swaySocket;                   // sway's IPC; empty elsewhere
+    bool m_bKWinWindows = false;                // KWin's scripting answers (KWinWindows.h)
     // The frozen picture's service where the compositor has no screen copy; null else.
     std::unique_ptr<CServiceScreenGrab> m_serviceGrab;
     VirtualScreen m_screen;

@@ -136,6 +136,13 @@ public:
     // A toplevel window of one colour (app_id "tessel-test-window"), on screen once this
     // returns.
     bool ShowWindow() { return Command("window"); }
+    // Of width x height where the compositor leaves the size to the client.
+    bool ShowWindow(int width, int height) {
+        return Command("window " + std::to_string(width) + " " + std::to_string(height));
+    }
+    // The last window shown asks to be minimised.
+    bool MinimiseWindow() { return Command("minimize"); }
+    pid_t Pid() const { return m_child.Pid(); }
     // (With the pattern) a green 50 x 50 block at (300, 300) of the first output.
     bool Mark() { return Command("mark"); }
     static constexpr std::uint32_t kMarkColour = 0xFF20C020;

@@ -138,5 +138,25 @@ TEST_F(KWinProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(KWinProgramTest, HoveringAWindowSelectsItAndDimsTheRest) {
+    // KWin centres a new window: 200 x 150 at (220, 165) on the 640 x 480 output.
+    ASSERT_TRUE(m_pointer->ShowWindow());
+    ASSERT_TRUE(WaitForScreen(m_kwin, [](const Picture& p) { return p.At(320, 240) == kWindowColour; }));
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(m_pointer->Move(300, 200));
+    ASSERT_TRUE(m_pointer->Move(310, 210));
+    // The window shows as it was (away from its frame and the magnifier); around it the
+    // screen is dimmed.
+    ASSERT_TRUE(WaitForScreen(m_kwin, [](const Picture& p) {
+        return p.At(230, 175) == kWindowColour && p.At(410, 175) == kWindowColour &&
+               Darker(p.At(200, 240), Pattern(200, 240)) && Darker(p.At(500, 400), Pattern(500, 400));
+    }));
+    ASSERT_TRUE(PressEscape());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace tests::wayland

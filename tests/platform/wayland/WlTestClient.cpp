@@ -14,6 +14,7 @@
 //   window [W H] a toplevel window (app_id "tessel-test-window", solid colour), shown once
 //                the answer comes; the compositor places it and may size it (W x H when
 //                it leaves that to the client, else 200 x 150)
+//   minimize     the last window shown asks to be minimised
 //   mark         (with --pattern) the first output's picture gets a green 50 x 50 block
 //                at (300, 300), so a test can tell a picture taken later from an earlier one
 // "ready" is printed first, once the pointer exists and the pattern is on screen.
@@ -342,6 +343,7 @@ int main(int argc, char** argv) {
     }
     std::cout << "ready" << std::endl;
     uint32_t time = 0;
+    std::vector<std::unique_ptr<Window>> windows;
     std::string command;
     while (std::cin >> command) {
         time += 10;
@@ -369,15 +371,17 @@ int main(int argc, char** argv) {
                                                         : WL_KEYBOARD_KEY_STATE_RELEASED;
             if (keyboard) zwp_virtual_keyboard_v1_key(keyboard, time, key, state);
             else org_kde_kwin_fake_input_keyboard_key(c.fakeInput, key, state);
+        } else if (command == "minimize" && !windows.empty()) {
+            xdg_toplevel_set_minimized(windows.back()->toplevel);
+            wl_surface_commit(windows.back()->surface);
         } else if (command == "window") {
             // An optional size on the same line.
             std::string rest;
             std::getline(std::cin, rest);
             int width = 200, height = 150;
             std::sscanf(rest.c_str(), "%d %d", &width, &height);
-            static std::vector<std::unique_ptr<Window>> s_windows;
-            s_windows.push_back(std::make_unique<Window>());
-            if (!ShowWindow(c, *s_windows.back(), width, height)) return 1;
+            windows.push_back(std::make_unique<Window>());
+            if (!ShowWindow(c, *windows.back(), width, height)) return 1;
         } else if (command == "mark" && pattern && !c.outputs.empty()) {
             Output& o = *c.outputs.front();
             wl_buffer* marked = PatternBuffer(c.shm, o, true);
