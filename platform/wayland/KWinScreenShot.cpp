@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/wayland/BusWait.h"
@@ -86,11 +87,11 @@ std::unique_ptr<CDib> ToDib(GVariant* results, const std::vector<std::uint8_t>& 
     return dib;
 }
 
-}  // namespace
-
-bool HasKWinScreenShot(GDBusConnection* bus) { return !BusNameOwner(bus, kService).empty(); }
-
-KWinPicture CaptureKWinScreen(GDBusConnection* bus, const std::string& outputName, int timeoutMs) {
+// One of ScreenShot2's capture calls; parameters makes its arguments from the options and
+// the pipe's index in the call's descriptor list.
+KWinPicture CaptureThrough(GDBusConnection* bus, const char* method,
+                           const std::function<GVariant*(GVariantBuilder* options)>& parameters,
+                           int timeoutMs, const std::function<void()>& whileWaiting = {}) {
     KWinPicture picture;
     int fds[2];
     // Only the read end is non-blocking: the write end's flags are KWin's, which writes
@@ -110,13 +111,13 @@ KWinPicture CaptureKWinScreen(GDBusConnection* bus, const std::string& outputNam
     g_variant_builder_add(&options, "{sv}", "native-resolution", g_variant_new_boolean(TRUE));
     g_variant_builder_add(&options, "{sv}", "include-cursor", g_variant_new_boolean(FALSE));
     g_dbus_connection_call_with_unix_fd_list(
-        bus, kService, kPath, kService, "CaptureScreen",
-        g_variant_new("(sa{sv}h)", outputName.c_str(), &options, 0), G_VARIANT_TYPE("(a{sv})"),
+        bus, kService, kPath, kService, method, parameters(&options), G_VARIANT_TYPE("(a{sv})"),
         G_DBUS_CALL_FLAGS_NONE, timeoutMs, fdList, nullptr, OnReply, &capture);
     g_object_unref(fdList);
     GSource* reader = g_unix_fd_source_new(fds[0], GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR));
     g_source_set_callback(reader, G_SOURCE_FUNC(OnReadable), &capture, nullptr);
     g_source_attach(reader, wait.Context());
+    if (whileWaiting) whileWaiting();
     const bool done = wait.Wait(
         [&] { return capture.replied && (capture.ended || capture.error); }, timeoutMs);
     g_source_destroy(reader);
@@ -140,6 +141,25 @@ KWinPicture CaptureKWinScreen(GDBusConnection* bus, const std::string& outputNam
     }
     if (capture.results) g_variant_unref(capture.results);
     return picture;
+}
+
+}  // namespace
+
+bool HasKWinScreenShot(GDBusConnection* bus) { return !BusNameOwner(bus, kService).empty(); }
+
+KWinPicture CaptureKWinScreen(GDBusConnection* bus, const std::string& outputName, int timeoutMs,
+                              const std::function<void()>& whileWaiting) {
+    return CaptureThrough(bus, "CaptureScreen", [&](GVariantBuilder* options) {
+        return g_variant_new("(sa{sv}h)", outputName.c_str(), options, 0);
+    }, timeoutMs, whileWaiting);
+}
+
+KWinPicture CaptureKWinArea(GDBusConnection* bus, const RECT& logical, int timeoutMs) {
+    return CaptureThrough(bus, "CaptureArea", [&](GVariantBuilder* options) {
+        return g_variant_new("(iiuua{sv}h)", gint32(logical.left), gint32(logical.top),
+                             guint32(logical.right - logical.left),
+                             guint32(logical.bottom - logical.top), options, 0);
+    }, timeoutMs);
 }
 
 }  // namespace platform::wayland

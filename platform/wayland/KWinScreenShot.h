@@ -6,6 +6,7 @@
 // the desktop portal.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/wayland/PortalScreenshot.h"
@@ -19,7 +20,11 @@ struct KWinPicture : ServicePicture {
     bool refused = false;  // KWin does not let this program call it
 };
 
-// The output KWin names outputName (as xdg-output names it).
-KWinPicture CaptureKWinScreen(GDBusConnection* bus, const std::string& outputName, int timeoutMs);
+// The output KWin names outputName (as xdg-output names it). whileWaiting runs once the
+// request is on its way, while KWin takes the picture.
+KWinPicture CaptureKWinScreen(GDBusConnection* bus, const std::string& outputName, int timeoutMs,
+                              const std::function<void()>& whileWaiting = {});
+// A rectangle of the logical layout, in the pixels of the outputs under it.
+KWinPicture CaptureKWinArea(GDBusConnection* bus, const RECT& logical, int timeoutMs);
 
 }  // namespace platform::wayland

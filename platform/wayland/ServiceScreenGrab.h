@@ -40,8 +40,10 @@ public:
 
 private:
     CServiceScreenGrab(GDBusConnection* bus, ScreenService service);
+    // whileWaiting runs during the first output's picture.
     std::unique_ptr<CDib> GrabFromKWin(const VirtualScreen& screen,
                                        const std::vector<OutputGeometry>& outputs,
+                                       const std::function<void()>& whileWaiting,
                                        std::string& whyNot);
 
     GDBusConnection* m_pBus;
