@@ -49,9 +49,11 @@ void End(pid_t& pid) {
 
 }  // namespace
 
-CHeadlessKWin::CHeadlessKWin(int width, int height) { m_bStarted = Launch(width, height); }
+CHeadlessKWin::CHeadlessKWin(int width, int height, int scale) {
+    m_bStarted = Launch(width, height, scale);
+}
 
-bool CHeadlessKWin::Launch(int width, int height) {
+bool CHeadlessKWin::Launch(int width, int height, int scale) {
     char folder[] = "/tmp/tessel-kwin-XXXXXX";
     if (!mkdtemp(folder)) return (m_error = "no temporary folder", false);
     m_dir = folder;
@@ -92,7 +94,7 @@ bool CHeadlessKWin::Launch(int width, int height) {
     const std::string logPath = m_dir + "/kwin.log";
     int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     m_kwinPid = Spawn({binary, "--virtual", "--width", std::to_string(width), "--height",
-                       std::to_string(height), "--socket", kSocketName, "--no-lockscreen",
+                       std::to_string(height), "--scale", std::to_string(scale), "--socket", kSocketName, "--no-lockscreen",
                        "--no-global-shortcuts", "--no-kactivities"},
                       MergedEnvironment(env, false), -1, log, log);
     close(log);

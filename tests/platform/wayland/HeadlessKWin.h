@@ -20,8 +20,8 @@ namespace tests::wayland {
 
 class CHeadlessKWin {
 public:
-    // One output of width x height at scale 1.
-    explicit CHeadlessKWin(int width = 640, int height = 480);
+    // One output of width x height logical pixels at scale.
+    explicit CHeadlessKWin(int width = 640, int height = 480, int scale = 1);
     ~CHeadlessKWin();
     CHeadlessKWin(const CHeadlessKWin&) = delete;
     CHeadlessKWin& operator=(const CHeadlessKWin&) = delete;
@@ -47,7 +47,7 @@ public:
     Picture Screenshot() const;
 
 private:
-    bool Launch(int width, int height);
+    bool Launch(int width, int height, int scale);
     std::string m_dir;
     std::string m_runtimeDir;
     std::string m_displayPath;

@@ -1,8 +1,10 @@
 // The real program on a headless KWin (one output, no X display), as a KDE Plasma user
 // meets it: the frozen picture comes from KWin's screenshot service, the overlay is a
 // layer-shell surface above everything, a dragged selection shows the frozen pixels
-// exactly and dims the rest, hovering a window selects it (KWin's window list, through its
-// scripting), and Completion leaves a copy that wl-paste reads after the program ended.
+// exactly (at scale 1 and 2) and dims the rest, hovering a window selects it (KWin's
+// window list, through its scripting), Completion leaves a copy that wl-paste reads after
+// the program ended, a pin stays where the selection was and moves when dragged, and a
+// second start asks the running one for a new capture.
 // Input comes from the tests' client through KWin's fake input; what is on screen is read
 // back through the screenshot service too.
 #include <sys/stat.h>
@@ -51,17 +53,18 @@ int DifferingFromPattern(const Picture& p, const RECT& area) {
 class KWinProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!m_kwin.Started()) GTEST_SKIP() << "No headless KWin here: " << m_kwin.Error();
-        m_pointer = std::make_unique<CTestPointer>(m_kwin.Start({WL_TEST_CLIENT_BINARY, "--pattern"}));
+        m_kwin = std::make_unique<CHeadlessKWin>(640, 480, m_nScale);
+        if (!m_kwin->Started()) GTEST_SKIP() << "No headless KWin here: " << m_kwin->Error();
+        m_pointer = std::make_unique<CTestPointer>(m_kwin->Start({WL_TEST_CLIENT_BINARY, "--pattern"}));
         ASSERT_TRUE(m_pointer->Ready());
         // Away from where the tests look: the magnifier follows the pointer.
         ASSERT_TRUE(m_pointer->Move(600, 440));
-        m_home = m_kwin.RuntimeDir() + "/../program";
+        m_home = m_kwin->RuntimeDir() + "/../program";
         fs::create_directories(m_home + "/run");
         chmod((m_home + "/run").c_str(), 0700);
     }
     CChild StartProgram() {
-        return m_kwin.Start({TESSELSHOT_BINARY, "userID=1"},
+        return m_kwin->Start({TESSELSHOT_BINARY, "userID=1"},
                             {{"DISPLAY", ""},
                              {"XDG_RUNTIME_DIR", m_home + "/run"},
                              {"XDG_CONFIG_HOME", m_home + "/config"},
@@ -69,7 +72,7 @@ protected:
     }
     // The overlay is up once the selection's frame covers the output's corner.
     bool WaitForOverlay() {
-        return WaitForScreen(m_kwin, [](const Picture& p) { return p.At(1, 1) != Pattern(1, 1); });
+        return WaitForScreen(*m_kwin, [](const Picture& p) { return p.At(1, 1) != Pattern(1, 1); });
     }
     bool PressEscape() { return m_pointer->KeyDown(kEscape) && m_pointer->KeyUp(kEscape); }
     bool Drag(POINT from, POINT to) {
@@ -78,7 +81,8 @@ protected:
                m_pointer->Move(to.x, to.y) && m_pointer->Release();
     }
 
-    CHeadlessKWin m_kwin;
+    int m_nScale = 1;
+    std::unique_ptr<CHeadlessKWin> m_kwin;
     std::unique_ptr<CTestPointer> m_pointer;
     std::string m_home;
 };
@@ -90,7 +94,7 @@ TEST_F(KWinProgramTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
     // Outside the selection the frozen screen is dimmed; inside (away from the pointer's
     // magnifier and the toolbar below) it is the frozen screen's own pixels, exactly.
     std::string why;
-    ASSERT_TRUE(WaitForScreen(m_kwin, [&](const Picture& p) {
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
         const int differing = DifferingFromPattern(p, RECT{110, 110, 260, 210});
         why = std::to_string(differing) + " pixels differ inside";
         return Darker(p.At(50, 50), Pattern(50, 50)) && Darker(p.At(500, 120), Pattern(500, 120)) &&
@@ -101,7 +105,7 @@ TEST_F(KWinProgramTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
     ASSERT_TRUE(program.WaitExit(10000, &status));
     EXPECT_EQ(status, 0);
     // The desktop is back.
-    EXPECT_TRUE(WaitForScreen(m_kwin, [](const Picture& p) { return p.At(50, 50) == Pattern(50, 50); }));
+    EXPECT_TRUE(WaitForScreen(*m_kwin, [](const Picture& p) { return p.At(50, 50) == Pattern(50, 50); }));
 }
 
 TEST_F(KWinProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram) {
@@ -109,7 +113,7 @@ TEST_F(KWinProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram
     ASSERT_TRUE(WaitForOverlay());
     ASSERT_TRUE(Drag({100, 100}, {300, 250}));
     POINT button{-1, -1};
-    ASSERT_TRUE(WaitForScreen(m_kwin, [&](const Picture& p) {
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
         button = FindCompletionButton(p, 0, p.width);  // the toolbar may stand out on the right
         return button.x >= 0;
     }));
@@ -121,7 +125,7 @@ TEST_F(KWinProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram
     EXPECT_EQ(status, 0);
 
     // Pasted after the program has ended: the selection's frozen pixels, exactly.
-    const std::string png = m_kwin.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
+    const std::string png = m_kwin->Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
     ASSERT_EQ(status, 0);
     CImage image;
     ASSERT_TRUE(DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
@@ -141,17 +145,101 @@ TEST_F(KWinProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram
 TEST_F(KWinProgramTest, HoveringAWindowSelectsItAndDimsTheRest) {
     // KWin centres a new window: 200 x 150 at (220, 165) on the 640 x 480 output.
     ASSERT_TRUE(m_pointer->ShowWindow());
-    ASSERT_TRUE(WaitForScreen(m_kwin, [](const Picture& p) { return p.At(320, 240) == kWindowColour; }));
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [](const Picture& p) { return p.At(320, 240) == kWindowColour; }));
     CChild program = StartProgram();
     ASSERT_TRUE(WaitForOverlay());
     ASSERT_TRUE(m_pointer->Move(300, 200));
     ASSERT_TRUE(m_pointer->Move(310, 210));
     // The window shows as it was (away from its frame and the magnifier); around it the
     // screen is dimmed.
-    ASSERT_TRUE(WaitForScreen(m_kwin, [](const Picture& p) {
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [](const Picture& p) {
         return p.At(230, 175) == kWindowColour && p.At(410, 175) == kWindowColour &&
                Darker(p.At(200, 240), Pattern(200, 240)) && Darker(p.At(500, 400), Pattern(500, 400));
     }));
+    ASSERT_TRUE(PressEscape());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(KWinProgramTest, APinShowsTheSelectionWhereItWasAndMovesWhenDragged) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(Drag({100, 100}, {300, 250}));
+    POINT completion{-1, -1};
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        completion = FindCompletionButton(p, 0, p.width);
+        return completion.x >= 0;
+    }));
+    const POINT pin = ToolbarButton(completion, 9, 1);  // "Screenshot preview"
+    ASSERT_TRUE(m_pointer->Move(pin.x, pin.y));
+    ASSERT_TRUE(m_pointer->Press());
+    ASSERT_TRUE(m_pointer->Release());
+    ASSERT_TRUE(m_pointer->Move(600, 440));  // the cursor out of the way
+    // The overlay is gone (the desktop undimmed) and the frozen selection stays where it
+    // was, with its soft shadow just outside its left edge.
+    const RECT inside{105, 105, 295, 245};
+    std::string why;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        const int differing = DifferingFromPattern(p, inside);
+        why = std::to_string(differing) + " pixels differ";
+        return p.At(500, 120) == Pattern(500, 120) && p.At(98, 170) != Pattern(98, 170) &&
+               differing == 0;
+    })) << why;
+    // Dragged by 40, 30: the same pixels there.
+    ASSERT_TRUE(m_pointer->Move(200, 170));
+    ASSERT_TRUE(m_pointer->Press());
+    ASSERT_TRUE(m_pointer->Move(210, 180));
+    ASSERT_TRUE(m_pointer->Move(240, 200));
+    ASSERT_TRUE(m_pointer->Release());
+    ASSERT_TRUE(m_pointer->Move(600, 440));
+    EXPECT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        int differing = 0;
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                differing += p.At(x + 40, y + 30) != Pattern(x, y);
+        why = std::to_string(differing) + " pixels differ";
+        return differing == 0;
+    })) << why;
+    EXPECT_FALSE(program.WaitExit(0));
+}
+
+TEST_F(KWinProgramTest, ASecondStartAsksTheRunningOneAndEnds) {
+    CChild first = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(m_pointer->Mark());  // under the first overlay, so not on screen
+    CChild second = StartProgram();
+    int status = -1;
+    ASSERT_TRUE(second.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+    // The first one's new overlay froze the screen as it is now.
+    EXPECT_TRUE(WaitForScreen(*m_kwin, [](const Picture& p) {
+        return p.At(320, 320) == CTestPointer::kMarkColour && p.At(1, 1) != Pattern(1, 1);
+    }));
+    EXPECT_FALSE(first.WaitExit(0));
+    ASSERT_TRUE(PressEscape());
+    ASSERT_TRUE(first.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+// The output at scale 2: the frozen picture in the output's own pixels, exactly.
+class KWinProgramAtScale2Test : public KWinProgramTest {
+protected:
+    KWinProgramAtScale2Test() { m_nScale = 2; }
+};
+
+TEST_F(KWinProgramAtScale2Test, ADraggedSelectionShowsTheOutputsOwnPixels) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    // Logical (100, 100) to (300, 250): the output's pixels (200, 200) to (600, 500).
+    ASSERT_TRUE(Drag({100, 100}, {300, 250}));
+    std::string why;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        if (p.width != 1280) return why = "the picture is " + std::to_string(p.width) + " wide", false;
+        const int differing = DifferingFromPattern(p, RECT{220, 220, 520, 420});
+        why = std::to_string(differing) + " pixels differ inside";
+        return Darker(p.At(100, 100), Pattern(100, 100)) && differing == 0;
+    })) << why;
     ASSERT_TRUE(PressEscape());
     int status = -1;
     ASSERT_TRUE(program.WaitExit(10000, &status));

@@ -1,5 +1,5 @@
 // What the end-to-end tests look for in a picture of the screen, on any compositor: a
-// pixel dimmed by the overlay, and the toolbar's Completion button.
+// pixel dimmed by the overlay, and the toolbar's buttons.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,12 @@ inline POINT FindCompletionButton(const Picture& p, int left, int right) {
     }
     if (count == 0) return POINT{-1, -1};
     return POINT{int(sumX / count), int(sumY / count)};
+}
+
+// The toolbar's buttons: the centre of button k, counted from the left, where the last
+// one (Completion, index 12) is at completion; 31 pixels apart at scale 1.
+inline POINT ToolbarButton(POINT completion, int k, int scale) {
+    return POINT{completion.x - (12 - k) * 31 * scale, completion.y};
 }
 
 }  // namespace tests::wayland

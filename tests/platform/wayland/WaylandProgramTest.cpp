@@ -170,12 +170,6 @@ TEST_F(WaylandProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProg
     EXPECT_EQ(differing, 0);
 }
 
-// The toolbar's buttons: the centre of button k, counted from the left, where the last
-// one (Completion, index 12) is at completion; 31 pixels apart at scale 1.
-POINT ToolbarButton(POINT completion, int k, int scale) {
-    return POINT{completion.x - (12 - k) * 31 * scale, completion.y};
-}
-
 // Output 2's pixels (120, 100) to (520, 500) selected, as above; the toolbar's Completion
 // button in output 2's pixels.
 POINT SelectOnSecondOutput(CTestPointer& pointer, const CHeadlessSway& sway) {
