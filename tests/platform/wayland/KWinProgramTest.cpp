@@ -16,11 +16,10 @@
 #include <functional>
 #include <thread>
 
-#include "annotation/CImage.h"
 #include "tests/platform/wayland/HeadlessKWin.h"
+#include "tests/platform/wayland/PastedPicture.h"
 #include "tests/platform/wayland/PatternPixel.h"
 #include "tests/platform/wayland/ScreenLooks.h"
-#include "ui/PngDecode.h"
 
 namespace tests::wayland {
 namespace {
@@ -87,27 +86,6 @@ protected:
     std::string m_home;
 };
 
-TEST_F(KWinProgramTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
-    CChild program = StartProgram();
-    ASSERT_TRUE(WaitForOverlay());
-    ASSERT_TRUE(Drag({100, 100}, {300, 250}));
-    // Outside the selection the frozen screen is dimmed; inside (away from the pointer's
-    // magnifier and the toolbar below) it is the frozen screen's own pixels, exactly.
-    std::string why;
-    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
-        const int differing = DifferingFromPattern(p, RECT{110, 110, 260, 210});
-        why = std::to_string(differing) + " pixels differ inside";
-        return Darker(p.At(50, 50), Pattern(50, 50)) && Darker(p.At(500, 120), Pattern(500, 120)) &&
-               differing == 0;
-    })) << why;
-    ASSERT_TRUE(PressEscape());
-    int status = -1;
-    ASSERT_TRUE(program.WaitExit(10000, &status));
-    EXPECT_EQ(status, 0);
-    // The desktop is back.
-    EXPECT_TRUE(WaitForScreen(*m_kwin, [](const Picture& p) { return p.At(50, 50) == Pattern(50, 50); }));
-}
-
 TEST_F(KWinProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram) {
     CChild program = StartProgram();
     ASSERT_TRUE(WaitForOverlay());
@@ -127,19 +105,7 @@ TEST_F(KWinProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram
     // Pasted after the program has ended: the selection's frozen pixels, exactly.
     const std::string png = m_kwin->Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
     ASSERT_EQ(status, 0);
-    CImage image;
-    ASSERT_TRUE(DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
-    ASSERT_EQ(image.GetWidth(), 201);
-    ASSERT_EQ(image.GetHeight(), 151);
-    int differing = 0;
-    for (int y = 0; y < 151; ++y)
-        for (int x = 0; x < 201; ++x) {
-            const BYTE* bgr = image.GetPixelAddress(x, y);  // B, G, R (and A)
-            const std::uint32_t rgb = 0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
-                                      (std::uint32_t(bgr[1]) << 8) | bgr[0];
-            differing += rgb != Pattern(100 + x, 100 + y);
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PastedPixelsDiffering(png, 201, 151, [](int x, int y) { return Pattern(100 + x, 100 + y); }), 0);
 }
 
 TEST_F(KWinProgramTest, HoveringAWindowSelectsItAndDimsTheRest) {
@@ -222,29 +188,39 @@ TEST_F(KWinProgramTest, ASecondStartAsksTheRunningOneAndEnds) {
     EXPECT_EQ(status, 0);
 }
 
-// The output at scale 2: the frozen picture in the output's own pixels, exactly.
-class KWinProgramAtScale2Test : public KWinProgramTest {
+// At scales 1 and 2: the frozen picture in the output's own pixels, exactly.
+class KWinProgramAtScaleTest : public KWinProgramTest, public ::testing::WithParamInterface<int> {
 protected:
-    KWinProgramAtScale2Test() { m_nScale = 2; }
+    KWinProgramAtScaleTest() { m_nScale = GetParam(); }
 };
 
-TEST_F(KWinProgramAtScale2Test, ADraggedSelectionShowsTheOutputsOwnPixels) {
+TEST_P(KWinProgramAtScaleTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
+    const int s = GetParam();
     CChild program = StartProgram();
     ASSERT_TRUE(WaitForOverlay());
-    // Logical (100, 100) to (300, 250): the output's pixels (200, 200) to (600, 500).
+    // Logical (100, 100) to (300, 250), the output's pixels s times that.
     ASSERT_TRUE(Drag({100, 100}, {300, 250}));
+    // Outside the selection the frozen screen is dimmed; inside (away from the pointer's
+    // magnifier and the toolbar below) it is the frozen screen's own pixels, exactly.
     std::string why;
     ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
-        if (p.width != 1280) return why = "the picture is " + std::to_string(p.width) + " wide", false;
-        const int differing = DifferingFromPattern(p, RECT{220, 220, 520, 420});
+        if (p.width != 640 * s) return why = "the picture is " + std::to_string(p.width) + " wide", false;
+        const int differing = DifferingFromPattern(p, RECT{110 * s, 110 * s, 260 * s, 210 * s});
         why = std::to_string(differing) + " pixels differ inside";
-        return Darker(p.At(100, 100), Pattern(100, 100)) && differing == 0;
+        return Darker(p.At(50 * s, 50 * s), Pattern(50 * s, 50 * s)) &&
+               Darker(p.At(500 * s, 120 * s), Pattern(500 * s, 120 * s)) && differing == 0;
     })) << why;
     ASSERT_TRUE(PressEscape());
     int status = -1;
     ASSERT_TRUE(program.WaitExit(10000, &status));
     EXPECT_EQ(status, 0);
+    // The desktop is back.
+    EXPECT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        return p.At(50 * s, 50 * s) == Pattern(50 * s, 50 * s);
+    }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, KWinProgramAtScaleTest, ::testing::Values(1, 2));
 
 }  // namespace
 }  // namespace tests::wayland
