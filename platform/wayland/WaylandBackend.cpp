@@ -282,7 +282,7 @@ std::vector<MonitorInfo> WaylandBackend::GetMonitors() {
 }
 
 std::vector<NativeWindow> WaylandBackend::ListDesktopWindows() {
-    if (m_bKWinWindows)
+    if (m_bKWinWindows && m_serviceGrab)
         if (auto windows = ListKWinDesktopWindows(m_serviceGrab->Bus(), m_screen.scale))
             return *windows;
     std::vector<NativeWindow> windows;

@@ -51,9 +51,9 @@ public:
     ~WaylandBackend() override;
 
     const char* Name() const override { return "wayland"; }
-    // A window list on sway (its IPC) and KWin (its scripting); a clipboard that outlives the program where data
-    // control is offered; no dimming before the first picture, no placing at a point, no
-    // kept screen.
+    // A window list on sway (its IPC) and KWin (its scripting); a clipboard that outlives
+    // the program where data control is offered; no dimming before the first picture, no
+    // placing at a point, no kept screen.
     BackendCapabilities GetCapabilities() override;
 
     bool Connect(bool openInputMethod, std::string& whyNot) override;
