@@ -123,8 +123,6 @@ std::vector<KWinWindow> ParseKWinWindows(std::string_view report) {
     return windows;
 }
 
-bool HasKWinScripting(GDBusConnection* bus) { return !BusNameOwner(bus, kKWin).empty(); }
-
 std::optional<std::string> AskKWinWindows(GDBusConnection* bus, int timeoutMs) {
     const gchar* self = bus ? g_dbus_connection_get_unique_name(bus) : nullptr;
     if (!self || !g_dbus_is_unique_name(self)) return std::nullopt;

@@ -29,9 +29,6 @@ struct KWinWindow {
 // The windows of a report, front to back; lines that are not one window's are left out.
 std::vector<KWinWindow> ParseKWinWindows(std::string_view report);
 
-// True when KWin's scripting service has an owner on bus.
-bool HasKWinScripting(GDBusConnection* bus);
-
 // The report of the KWin on bus; nothing when it does not answer within timeoutMs.
 std::optional<std::string> AskKWinWindows(GDBusConnection* bus, int timeoutMs);
 

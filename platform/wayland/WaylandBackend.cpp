@@ -110,8 +110,8 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     m_clipboard = CWlClipboard::Create(*m_connection);
     // The other windows are known only to the compositor: sway tells them over its IPC.
     if (const char* sway = std::getenv("SWAYSOCK"); sway && AskSwayTree(sway)) m_swaySocket = sway;
-    // KWin tells them to a script of ours.
-    m_bKWinWindows = m_serviceGrab && HasKWinScripting(m_serviceGrab->Bus());
+    // KWin (whose screenshot service is there) tells them to a script of ours.
+    m_bKWinWindows = m_serviceGrab && m_serviceGrab->Service() == ScreenService::KWin;
     m_nEpollFd = epoll_create1(EPOLL_CLOEXEC);
     AddToEpoll(m_nEpollFd, m_connection->Fd());
     AddToEpoll(m_nEpollFd, m_input->RepeatFd());

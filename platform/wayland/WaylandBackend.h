@@ -129,7 +129,7 @@ private:
     std::unique_ptr<CWlInput> m_input;
     std::unique_ptr<CWlClipboard> m_clipboard;  // null without data control
     std::string m_swaySocket;                   // sway's IPC; empty elsewhere
-    bool m_bKWinWindows = false;                // KWin's scripting answers (KWinWindows.h)
+    bool m_bKWinWindows = false;                // KWin's scripting (KWinWindows.h)
     // The frozen picture's service where the compositor has no screen copy; null else.
     std::unique_ptr<CServiceScreenGrab> m_serviceGrab;
     VirtualScreen m_screen;
