@@ -27,16 +27,25 @@ constexpr const char* kReportXml =
 
 // One line per window: id (hex digits), stacking position (higher is nearer the front),
 // x, y, width, height, pid, minimised (0/1), on the current desktop (0/1). SELF, PATH and
-// INTERFACE are replaced by where the report goes.
+// INTERFACE are replaced by where the report goes. A report always comes, empty where
+// the script fails, so that the question never waits for its time limit. KWin 6 names
+// the list windowList and gives desktops as objects; KWin 5 clientList and numbers.
 constexpr const char* kScript = R"js((function () {
     var lines = [];
-    var windows = workspace.clientList();
-    for (var i = 0; i < windows.length; ++i) {
-        var w = windows[i], g = w.frameGeometry;
-        var here = w.onAllDesktops || w.desktop == workspace.currentDesktop;
-        lines.push([String(w.internalId).replace(/[^0-9a-fA-F]/g, ""), w.stackingOrder,
-                    Math.round(g.x), Math.round(g.y), Math.round(g.width), Math.round(g.height),
-                    w.pid, w.minimized ? 1 : 0, here ? 1 : 0].join(" "));
+    try {
+        var six = typeof workspace.windowList == "function";
+        var windows = six ? workspace.windowList() : workspace.clientList();
+        for (var i = 0; i < windows.length; ++i) {
+            var w = windows[i], g = w.frameGeometry;
+            var here = w.onAllDesktops ||
+                (six ? w.desktops.some(function (d) { return d.id == workspace.currentDesktop.id; })
+                     : w.desktop == workspace.currentDesktop);
+            lines.push([String(w.internalId).replace(/[^0-9a-fA-F]/g, ""), w.stackingOrder,
+                        Math.round(g.x), Math.round(g.y), Math.round(g.width), Math.round(g.height),
+                        w.pid, w.minimized ? 1 : 0, here ? 1 : 0].join(" "));
+        }
+    } catch (e) {
+        lines = [];
     }
     callDBus("SELF", "PATH", "INTERFACE", "Report", lines.join("\n"));
 })();
