@@ -77,13 +77,13 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
 }
 
 // The script in a new private file; empty path when it could not be written.
-std::string WriteScript(const std::string& self) {
+std::string WriteScript(const std::string& self, const std::string& reportPath) {
     const char* dir = g_get_user_runtime_dir();
     std::string path = std::string(dir && *dir ? dir : "/tmp") + "/tesselshot-windows-XXXXXX.js";
     const int fd = mkstemps(path.data(), 3);
     if (fd < 0) return {};
     std::string script = Replaced(kScript, "SELF", self);
-    script = Replaced(script, "PATH", kReportPath);
+    script = Replaced(script, "PATH", reportPath);
     script = Replaced(script, "INTERFACE", kReportInterface);
     const bool written = write(fd, script.data(), script.size()) == ssize_t(script.size());
     close(fd);
@@ -140,19 +140,22 @@ std::optional<std::string> AskKWinWindows(GDBusConnection* bus, int timeoutMs) {
     if (report.kwin.empty()) return std::nullopt;
     CBusWait wait;  // the report is handled in its context, the thread's default from here
 
+    // Each question has a path and a script name of its own, so that a late report of an
+    // earlier one is not taken for this one's.
+    static std::atomic<unsigned> s_nCalls{0};
+    const std::string call = std::to_string(++s_nCalls);
+    const std::string path = std::string(kReportPath) + "/" + call;
+    const std::string plugin = "tesselshot-windows-" + std::to_string(getpid()) + "-" + call;
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kReportXml, nullptr);
     static const GDBusInterfaceVTable s_vtable = {OnReport, nullptr, nullptr, {}};
     const guint registration = node ? g_dbus_connection_register_object(
-                                          bus, kReportPath, node->interfaces[0], &s_vtable,
+                                          bus, path.c_str(), node->interfaces[0], &s_vtable,
                                           &report, nullptr, nullptr)
                                     : 0;
     if (node) g_dbus_node_info_unref(node);
     if (registration == 0) return std::nullopt;
 
-    static std::atomic<unsigned> s_nCalls{0};
-    const std::string plugin =
-        "tesselshot-windows-" + std::to_string(getpid()) + "-" + std::to_string(++s_nCalls);
-    const std::string file = WriteScript(self);
+    const std::string file = WriteScript(self, path);
     if (!file.empty()) {
         GVariant* loaded = CallKWin(bus, "/Scripting", "org.kde.kwin.Scripting", "loadScript",
                                     g_variant_new("(ss)", file.c_str(), plugin.c_str()),
