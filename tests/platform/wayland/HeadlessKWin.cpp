@@ -24,18 +24,6 @@ namespace fs = std::filesystem;
 constexpr const char* kSocketName = "tessel-kwin";
 constexpr int kStartMs = 30000;  // llvmpipe on a loaded machine
 
-bool NameHasOwner(GDBusConnection* bus, const char* name) {
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "NameHasOwner", g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-    if (!reply) return false;
-    gboolean owned = FALSE;
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
-    return owned;
-}
-
 void End(pid_t& pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
@@ -103,7 +91,7 @@ bool CHeadlessKWin::Launch(int width, int height, int scale) {
     // KWin takes its screenshot service's name once its compositor runs.
     const auto ready = [&] {
         return waitpid(m_kwinPid, nullptr, WNOHANG) == 0 && fs::exists(m_displayPath) &&
-               NameHasOwner(m_pBus, "org.kde.KWin.ScreenShot2");
+               platform::wayland::HasKWinScreenShot(m_pBus);
     };
     if (!WaitFor(ready, kStartMs))
         return (m_error = "kwin_wayland did not start; its log is " + logPath, false);
