@@ -37,11 +37,11 @@ void End(pid_t& pid) {
 
 }  // namespace
 
-CHeadlessKWin::CHeadlessKWin(int width, int height, int scale) {
-    m_bStarted = Launch(width, height, scale);
+CHeadlessKWin::CHeadlessKWin(int width, int height, int scale, int outputs) {
+    m_bStarted = Launch(width, height, scale, outputs);
 }
 
-bool CHeadlessKWin::Launch(int width, int height, int scale) {
+bool CHeadlessKWin::Launch(int width, int height, int scale, int outputs) {
     char folder[] = "/tmp/tessel-kwin-XXXXXX";
     if (!mkdtemp(folder)) return (m_error = "no temporary folder", false);
     m_dir = folder;
@@ -82,7 +82,8 @@ bool CHeadlessKWin::Launch(int width, int height, int scale) {
     const std::string logPath = m_dir + "/kwin.log";
     int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     m_kwinPid = Spawn({binary, "--virtual", "--width", std::to_string(width), "--height",
-                       std::to_string(height), "--scale", std::to_string(scale), "--socket", kSocketName, "--no-lockscreen",
+                       std::to_string(height), "--scale", std::to_string(scale), "--output-count",
+                       std::to_string(outputs), "--socket", kSocketName, "--no-lockscreen",
                        "--no-global-shortcuts", "--no-kactivities"},
                       MergedEnvironment(env, false), -1, log, log);
     close(log);
@@ -96,9 +97,9 @@ bool CHeadlessKWin::Launch(int width, int height, int scale) {
     if (!WaitFor(ready, kStartMs))
         return (m_error = "kwin_wayland did not start; its log is " + logPath, false);
     auto connection = platform::wayland::CWlConnection::Connect(m_displayPath.c_str());
-    if (!connection || connection->Outputs().empty())
-        return (m_error = "KWin shows no output", false);
-    m_outputName = connection->Outputs().front()->name;
+    if (!connection || int(connection->Outputs().size()) != outputs)
+        return (m_error = "KWin does not show " + std::to_string(outputs) + " outputs", false);
+    for (const auto* output : connection->Outputs()) m_outputNames.push_back(output->name);
     return true;
 }
 
@@ -128,10 +129,11 @@ CChild CHeadlessKWin::Start(const std::vector<std::string>& argv,
     return StartWith(env, argv);
 }
 
-Picture CHeadlessKWin::Screenshot() const {
+Picture CHeadlessKWin::Screenshot(int output) const {
     Picture picture;
+    if (output < 0 || output >= int(m_outputNames.size())) return picture;
     platform::wayland::KWinPicture shot =
-        platform::wayland::CaptureKWinScreen(m_pBus, m_outputName, 10000);
+        platform::wayland::CaptureKWinScreen(m_pBus, m_outputNames[output], 10000);
     if (!shot.pixels) return picture;
     picture.width = shot.pixels->Width();
     picture.height = shot.pixels->Height();

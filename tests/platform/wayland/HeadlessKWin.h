@@ -20,8 +20,8 @@ namespace tests::wayland {
 
 class CHeadlessKWin {
 public:
-    // One output of width x height logical pixels at scale.
-    explicit CHeadlessKWin(int width = 640, int height = 480, int scale = 1);
+    // outputs outputs of width x height logical pixels at scale each, side by side.
+    explicit CHeadlessKWin(int width = 640, int height = 480, int scale = 1, int outputs = 1);
     ~CHeadlessKWin();
     CHeadlessKWin(const CHeadlessKWin&) = delete;
     CHeadlessKWin& operator=(const CHeadlessKWin&) = delete;
@@ -42,17 +42,17 @@ public:
                     int timeoutMs = 10000) const;
     CChild Start(const std::vector<std::string>& argv,
                  const std::map<std::string, std::string>& extra = {}) const;
-    // The output's pixels as KWin's screenshot service gives them (cursor left out);
-    // empty when it gave none.
-    Picture Screenshot() const;
+    // Output number output's pixels as KWin's screenshot service gives them (cursor left
+    // out); empty when it gave none.
+    Picture Screenshot(int output = 0) const;
 
 private:
-    bool Launch(int width, int height, int scale);
+    bool Launch(int width, int height, int scale, int outputs);
     std::string m_dir;
     std::string m_runtimeDir;
     std::string m_displayPath;
     std::string m_busAddress;
-    std::string m_outputName;
+    std::vector<std::string> m_outputNames;  // as the compositor announced them
     pid_t m_busPid = -1;
     pid_t m_kwinPid = -1;
     GDBusConnection* m_pBus = nullptr;

@@ -32,27 +32,30 @@ constexpr std::uint32_t kWindowColour = 0xFFC02020u;
 std::uint32_t Pattern(int x, int y) { return PatternPixel(0, x, y); }
 
 // The screen is read back until it shows what is waited for (a frame of the program).
-bool WaitForScreen(const CHeadlessKWin& kwin, const std::function<bool(const Picture&)>& condition) {
+bool WaitForScreen(const CHeadlessKWin& kwin, const std::function<bool(const Picture&)>& condition,
+                   int output = 0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        const Picture picture = kwin.Screenshot();
+        const Picture picture = kwin.Screenshot(output);
         if (!picture.pixels.empty() && condition(picture)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
 }
 
-int DifferingFromPattern(const Picture& p, const RECT& area) {
+// Against the pattern of output number output.
+int DifferingFromPattern(const Picture& p, const RECT& area, int output = 0) {
     int differing = 0;
     for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) differing += p.At(x, y) != Pattern(x, y);
+        for (int x = area.left; x < area.right; ++x)
+            differing += p.At(x, y) != PatternPixel(output, x, y);
     return differing;
 }
 
 class KWinProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_kwin = std::make_unique<CHeadlessKWin>(640, 480, m_nScale);
+        m_kwin = std::make_unique<CHeadlessKWin>(640, 480, m_nScale, m_nOutputs);
         if (!m_kwin->Started()) GTEST_SKIP() << "No headless KWin here: " << m_kwin->Error();
         m_pointer = std::make_unique<CTestPointer>(m_kwin->Start({WL_TEST_CLIENT_BINARY, "--pattern"}));
         ASSERT_TRUE(m_pointer->Ready());
@@ -81,6 +84,7 @@ protected:
     }
 
     int m_nScale = 1;
+    int m_nOutputs = 1;
     std::unique_ptr<CHeadlessKWin> m_kwin;
     std::unique_ptr<CTestPointer> m_pointer;
     std::string m_home;
@@ -221,6 +225,34 @@ TEST_P(KWinProgramAtScaleTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, KWinProgramAtScaleTest, ::testing::Values(1, 2));
+
+// Two outputs side by side, (0, 0) and (640, 0): one overlay over both, and a selection
+// across the edge between them shows each output's frozen pixels exactly.
+class KWinProgramOnTwoOutputsTest : public KWinProgramTest {
+protected:
+    KWinProgramOnTwoOutputsTest() { m_nOutputs = 2; }
+};
+
+TEST_F(KWinProgramOnTwoOutputsTest, ASelectionAcrossBothOutputsShowsTheirFrozenPixels) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(Drag({540, 100}, {740, 250}));
+    std::string why;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        const int differing = DifferingFromPattern(p, RECT{550, 110, 630, 240}, 0);
+        why = std::to_string(differing) + " pixels differ on the first output";
+        return Darker(p.At(500, 120), Pattern(500, 120)) && differing == 0;
+    }, 0)) << why;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        const int differing = DifferingFromPattern(p, RECT{10, 110, 60, 200}, 1);
+        why = std::to_string(differing) + " pixels differ on the second output";
+        return Darker(p.At(300, 120), PatternPixel(1, 300, 120)) && differing == 0;
+    }, 1)) << why;
+    ASSERT_TRUE(PressEscape());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
 
 }  // namespace
 }  // namespace tests::wayland
