@@ -2,8 +2,8 @@
 // and in the same run a fresh process's ScreenShot2 call for the whole output (start,
 // outputs read, bus, the picture through the pipe: what any screenshot tool on KDE Plasma
 // pays, the floor of ours).
-//   kwin_startup_timer RUNS [WIDTHxHEIGHT]   (default 1920x1080)
-//   kwin_startup_timer --screenshot           (the peer: one ScreenShot2 call, then exit)
+//   kwin_startup_timer RUNS [WIDTHxHEIGHT [OUTPUTS]]   (default 1920x1080, one output)
+//   kwin_startup_timer --screenshot    (the peer: every output through ScreenShot2, then exit)
 // Prints ours_median_ms, screenshot2_median_ms and their ratio; poll_median_ms is what one
 // look at the screen costs the clock (a small ScreenShot2 area around the corner the
 // overlay's selection frame covers): the clock stops within one poll of the overlay's
@@ -42,14 +42,19 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The peer: the first output's picture through ScreenShot2, as a screenshot tool takes it.
+// The peer: every output's picture through ScreenShot2, asked for at once, as a screenshot
+// tool takes the desktop.
 int TakeOneScreenshot() {
     auto connection = CWlConnection::Connect();
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!connection || connection->Outputs().empty() || !bus) return 1;
-    const KWinPicture picture = CaptureKWinScreen(bus, connection->Outputs().front()->name, 10000);
+    std::vector<std::string> names;
+    for (const WlOutput* output : connection->Outputs()) names.push_back(output->name);
+    const auto pictures = CaptureKWinScreens(bus, names, 10000);
     g_object_unref(bus);
-    return picture.pixels ? 0 : 1;
+    return std::all_of(pictures.begin(), pictures.end(), [](const KWinPicture& p) { return p.pixels != nullptr; })
+               ? 0
+               : 1;
 }
 
 // The corner the overlay's selection frame covers once it is up.
@@ -65,8 +70,8 @@ std::vector<std::uint8_t> Probe(GDBusConnection* bus) {
     return bytes;
 }
 
-void Measure(const char* self, int runs, int width, int height) {
-    CHeadlessKWin kwin(width, height);
+void Measure(const char* self, int runs, int width, int height, int outputs) {
+    CHeadlessKWin kwin(width, height, 1, outputs);
     if (!kwin.Started()) {
         std::fprintf(stderr, "%s\n", kwin.Error().c_str());
         std::exit(1);
@@ -107,9 +112,9 @@ void Measure(const char* self, int runs, int width, int height) {
         if (status == 0) peer.push_back(NowMs() - peerStart);
     }
     const double o = Median(ours), p = Median(peer);
-    std::printf("%dx%d  ours_median_ms=%.1f screenshot2_median_ms=%.1f ratio=%.2f "
+    std::printf("%d x %dx%d  ours_median_ms=%.1f screenshot2_median_ms=%.1f ratio=%.2f "
                 "poll_median_ms=%.1f (runs %zu/%zu)\n",
-                width, height, o, p, p > 0 ? o / p : 0.0, Median(polls), ours.size(), peer.size());
+                outputs, width, height, o, p, p > 0 ? o / p : 0.0, Median(polls), ours.size(), peer.size());
 }
 
 }  // namespace
@@ -119,7 +124,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     int width = 1920, height = 1080;
     if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) return 1;
+    const int outputs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     const std::string self = std::filesystem::canonical("/proc/self/exe");
-    Measure(self.c_str(), runs, width, height);
+    Measure(self.c_str(), runs, width, height, outputs);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/wayland/PortalScreenshot.h"
 
@@ -20,10 +21,15 @@ struct KWinPicture : ServicePicture {
     bool refused = false;  // KWin does not let this program call it
 };
 
-// The output KWin names outputName (as xdg-output names it). whileWaiting runs once the
-// request is on its way, while KWin takes the picture.
-KWinPicture CaptureKWinScreen(GDBusConnection* bus, const std::string& outputName, int timeoutMs,
-                              const std::function<void()>& whileWaiting = {});
+// The outputs KWin names outputNames (as xdg-output names them), one picture each in the
+// same order, asked for at once. whileWaiting runs once the requests are on their way,
+// while KWin takes the pictures.
+std::vector<KWinPicture> CaptureKWinScreens(GDBusConnection* bus,
+                                            const std::vector<std::string>& outputNames,
+                                            int timeoutMs,
+                                            const std::function<void()>& whileWaiting = {});
+// One output's.
+KWinPicture CaptureKWinScreen(GDBusConnection* bus, const std::string& outputName, int timeoutMs);
 // A rectangle of the logical layout, in the pixels of the outputs under it.
 KWinPicture CaptureKWinArea(GDBusConnection* bus, const RECT& logical, int timeoutMs);
 

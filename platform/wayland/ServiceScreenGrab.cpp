@@ -56,10 +56,10 @@ std::unique_ptr<CDib> CServiceScreenGrab::GrabFromKWin(const VirtualScreen& scre
                                                        const std::vector<OutputGeometry>& outputs,
                                                        const std::function<void()>& whileWaiting,
                                                        std::string& whyNot) {
+    std::vector<std::string> names;
+    for (const OutputGeometry& output : outputs) names.push_back(output.name);
     std::vector<OutputPicture> pictures;
-    for (const OutputGeometry& output : outputs) {
-        KWinPicture picture = CaptureKWinScreen(m_pBus, output.name, m_nKWinTimeoutMs,
-                                                pictures.empty() ? whileWaiting : nullptr);
+    for (KWinPicture& picture : CaptureKWinScreens(m_pBus, names, m_nKWinTimeoutMs, whileWaiting)) {
         if (picture.refused) {
             std::fprintf(stderr, "%s The desktop portal takes the screenshots instead.\n",
                          picture.whyNot.c_str());

@@ -40,7 +40,7 @@ public:
 
 private:
     CServiceScreenGrab(GDBusConnection* bus, ScreenService service);
-    // whileWaiting runs during the first output's picture.
+    // whileWaiting runs while KWin takes the pictures.
     std::unique_ptr<CDib> GrabFromKWin(const VirtualScreen& screen,
                                        const std::vector<OutputGeometry>& outputs,
                                        const std::function<void()>& whileWaiting,
