@@ -103,14 +103,14 @@ std::unique_ptr<CDib> ToDib(GVariant* results, const std::vector<std::uint8_t>& 
 // index in the call's descriptor list.
 using CaptureArguments = std::function<GVariant*(GVariantBuilder* options)>;
 
-// Sends a capture call whose reply and picture come into capture on context. False when
-// no pipe could be made.
-bool StartCapture(GDBusConnection* bus, const char* method, const CaptureArguments& arguments,
+// Sends a capture call whose reply and picture come into capture on context; without a
+// pipe for the picture nothing is sent (and readFd stays -1).
+void StartCapture(GDBusConnection* bus, const char* method, const CaptureArguments& arguments,
                   int timeoutMs, Capture& capture, GMainContext* context) {
     int fds[2];
     // Only the read end is non-blocking: the write end's flags are KWin's, which writes
     // the whole picture at once.
-    if (!bus || pipe2(fds, O_CLOEXEC) != 0) return false;
+    if (!bus || pipe2(fds, O_CLOEXEC) != 0) return;
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
     capture.readFd = fds[0];
     // The list owns the write end from here; it is closed once the call has sent it, so
@@ -127,7 +127,6 @@ bool StartCapture(GDBusConnection* bus, const char* method, const CaptureArgumen
     capture.reader = g_unix_fd_source_new(fds[0], GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR));
     g_source_set_callback(capture.reader, G_SOURCE_FUNC(OnReadable), &capture, nullptr);
     g_source_attach(capture.reader, context);
-    return true;
 }
 
 // The picture of a capture that has ended (or whose time is up), and its resources freed.
