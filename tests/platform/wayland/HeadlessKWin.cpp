@@ -90,11 +90,15 @@ bool CHeadlessKWin::Launch(int width, int height, int scale, int outputs) {
     if (m_kwinPid < 0) return (m_error = "cannot start kwin_wayland", false);
 
     // KWin takes its screenshot service's name once its compositor runs.
+    bool ended = false;
     const auto ready = [&] {
-        return waitpid(m_kwinPid, nullptr, WNOHANG) == 0 && fs::exists(m_displayPath) &&
-               platform::wayland::HasKWinScreenShot(m_pBus);
+        if (waitpid(m_kwinPid, nullptr, WNOHANG) == m_kwinPid) {
+            m_kwinPid = -1;  // reaped: nothing left to end
+            return ended = true;
+        }
+        return fs::exists(m_displayPath) && platform::wayland::HasKWinScreenShot(m_pBus);
     };
-    if (!WaitFor(ready, kStartMs))
+    if (!WaitFor(ready, kStartMs) || ended)
         return (m_error = "kwin_wayland did not start; its log is " + logPath, false);
     auto connection = platform::wayland::CWlConnection::Connect(m_displayPath.c_str());
     if (!connection || int(connection->Outputs().size()) != outputs)
