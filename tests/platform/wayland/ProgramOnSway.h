@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,7 +18,9 @@
 
 #include "platform/WinTypes.h"
 #include "tests/platform/wayland/HeadlessSway.h"
+#include "tests/platform/wayland/PastedPicture.h"
 #include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/ScreenLooks.h"
 
 namespace tests::wayland {
 
@@ -50,46 +52,9 @@ inline std::string WaitForPastedPng(const CHeadlessSway& sway) {
 inline std::uint32_t Pattern1(int x, int y) { return PatternPixel(0, x, y); }
 inline std::uint32_t Pattern2(int x, int y) { return PatternPixel(1, x, y); }
 
-inline bool Darker(std::uint32_t shown, std::uint32_t original) {
-    bool lower = false;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const unsigned a = (shown >> shift) & 0xFF, b = (original >> shift) & 0xFF;
-        if (a > b) return false;
-        lower = lower || a < b;
-    }
-    return lower;
-}
-
-// The centre of the green check mark (Completion) on the toolbar's white band within
-// [left, right) of a picture; (-1, -1) when there is none.
-inline POINT FindCompletionButton(const Picture& p, int left, int right) {
-    auto white = [](std::uint32_t c) {
-        return ((c >> 16) & 0xFF) > 235 && ((c >> 8) & 0xFF) > 235 && (c & 0xFF) > 235;
-    };
-    long sumX = 0, sumY = 0, count = 0;
-    for (int y = 0; y < p.height; ++y) {
-        int whites = 0;
-        for (int x = left; x < right; ++x) whites += white(p.At(x, y));
-        if (whites * 2 < right - left) continue;  // not the toolbar's band
-        for (int x = left; x < right; ++x) {
-            const std::uint32_t c = p.At(x, y);
-            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            if (g > 110 && g - r > 60 && g - b > 30) sumX += x, sumY += y, ++count;
-        }
-    }
-    if (count == 0) return POINT{-1, -1};
-    return POINT{int(sumX / count), int(sumY / count)};
-}
-
-// The toolbar's buttons: the centre of button k, counted from the left, where the last
-// one (Completion, index 12) is at completion; 31 pixels apart at scale 1.
-inline POINT ToolbarButton(POINT completion, int k, int scale) {
-    return POINT{completion.x - (12 - k) * 31 * scale, completion.y};
-}
-
-// Output 2's pixels (120, 100) to (520, 500) selected with a drag from logical (700, 50)
-// to (900, 250); the toolbar's Completion button in output 2's pixels, (-1, -1) when it
-// did not show.
+// Output 2's pixels (120, 100) to (520, 500) selected (a drag from logical (700, 50) to
+// (900, 250)); the toolbar's Completion button in output 2's pixels, (-1, -1) when it did
+// not show.
 inline POINT SelectOnSecondOutput(CTestPointer& pointer, const CHeadlessSway& sway) {
     POINT button{-1, -1};
     if (!pointer.Move(700, 50) || !pointer.Press() || !pointer.Move(900, 250) || !pointer.Release())
@@ -99,6 +64,13 @@ inline POINT SelectOnSecondOutput(CTestPointer& pointer, const CHeadlessSway& sw
         return button.x >= 0;
     });
     return button;
+}
+
+// How many pixels of png differ from output 2's pixels (120, 100) to (520, 500) as frozen
+// (the selection SelectOnSecondOutput makes); -1 when it is no picture of that size.
+inline int DifferingFromTheSelection(const std::string& png) {
+    return PastedPixelsDiffering(png, 401, 401,
+                                 [](int x, int y) { return Pattern2(120 + x, 100 + y); });
 }
 
 // How many of output 2's pixels in area differ from the pattern shifted by (dx, dy).

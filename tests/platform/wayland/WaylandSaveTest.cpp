@@ -12,12 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <span>
 #include <string>
 
-#include "annotation/CImage.h"
 #include "tests/platform/wayland/ProgramOnSway.h"
-#include "ui/PngDecode.h"
 
 namespace tests::wayland {
 namespace {
@@ -125,21 +122,6 @@ protected:
     }
 };
 
-// Output 2's pixels (120, 100) to (520, 500), as SelectOnSecondOutput selects them.
-bool IsTheSelection(const std::string& png) {
-    CImage image;
-    if (!DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image) ||
-        image.GetWidth() != 401 || image.GetHeight() != 401)
-        return false;
-    for (int y = 0; y < 401; ++y)
-        for (int x = 0; x < 401; ++x) {
-            const BYTE* bgr = image.GetPixelAddress(x, y);
-            const std::uint32_t rgb = 0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
-                                      (std::uint32_t(bgr[1]) << 8) | bgr[0];
-            if (rgb != Pattern2(120 + x, 100 + y)) return false;
-        }
-    return true;
-}
 
 TEST_F(WaylandSaveTest, ADoubleClickSavesTheSelectionThroughTheDialog) {
     CChild program = StartWithZenity();
@@ -147,7 +129,7 @@ TEST_F(WaylandSaveTest, ADoubleClickSavesTheSelectionThroughTheDialog) {
     int status = -1;
     ASSERT_TRUE(program.WaitExit(20000, &status));
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(IsTheSelection(ReadFile(m_home + "/saved.png")));
+    EXPECT_EQ(DifferingFromTheSelection(ReadFile(m_home + "/saved.png")), 0);
 }
 
 TEST_F(WaylandSaveTest, AFileReachedByAddingPngIsReplacedOnlyOnceTheQuestionIsAnswered) {
@@ -165,7 +147,7 @@ TEST_F(WaylandSaveTest, AFileReachedByAddingPngIsReplacedOnlyOnceTheQuestionIsAn
     int status = -1;
     ASSERT_TRUE(program.WaitExit(20000, &status));
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(IsTheSelection(ReadFile(file)));
+    EXPECT_EQ(DifferingFromTheSelection(ReadFile(file)), 0);
 }
 
 TEST_F(WaylandSaveTest, AFailedSaveShowsWhyAboveTheOverlayUntilTheNextClick) {

@@ -5,32 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <span>
 #include <string>
 
-#include "annotation/CImage.h"
 #include "tests/platform/wayland/ProgramOnSway.h"
-#include "ui/PngDecode.h"
 
 namespace tests::wayland {
 namespace {
-
-// A picture as 0xFFRRGGBB pixels.
-Picture Decode(const std::string& png) {
-    CImage image;
-    Picture picture;
-    if (!DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image))
-        return picture;
-    picture.width = image.GetWidth();
-    picture.height = image.GetHeight();
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            const BYTE* bgr = image.GetPixelAddress(x, y);
-            picture.pixels.push_back(0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
-                                     (std::uint32_t(bgr[1]) << 8) | bgr[0]);
-        }
-    return picture;
-}
 
 class WaylandWindowsTest : public WaylandProgramTest {
 protected:
@@ -41,15 +21,6 @@ protected:
             m_sway.Run({"grim", "-o", output, std::string(folder) + "/" + name});
     }
 };
-
-// The pinned picture: output 2's pixels (120, 100) to (520, 500).
-bool IsThePinnedPicture(const Picture& picture) {
-    if (picture.width != 401 || picture.height != 401) return false;
-    for (int y = 0; y < 401; ++y)
-        for (int x = 0; x < 401; ++x)
-            if (picture.At(x, y) != Pattern2(120 + x, 100 + y)) return false;
-    return true;
-}
 
 TEST_F(WaylandWindowsTest, APinsMenuOpensBesideThePointerAboveThePinAndCopiesThePicture) {
     CChild program = StartProgram();
@@ -82,8 +53,7 @@ TEST_F(WaylandWindowsTest, APinsMenuOpensBesideThePointerAboveThePinAndCopiesThe
         return DifferingFromPattern2(p, RECT{120, 314, 296, 500}, 0, 0) == 0;
     }));
     // Nothing was on the clipboard before: what is there now is the copy.
-    Picture pasted = Decode(WaitForPastedPng(m_sway));
-    EXPECT_TRUE(IsThePinnedPicture(pasted)) << pasted.width << " x " << pasted.height;
+    EXPECT_EQ(DifferingFromTheSelection(WaitForPastedPng(m_sway)), 0);
 
     // Opened again, it closes on a press outside it (on the pin), which runs no command.
     auto openMenu = [&] {
@@ -112,8 +82,9 @@ TEST_F(WaylandWindowsTest, APinsMenuOpensBesideThePointerAboveThePinAndCopiesThe
     int status = -1;
     ASSERT_TRUE(program.WaitExit(10000, &status));
     EXPECT_EQ(status, 0);
-    pasted = Decode(m_sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status));
-    EXPECT_TRUE(IsThePinnedPicture(pasted)) << pasted.width << " x " << pasted.height;
+    EXPECT_EQ(DifferingFromTheSelection(
+                  m_sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status)),
+              0);
 }
 
 }  // namespace
