@@ -16,37 +16,16 @@
 #include "tests/platform/wayland/HeadlessSway.h"
 #include "ui/PngDecode.h"
 #include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/ScreenWait.h"
 
 namespace tests::wayland {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Screens are read back until they show what is waited for (a frame of the program).
-bool WaitForScreen(const CHeadlessSway& sway, const std::string& output,
-                   const std::function<bool(const Picture&)>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const Picture picture = sway.Grim(output);
-        if (!picture.pixels.empty() && condition(picture)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 // Output 2 (scale 2) shows pattern 1 in its own pixels.
 std::uint32_t Pattern2(int x, int y) { return PatternPixel(1, x, y); }
 std::uint32_t Pattern1(int x, int y) { return PatternPixel(0, x, y); }
-
-bool Darker(std::uint32_t shown, std::uint32_t original) {
-    bool lower = false;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const unsigned a = (shown >> shift) & 0xFF, b = (original >> shift) & 0xFF;
-        if (a > b) return false;
-        lower = lower || a < b;
-    }
-    return lower;
-}
 
 class WaylandProgramTest : public ::testing::Test {
 protected:
