@@ -7,12 +7,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
+
+#include "platform/WideUtf8.h"
 
 namespace platform::wayland {
 
@@ -52,24 +54,6 @@ struct Json {
         return RECT{x, y, x + int(j->NumberOf("width")), y + int(j->NumberOf("height"))};
     }
 };
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
 
 class Reader {
 public:
@@ -126,7 +110,7 @@ private:
                             m_at = second;  // read on its own
                     }
                     if (code >= 0xD800 && code < 0xE000) code = 0xFFFD;  // unpaired
-                    AppendUtf8(out, code);
+                    AppendUtf8(char32_t(code), out);
                     continue;
                 }
                 static constexpr std::string_view from = "bfnrt", to = "\b\f\n\r\t";
@@ -142,10 +126,10 @@ private:
         if (m_at + 4 > m_text.size()) return false;
         for (int i = 0; i < 4; ++i) {
             const char h = m_text[m_at++];
-            const int digit = std::isdigit(static_cast<unsigned char>(h)) ? h - '0'
-                              : (h >= 'a' && h <= 'f')                     ? h - 'a' + 10
-                              : (h >= 'A' && h <= 'F')                     ? h - 'A' + 10
-                                                                           : -1;
+            const int digit = (h >= '0' && h <= '9')   ? h - '0'
+                              : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                              : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                                       : -1;
             if (digit < 0) return false;
             code = code * 16 + std::uint32_t(digit);
         }

@@ -2,8 +2,6 @@
 // sway through what the application tells the accessibility bus: window-relative logical
 // extents placed with sway's window tree, on an output of scale 1 and one of scale 2. The
 // test runs a session bus of its own, on which the accessibility bus starts on demand.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +14,7 @@
 
 #include "tests/platform/wayland/HeadlessSway.h"
 #include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/ProgramHome.h"
 #include "tests/platform/wayland/ScreenWait.h"
 
 namespace tests::wayland {
@@ -115,9 +114,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }));
         // Every process the test starts from now on uses it.
         setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
-        m_home = m_sway.RuntimeDir() + "/../program";
-        fs::create_directories(m_home + "/run");
-        chmod((m_home + "/run").c_str(), 0700);
+        m_home = MakeProgramHome(m_sway);
     }
     void TearDown() override { unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
 
@@ -165,13 +162,6 @@ protected:
         return report;
     }
 
-    CChild StartProgram() {
-        return m_sway.Start({TESSELSHOT_BINARY, "userID=1"},
-                            {{"DISPLAY", ""},
-                             {"XDG_RUNTIME_DIR", m_home + "/run"},
-                             {"XDG_CONFIG_HOME", m_home + "/config"},
-                             {"HOME", m_home}});
-    }
 
     CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}},
                          "default_border none\n"
@@ -192,7 +182,7 @@ TEST_F(WaylandAccessibleTest, HoveringEachControlOfGtkWindowsOnOutputsOfScales1A
     const Report report = StartApplication();
     std::map<std::string, Picture> frozen;
     for (const PlacedWindow& w : kWindows) frozen[w.output] = m_sway.Grim(w.output);
-    CChild program = StartProgram();
+    CChild program = StartProgram(m_sway, m_home);
     // The overlay is up once the selection's frame covers the first output's corner.
     ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
         return p.At(1, 1) != PatternPixel(0, 1, 1);

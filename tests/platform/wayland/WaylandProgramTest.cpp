@@ -3,8 +3,6 @@
 // the pointer and dims the rest, ends on Escape; a pin stays where the selection was and
 // moves when dragged; a second start asks the running one and ends; without a compositor
 // it says why and fails.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +14,7 @@
 #include "tests/platform/wayland/HeadlessSway.h"
 #include "ui/PngDecode.h"
 #include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/ProgramHome.h"
 #include "tests/platform/wayland/ScreenWait.h"
 
 namespace tests::wayland {
@@ -34,17 +33,9 @@ protected:
         ASSERT_TRUE(m_pointer.Ready());
         // Away from where the test looks: the cursor and the magnifier follow it.
         ASSERT_TRUE(m_pointer.Move(600, 440));
-        m_home = m_sway.RuntimeDir() + "/../program";
-        fs::create_directories(m_home + "/run");
-        chmod((m_home + "/run").c_str(), 0700);
+        m_home = MakeProgramHome(m_sway);
     }
-    CChild StartProgram() {
-        return m_sway.Start({TESSELSHOT_BINARY, "userID=1"},
-                            {{"DISPLAY", ""},
-                             {"XDG_RUNTIME_DIR", m_home + "/run"},
-                             {"XDG_CONFIG_HOME", m_home + "/config"},
-                             {"HOME", m_home}});
-    }
+    CChild StartProgram() { return tests::wayland::StartProgram(m_sway, m_home); }
     // The overlay is up once the selection's frame covers the first output's corner.
     bool WaitForOverlay() {
         return WaitForScreen(m_sway, "HEADLESS-1",

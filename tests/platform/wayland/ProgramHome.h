@@ -1,0 +1,29 @@
+// The real program as the Wayland tests start it on a headless sway: without an X display,
+// with a home, a configuration folder and a runtime folder (mode 0700) of its own.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/platform/wayland/HeadlessSway.h"
+
+namespace tests::wayland {
+
+// Makes the program's home beside the compositor's folders; its path.
+inline std::string MakeProgramHome(const CHeadlessSway& sway) {
+    const std::string home = sway.RuntimeDir() + "/../program";
+    std::filesystem::create_directories(home + "/run");
+    chmod((home + "/run").c_str(), 0700);
+    return home;
+}
+
+inline CChild StartProgram(const CHeadlessSway& sway, const std::string& home) {
+    return sway.Start({TESSELSHOT_BINARY, "userID=1"}, {{"DISPLAY", ""},
+                                                        {"XDG_RUNTIME_DIR", home + "/run"},
+                                                        {"XDG_CONFIG_HOME", home + "/config"},
+                                                        {"HOME", home}});
+}
+
+}  // namespace tests::wayland
