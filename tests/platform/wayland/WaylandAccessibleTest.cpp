@@ -33,7 +33,8 @@ struct Box {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// A window of the application, floated by sway's rules to a logical place on an output.
+// A window of the application, floated by sway's rules to a logical place on an output
+// (the outputs of the test's sway: 640 x 480 at scale 1, then 800 x 600 at scale 2).
 struct PlacedWindow {
     const char* title;
     const char* output;
@@ -46,6 +47,16 @@ constexpr PlacedWindow kWindows[] = {
     {"controls-1", "HEADLESS-1", 0, 0, 1, 40, 60},
     {"controls-2", "HEADLESS-2", 1, 640, 2, 700, 40},
 };
+
+// sway's configuration lines that float each window to its place, without borders.
+std::string PlacingRules() {
+    std::string rules = "default_border none\ndefault_floating_border none\n";
+    for (const PlacedWindow& w : kWindows)
+        rules += "for_window [title=\"" + std::string(w.title) +
+                 "\"] floating enable, move absolute position " + std::to_string(w.x) + " " +
+                 std::to_string(w.y) + "\n";
+    return rules;
+}
 
 // What the application wrote: per window its controls (window-relative logical
 // coordinates) and the state it last painted in.
@@ -163,13 +174,7 @@ protected:
     }
 
 
-    CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}},
-                         "default_border none\n"
-                         "default_floating_border none\n"
-                         "for_window [title=\"controls-1\"] floating enable, "
-                         "move absolute position 40 60\n"
-                         "for_window [title=\"controls-2\"] floating enable, "
-                         "move absolute position 700 40"};
+    CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}}, PlacingRules()};
     CTestPointer m_pointer{m_sway, /*pattern=*/true};
     CChild m_bus;
     CChild m_app;
