@@ -173,7 +173,6 @@ protected:
         return report;
     }
 
-
     CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}}, PlacingRules()};
     CTestPointer m_pointer{m_sway, /*pattern=*/true};
     CChild m_bus;
@@ -205,6 +204,7 @@ TEST_F(WaylandAccessibleTest, HoveringEachControlOfGtkWindowsOnOutputsOfScales1A
             // The control in its output's pixels.
             const Box shown{(w.x + b.left - w.outputX) * w.scale, (w.y + b.top) * w.scale,
                             (w.x + b.right - w.outputX) * w.scale, (w.y + b.bottom) * w.scale};
+            // The selection's frame band reaches 3 logical units across its edges.
             EXPECT_TRUE(WaitForScreen(m_sway, w.output, [&](const Picture& p) {
                 return ShowsSelection(p, frozen.at(w.output), shown, 4 * w.scale, &why);
             })) << w.title << " " << name << ": " << why;
