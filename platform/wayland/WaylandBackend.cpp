@@ -15,6 +15,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WideUtf8.h"
+#include "platform/wayland/KWinWindows.h"
 #include "platform/wayland/SwayTree.h"
 #include "platform/wayland/WlScreenGrab.h"
 
@@ -111,8 +112,11 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     m_input->onKey = [this](const WlKeyEvent& e) { OnKey(e); };
     m_input->onKeyboardFocus = [this](bool focused) { OnKeyboardFocus(focused); };
     m_clipboard = CWlClipboard::Create(*m_connection);
+    OpenTextInput();
     // The other windows are known only to the compositor: sway tells them over its IPC.
     if (const char* sway = std::getenv("SWAYSOCK"); sway && AskSwayTree(sway)) m_swaySocket = sway;
+    // KWin (whose screenshot service is there) tells them to a script of ours.
+    m_bKWinWindows = m_serviceGrab && m_serviceGrab->Service() == ScreenService::KWin;
     m_nEpollFd = epoll_create1(EPOLL_CLOEXEC);
     AddToEpoll(m_nEpollFd, m_connection->Fd());
     AddToEpoll(m_nEpollFd, m_input->RepeatFd());
@@ -127,6 +131,7 @@ void WaylandBackend::Disconnect() {
     }
     m_pKeyWindow = nullptr;
     m_clipboard.reset();
+    m_textInput.reset();
     m_serviceGrab.reset();
     m_input.reset();
     m_connection.reset();
@@ -177,6 +182,7 @@ std::unique_ptr<WindowNative> WaylandBackend::CreateNativeWindow(CWnd& window, W
 void WaylandBackend::DestroyNativeWindow(CWnd& window) {
     WlWindow* native = Native(window);
     if (!native) return;
+    if (m_composition.window == &window) SetCompositionHandler(window, {});
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
@@ -216,6 +222,7 @@ void WaylandBackend::HideWindow(CWnd& window) {
     native->shown = false;
     native->dragging = false;
     native->firstPresentDue = false;
+    UpdateTextInput();  // while its surfaces still have the text-input focus
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
@@ -283,6 +290,9 @@ std::vector<MonitorInfo> WaylandBackend::GetMonitors() {
 }
 
 std::vector<NativeWindow> WaylandBackend::ListDesktopWindows() {
+    if (m_bKWinWindows && m_serviceGrab)
+        if (auto windows = ListKWinDesktopWindows(m_serviceGrab->Bus(), m_screen.scale))
+            return *windows;
     std::vector<NativeWindow> windows;
     const auto tree = m_swaySocket.empty() ? std::nullopt : AskSwayTree(m_swaySocket);
     if (!tree) {

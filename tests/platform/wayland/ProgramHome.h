@@ -1,10 +1,11 @@
-// The real program as the Wayland tests start it on a headless sway: without an X display,
-// with a home, a configuration folder and a runtime folder (mode 0700) of its own.
+// Where the real program lives when the Wayland tests start it on a headless sway: no X
+// display, a home, a configuration folder and a runtime folder (mode 0700) of its own.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "tests/platform/wayland/HeadlessSway.h"
@@ -19,11 +20,12 @@ inline std::string MakeProgramHome(const CHeadlessSway& sway) {
     return home;
 }
 
-inline CChild StartProgram(const CHeadlessSway& sway, const std::string& home) {
-    return sway.Start({TESSELSHOT_BINARY, "userID=1"}, {{"DISPLAY", ""},
-                                                        {"XDG_RUNTIME_DIR", home + "/run"},
-                                                        {"XDG_CONFIG_HOME", home + "/config"},
-                                                        {"HOME", home}});
+// The program's environment with that home.
+inline std::map<std::string, std::string> ProgramEnvironment(const std::string& home) {
+    return {{"DISPLAY", ""},
+            {"XDG_RUNTIME_DIR", home + "/run"},
+            {"XDG_CONFIG_HOME", home + "/config"},
+            {"HOME", home}};
 }
 
 }  // namespace tests::wayland

@@ -15,7 +15,8 @@
 #include "tests/platform/wayland/HeadlessSway.h"
 #include "tests/platform/wayland/PatternPixel.h"
 #include "tests/platform/wayland/ProgramHome.h"
-#include "tests/platform/wayland/ScreenWait.h"
+#include "tests/platform/wayland/ProgramOnSway.h"
+#include "tests/platform/wayland/ScreenLooks.h"
 
 namespace tests::wayland {
 namespace {
@@ -186,7 +187,8 @@ TEST_F(WaylandAccessibleTest, HoveringEachControlOfGtkWindowsOnOutputsOfScales1A
     const Report report = StartApplication();
     std::map<std::string, Picture> frozen;
     for (const PlacedWindow& w : kWindows) frozen[w.output] = m_sway.Grim(w.output);
-    CChild program = StartProgram(m_sway, m_home);
+    CChild program =
+        m_sway.Start({TESSELSHOT_BINARY, "userID=1"}, ProgramEnvironment(m_home));
     // The overlay is up once the selection's frame covers the first output's corner.
     ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
         return p.At(1, 1) != PatternPixel(0, 1, 1);
