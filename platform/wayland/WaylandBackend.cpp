@@ -66,9 +66,9 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
         whyNot = "cannot connect to the Wayland compositor";
         return false;
     }
-    // KWin offers no screen copy: its D-Bus screenshot services stand in (the session bus
-    // is not opened where the overlay could not be shown anyway).
-    if (!m_connection->Screencopy() && m_connection->LayerShell())
+    // KWin and GNOME offer no screen copy: their D-Bus screenshot services stand in (the
+    // session bus is not opened where the overlay could not be shown anyway).
+    if (!m_connection->Screencopy() && (m_connection->LayerShell() || m_connection->XdgWmBase()))
         m_serviceGrab = CServiceScreenGrab::Open();
     const std::string missing = m_connection->MissingProtocols(!m_serviceGrab);
     if (!missing.empty()) {
@@ -107,6 +107,7 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     m_input->onKey = [this](const WlKeyEvent& e) { OnKey(e); };
     m_input->onKeyboardFocus = [this](bool focused) { OnKeyboardFocus(focused); };
     m_clipboard = CWlClipboard::Create(*m_connection);
+    if (!m_clipboard) m_selection = CWlSelection::Create(*m_connection);
     // The other windows are known only to the compositor: sway tells them over its IPC.
     if (const char* sway = std::getenv("SWAYSOCK"); sway && AskSwayTree(sway)) m_swaySocket = sway;
     m_nEpollFd = epoll_create1(EPOLL_CLOEXEC);
@@ -123,6 +124,7 @@ void WaylandBackend::Disconnect() {
     }
     m_pKeyWindow = nullptr;
     m_clipboard.reset();
+    m_selection.reset();
     m_serviceGrab.reset();
     m_input.reset();
     m_connection.reset();
@@ -138,6 +140,15 @@ void WaylandBackend::DispatchEvents() {
         // Nothing can be shown or read any more.
         std::fprintf(stderr, "The connection to the Wayland compositor was lost.\n");
         std::exit(1);
+    }
+    // The keyboard went from one of the overlay's windows to another (GNOME focuses each
+    // new one): no loss. Gone elsewhere: the capture lost activation.
+    if (m_bOverlayKeyboardLeft) {
+        m_bOverlayKeyboardLeft = false;
+        WlWindow* overlay = ShownOverlay();
+        if (overlay && !(m_input->HasKeyboardFocus() &&
+                         overlay->overlay->OwnsSurface(m_input->KeyboardSurface())))
+            overlay->window->OnActivate(false);
     }
     if (m_input && Readable(m_input->RepeatFd())) m_input->OnRepeatTimer();
     if (Readable(m_nListenFd)) AcceptSecondStart();
@@ -173,10 +184,12 @@ std::unique_ptr<WindowNative> WaylandBackend::CreateNativeWindow(CWnd& window, W
 void WaylandBackend::DestroyNativeWindow(CWnd& window) {
     WlWindow* native = Native(window);
     if (!native) return;
+    const auto children = TakeXdgChildren(*native);
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
     std::erase(m_windows, native);
+    ShowXdgChildrenAgain(children);
     Flush();
 }
 
@@ -212,9 +225,11 @@ void WaylandBackend::HideWindow(CWnd& window) {
     native->shown = false;
     native->dragging = false;
     native->firstPresentDue = false;
+    const auto children = TakeXdgChildren(*native);
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
+    ShowXdgChildrenAgain(children);
     Flush();
 }
 
@@ -432,8 +447,9 @@ void WaylandBackend::OnKeyboardFocus(bool focused) {
         had->window->OnActivate(false);
         return;
     }
-    // The compositor took the keyboard from the overlay: the capture lost activation.
-    if (WlWindow* native = ShownOverlay()) native->window->OnActivate(false);
+    // The compositor took the keyboard from the overlay: the capture lost activation, unless
+    // it comes to another of the overlay's surfaces among the events at hand.
+    if (ShownOverlay()) m_bOverlayKeyboardLeft = true;
 }
 
 }  // namespace platform::wayland

@@ -3,7 +3,8 @@
 // the frozen picture, wlr-screencopy), WlOverlay (the overlay window, wlr-layer-shell),
 // WlInput (seat), WlInstance.cpp (the lock and the socket of one instance per session),
 // WlKeys.cpp (keysyms to virtual keys), WlLayered.cpp with WlLayeredWindow (the other
-// windows: toasts, menus, dialogs, the pinned preview), WlClipboard (wlr-data-control) and
+// windows: toasts, menus, dialogs, the pinned preview; WlXdgLayered.cpp and WlXdgSurface
+// where there is no layer shell), WlClipboard (wlr-data-control) and
 // WlClipboardHelper.cpp (the copy after the program's end). Private to platform/wayland.
 //
 // What it serves: the hidden host window, the overlay with its input, screens, the grab,
@@ -21,6 +22,7 @@
 #include "platform/wayland/WlInput.h"
 #include "platform/wayland/WlLayeredWindow.h"
 #include "platform/wayland/WlOverlay.h"
+#include "platform/wayland/WlSelection.h"
 #include "platform/wayland/WlVirtualScreen.h"
 
 namespace platform::wayland {
@@ -120,6 +122,16 @@ private:
     bool MapLayered(wl_surface* surface, double x, double y, POINT& point) const;
     // False when the event was a move drag's, which the window does not see.
     bool DragLayered(WlWindow& native, const WlPointerEvent& event);
+    // WlXdgLayered.cpp, without a layer shell: the popup parent of a window about to be
+    // shown on an output (none: a toplevel), and the popups of a window about to lose
+    // its surfaces, taken down before it and shown again (ShowXdgChildrenAgain) after.
+    void ChooseXdgParent(const WlWindow& native, std::size_t outputIndex,
+                         WlLayeredPlacement& placement) const;
+    std::vector<WlWindow*> TakeXdgChildren(const WlWindow& parent);
+    void ShowXdgChildrenAgain(const std::vector<WlWindow*>& children);
+    // The keyboard left one of the overlay's surfaces; lost once the events at hand are
+    // handled without its coming to another of them.
+    bool m_bOverlayKeyboardLeft = false;
     // WlInstance.cpp: the socket a second start writes to.
     void ListenForSecondStarts(const std::string& path);
     void AcceptSecondStart();
@@ -128,6 +140,7 @@ private:
     std::unique_ptr<CWlConnection> m_connection;
     std::unique_ptr<CWlInput> m_input;
     std::unique_ptr<CWlClipboard> m_clipboard;  // null without data control
+    std::unique_ptr<CWlSelection> m_selection;  // the core selection where that is null
     std::string m_swaySocket;                   // sway's IPC; empty elsewhere
     // The frozen picture's service where the compositor has no screen copy; null else.
     std::unique_ptr<CServiceScreenGrab> m_serviceGrab;

@@ -50,6 +50,10 @@ SessionBus::SessionBus(const TestDesktop& desktop) {
     for (const char* service : kServices)
         fs::copy_file(std::string("/usr/share/dbus-1/services/") + service,
                       dir + "/services/" + service);
+    // The portal picks among every back end installed (GNOME's comes first, and cannot run
+    // here): it is shown the GTK one alone.
+    fs::create_directories(dir + "/portals");
+    fs::copy_file("/usr/share/xdg-desktop-portal/portals/gtk.portal", dir + "/portals/gtk.portal");
     std::ofstream(dir + "/bus.conf") << BusConfig(dir);
 
     // The services inherit the bus's environment: the test's display, a runtime folder of
@@ -64,6 +68,7 @@ SessionBus::SessionBus(const TestDesktop& desktop) {
     env.push_back("DISPLAY=" + desktop.DisplayName());
     env.push_back("XDG_RUNTIME_DIR=" + dir + "/runtime");
     env.push_back("NO_AT_BRIDGE=1");
+    env.push_back("XDG_DESKTOP_PORTAL_DIR=" + dir + "/portals");
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -1,0 +1,82 @@
+// Implements the parts of WaylandBackend.h for layered windows where the compositor offers no
+// layer shell (GNOME): the parent a window is shown on as an xdg_popup, so that it lands
+// at its point, and what becomes of such popups when their parent goes away.
+#include <algorithm>
+
+#include "platform/wayland/WaylandBackend.h"
+#include "platform/wayland/WlXdgSurface.h"
+
+namespace platform::wayland {
+
+namespace {
+
+int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
+
+bool Contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+}  // namespace
+
+void WaylandBackend::ChooseXdgParent(const WlWindow& native, std::size_t outputIndex,
+                                     WlLayeredPlacement& placement) const {
+    const auto outputs = m_connection->Outputs();
+    if (m_connection->LayerShell() || outputIndex >= outputs.size()) return;
+    const WlOutput& output = *outputs[outputIndex];
+    const RECT& area = m_screen.outputs[outputIndex];
+    const int scale = m_screen.scale;
+    placement.logicalX = FloorDiv(native.rect.left - area.left, scale);
+    placement.logicalY = FloorDiv(native.rect.top - area.top, scale);
+    placement.logicalWidth = std::max(1, (RectWidth(native.rect) + scale - 1) / scale);
+    placement.logicalHeight = std::max(1, (RectHeight(native.rect) + scale - 1) / scale);
+    // Over the overlay: a popup of its window on that output, which covers the output, so
+    // the popup's offset is its place on the output.
+    if (const WlWindow* overlay = ShownOverlay()) {
+        if (const CWlXdgSurface* parent = overlay->overlay->XdgSurfaceOn(output)) {
+            placement.parent = parent;
+            return;
+        }
+    }
+    // Over another of the program's windows (a menu over the preview or the result window):
+    // a popup of the last one shown under its top-left corner, placed from that window.
+    const POINT corner{native.rect.left, native.rect.top};
+    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+        const WlWindow* w = *it;
+        if (w == &native || !w->layered || !w->layered->Xdg() || w->layered->Closed() ||
+            w->layered->Output() != &output || !Contains(w->rect, corner))
+            continue;
+        placement.parent = w->layered->Xdg();
+        placement.parentX = FloorDiv(w->rect.left - area.left, scale);
+        placement.parentY = FloorDiv(w->rect.top - area.top, scale);
+        return;
+    }
+}
+
+std::vector<WlWindow*> WaylandBackend::TakeXdgChildren(const WlWindow& parent) {
+    auto isParent = [&](const CWlXdgSurface* surface) {
+        if (parent.layered && parent.layered->Xdg() == surface) return true;
+        if (!parent.overlay) return false;
+        for (const WlOutput* output : m_connection->Outputs())
+            if (parent.overlay->XdgSurfaceOn(*output) == surface) return true;
+        return false;
+    };
+    std::vector<WlWindow*> children;
+    for (WlWindow* w : m_windows) {
+        if (w == &parent || !w->layered || !w->layered->Parent() || !isParent(w->layered->Parent()))
+            continue;
+        // A popup of the child goes first: a parent outlives its popups.
+        for (WlWindow* grandchild : TakeXdgChildren(*w)) children.push_back(grandchild);
+        w->layered.reset();
+        if (m_pKeyWindow == w) m_pKeyWindow = nullptr;
+        children.push_back(w);
+    }
+    return children;
+}
+
+void WaylandBackend::ShowXdgChildrenAgain(const std::vector<WlWindow*>& children) {
+    for (WlWindow* w : children)
+        if (w->shown && !w->layered && std::find(m_windows.begin(), m_windows.end(), w) != m_windows.end())
+            ShowLayered(*w);
+}
+
+}  // namespace platform::wayland

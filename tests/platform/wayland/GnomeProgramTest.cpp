@@ -1,0 +1,119 @@
+// The real program on a headless gnome-shell, which offers neither screen copy, layer
+// shell nor data control: the frozen picture comes from the desktop portal, the overlay
+// is a fullscreen window that takes the keyboard, and the copy is the core selection, still
+// pasted once the program has ended. Input comes from the shell's remote desktop, pixels
+// from the portal's Screenshot, the paste from wl-paste.
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "annotation/CImage.h"
+#include "tests/platform/wayland/HeadlessGnome.h"
+#include "ui/PngDecode.h"
+
+namespace tests::wayland {
+namespace {
+
+constexpr std::uint32_t kEscape = 0xff1b, kControl = 0xffe3, kLetterC = 0x63;
+
+bool Darker(std::uint32_t shown, std::uint32_t original) {
+    bool lower = false;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const unsigned a = (shown >> shift) & 0xFF, b = (original >> shift) & 0xFF;
+        if (a > b) return false;
+        lower = lower || a < b;
+    }
+    return lower;
+}
+
+class GnomeProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (m_gnome.Unavailable()) GTEST_SKIP() << m_gnome.Error();
+        ASSERT_TRUE(m_gnome.Started()) << m_gnome.Error();
+        // Away from where the tests look: the magnifier follows the pointer.
+        ASSERT_TRUE(m_gnome.Move(600, 440));
+        m_desktop = m_gnome.Screenshot();
+        ASSERT_EQ(m_desktop.width, 640);
+        ASSERT_EQ(m_desktop.height, 480);
+    }
+    // The program, once it has its frozen picture: the shell takes one screenshot at a
+    // time for the portal, so the test takes none of its own while the program waits.
+    CChild StartProgram() {
+        CChild program = m_gnome.Start({TESSELSHOT_BINARY, "userID=1"},
+                                       {{"XDG_CONFIG_HOME", m_gnome.Home() + "/program-config"},
+                                        {"TESSELSHOT_DEBUG", "1"}});
+        std::string line;
+        while (program.ReadLine(line, 30000))
+            if (line.find("screen grabbed") != std::string::npos) return program;
+        ADD_FAILURE() << "the program did not grab the screen";
+        return program;
+    }
+    // Screens are read back until they show what is waited for (a frame of the program).
+    bool WaitForScreen(const std::function<bool(const Picture&)>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const Picture picture = m_gnome.Screenshot();
+            if (!picture.pixels.empty() && condition(picture)) return true;
+        }
+        return false;
+    }
+    // The overlay is up once the selection's frame (the whole screen, with no window
+    // candidates) covers the screen's left edge.
+    bool WaitForOverlay() {
+        return WaitForScreen([&](const Picture& p) { return p.At(1, 240) != m_desktop.At(1, 240); });
+    }
+
+    CHeadlessGnome m_gnome;
+    Picture m_desktop;  // the screen before the program started
+};
+
+TEST_F(GnomeProgramTest, TheOverlayTakesTheKeyboardAndEndsOnEscape) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(m_gnome.Key(kEscape));
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(GnomeProgramTest, ADraggedSelectionCopiedWithControlCIsPastedAfterTheProgramEnded) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    // (100, 100) to (300, 250), both corners included: 201 x 151 pixels.
+    ASSERT_TRUE(m_gnome.Move(100, 100));
+    ASSERT_TRUE(m_gnome.Press());
+    ASSERT_TRUE(m_gnome.Move(200, 200));
+    ASSERT_TRUE(m_gnome.Move(300, 250));
+    ASSERT_TRUE(m_gnome.Release());
+    // The selection shows the frozen desktop as it was, the rest dimmed.
+    ASSERT_TRUE(WaitForScreen([&](const Picture& p) {
+        return p.At(150, 130) == m_desktop.At(150, 130) && Darker(p.At(450, 400), m_desktop.At(450, 400));
+    }));
+    ASSERT_TRUE(m_gnome.KeyDown(kControl));
+    ASSERT_TRUE(m_gnome.Key(kLetterC));
+    ASSERT_TRUE(m_gnome.KeyUp(kControl));
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+
+    // Pasted after the program has ended: the desktop's pixels there, exactly.
+    const std::string png = m_gnome.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
+    ASSERT_EQ(status, 0);
+    CImage image;
+    ASSERT_TRUE(DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
+    ASSERT_EQ(image.GetWidth(), 201);
+    ASSERT_EQ(image.GetHeight(), 151);
+    int differing = 0;
+    for (int y = 0; y < 151; ++y)
+        for (int x = 0; x < 201; ++x) {
+            const BYTE* bgr = image.GetPixelAddress(x, y);  // B, G, R (and A)
+            const std::uint32_t rgb = 0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
+                                      (std::uint32_t(bgr[1]) << 8) | bgr[0];
+            differing += rgb != (m_desktop.At(100 + x, 100 + y) | 0xFF000000u);
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+}  // namespace tests::wayland
