@@ -39,6 +39,7 @@ struct WlWindow : WindowNative {
     std::unique_ptr<CWlLayeredWindow> layered;
     std::unique_ptr<CDib> picture;
     WindowStyle style;
+    const CWnd* owner = nullptr;  // SetOwnerWindow: shown over it where windows cannot be placed
     // BeginMoveDrag: the pointer's press and the window's rect then (virtual screen).
     bool dragging = false;
     POINT dragFrom{};
@@ -81,6 +82,7 @@ public:
     void BeginMoveDrag(CWnd& window, POINT point) override;
     void SetWindowStyle(CWnd& window, const WindowStyle& style) override;
     WindowStyle GetWindowStyle(const CWnd& window) override;
+    void SetOwnerWindow(CWnd& window, const CWnd* owner) override;
 
     RECT GetVirtualScreenRect() override;
     std::vector<MonitorInfo> GetMonitors() override;

@@ -185,11 +185,12 @@ bool CWlLayeredWindow::Present(const CDib& picture, bool opaque) {
     if (m_pLayer)
         zwlr_layer_surface_v1_set_size(m_pLayer, std::uint32_t(width / m_nScale),
                                        std::uint32_t(height / m_nScale));
-    if (m_xdg && m_xdg->IsPopup() &&
-        (width / m_nScale != m_nWidth || height / m_nScale != m_nHeight)) {
+    if (m_xdg && (width / m_nScale != m_nWidth || height / m_nScale != m_nHeight || !m_bSized)) {
         m_nWidth = width / m_nScale;
         m_nHeight = height / m_nScale;
-        Reposition();
+        m_bSized = true;
+        if (m_xdg->IsPopup()) Reposition();
+        else m_xdg->SetFixedSize(m_nWidth, m_nHeight);
     }
     wl_surface_attach(m_pSurface, buffer->Buffer(), 0, 0);
     wl_surface_damage_buffer(m_pSurface, 0, 0, width, height);

@@ -90,7 +90,8 @@ private:
     const CWlXdgSurface* m_pParent = nullptr;
     int m_nParentX = 0, m_nParentY = 0;  // a popup's parent, from the output's corner
     int m_nX = 0, m_nY = 0;              // where it was placed, logical units
-    int m_nWidth = 1, m_nHeight = 1;     // a popup's size, logical units
+    int m_nWidth = 1, m_nHeight = 1;     // its size, logical units
+    bool m_bSized = false;               // a picture has set it
     bool m_bConfigured = false;
     bool m_bClosed = false;
     std::vector<std::unique_ptr<CWlShmBuffer>> m_buffers;

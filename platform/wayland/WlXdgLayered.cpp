@@ -10,6 +10,8 @@ namespace platform::wayland {
 
 namespace {
 
+WlWindow* Native(const CWnd& window) { return static_cast<WlWindow*>(WindowNative::Of(window)); }
+
 int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
 
 bool Contains(const RECT& r, POINT p) {
@@ -29,27 +31,37 @@ void WaylandBackend::ChooseXdgParent(const WlWindow& native, std::size_t outputI
     placement.logicalY = FloorDiv(native.rect.top - area.top, scale);
     placement.logicalWidth = std::max(1, (RectWidth(native.rect) + scale - 1) / scale);
     placement.logicalHeight = std::max(1, (RectHeight(native.rect) + scale - 1) / scale);
-    // Over the overlay: a popup of its window on that output, which covers the output, so
-    // the popup's offset is its place on the output.
-    if (const WlWindow* overlay = ShownOverlay()) {
-        if (const CWlXdgSurface* parent = overlay->overlay->XdgSurfaceOn(output)) {
-            placement.parent = parent;
-            return;
+    // A popup of a window shown with xdg-shell, placed from that window's top-left corner.
+    auto popupOf = [&](const WlWindow& w) {
+        if (w.overlay) {
+            // The overlay's window on that output covers it: the offset is the place there.
+            placement.parent = w.overlay->XdgSurfaceOn(output);
+            return placement.parent != nullptr;
         }
-    }
-    // Over another of the program's windows (a menu over the preview or the result window):
-    // a popup of the last one shown under its top-left corner, placed from that window.
+        if (!w.layered || !w.layered->Xdg() || w.layered->Closed()) return false;
+        placement.parent = w.layered->Xdg();
+        placement.parentX = FloorDiv(w.rect.left - area.left, scale);
+        placement.parentY = FloorDiv(w.rect.top - area.top, scale);
+        return true;
+    };
+    // Over its owner (a shadow round its window, a menu, a question) ...
+    for (const WlWindow* w : m_windows)
+        if (native.owner && w->window == native.owner && w != &native && w->shown && popupOf(*w))
+            return;
+    // ... else over the capture in progress ...
+    if (const WlWindow* overlay = ShownOverlay(); overlay && popupOf(*overlay)) return;
+    // ... else over the last of the program's windows shown under its top-left corner.
     const POINT corner{native.rect.left, native.rect.top};
     for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
         const WlWindow* w = *it;
-        if (w == &native || !w->layered || !w->layered->Xdg() || w->layered->Closed() ||
-            w->layered->Output() != &output || !Contains(w->rect, corner))
-            continue;
-        placement.parent = w->layered->Xdg();
-        placement.parentX = FloorDiv(w->rect.left - area.left, scale);
-        placement.parentY = FloorDiv(w->rect.top - area.top, scale);
-        return;
+        if (w != &native && w->layered && w->layered->Output() == &output &&
+            Contains(w->rect, corner) && popupOf(*w))
+            return;
     }
+}
+
+void WaylandBackend::SetOwnerWindow(CWnd& window, const CWnd* owner) {
+    if (WlWindow* native = Native(window)) native->owner = owner;
 }
 
 std::vector<WlWindow*> WaylandBackend::TakeXdgChildren(const WlWindow& parent) {
@@ -74,9 +86,12 @@ std::vector<WlWindow*> WaylandBackend::TakeXdgChildren(const WlWindow& parent) {
 }
 
 void WaylandBackend::ShowXdgChildrenAgain(const std::vector<WlWindow*>& children) {
-    for (WlWindow* w : children)
+    // Parents before their popups: the reverse of the order they were taken down in.
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        WlWindow* w = *it;
         if (w->shown && !w->layered && std::find(m_windows.begin(), m_windows.end(), w) != m_windows.end())
             ShowLayered(*w);
+    }
 }
 
 }  // namespace platform::wayland

@@ -110,4 +110,10 @@ void CWlXdgSurface::Move(std::uint32_t serial) {
         xdg_toplevel_move(m_pToplevel, m_pConnection->Seat(), serial);
 }
 
+void CWlXdgSurface::SetFixedSize(int width, int height) {
+    if (!m_pToplevel) return;
+    xdg_toplevel_set_min_size(m_pToplevel, width, height);
+    xdg_toplevel_set_max_size(m_pToplevel, width, height);
+}
+
 }  // namespace platform::wayland

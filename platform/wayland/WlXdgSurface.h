@@ -51,6 +51,9 @@ public:
     bool Reposition(int x, int y, int width, int height);
     // A toplevel: the compositor moves it with the pointer from the press with serial.
     void Move(std::uint32_t serial);
+    // A toplevel keeps this size (logical units): the compositor neither tiles nor
+    // maximises a window whose picture has one size.
+    void SetFixedSize(int width, int height);
 
 private:
     CWlXdgSurface() = default;

@@ -115,5 +115,63 @@ TEST_F(GnomeProgramTest, ADraggedSelectionCopiedWithControlCIsPastedAfterTheProg
     EXPECT_EQ(differing, 0);
 }
 
+// Where the desktop's pixels of area show on screen elsewhere than in their own place:
+// the top-left corner they show at; (-1, -1) when nowhere.
+POINT FindShifted(const Picture& screen, const Picture& desktop, const RECT& area) {
+    auto matchesAt = [&](int left, int top, int step) {
+        for (int y = area.top; y < area.bottom; y += step)
+            for (int x = area.left; x < area.right; x += step)
+                if (screen.At(left + x - area.left, top + y - area.top) != desktop.At(x, y)) return false;
+        return true;
+    };
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    for (int top = 0; top + height <= screen.height; ++top)
+        for (int left = 0; left + width <= screen.width; ++left)
+            if ((left != area.left || top != area.top) && matchesAt(left, top, 25) &&
+                matchesAt(left, top, 1))
+                return POINT{left, top};
+    return POINT{-1, -1};
+}
+
+// GNOME cannot put a window at a point: the pin becomes a window of its own that the
+// shell places, and moves when the user drags it.
+TEST_F(GnomeProgramTest, APinShowsTheSelectionInAWindowTheShellPlacesAndMovesWhenDragged) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(m_gnome.Move(100, 100));
+    ASSERT_TRUE(m_gnome.Press());
+    ASSERT_TRUE(m_gnome.Move(300, 250));
+    ASSERT_TRUE(m_gnome.Release());
+    // The toolbar lies below the selection from its left edge, a button every 31 pixels;
+    // button 9 is "Screenshot preview".
+    ASSERT_TRUE(m_gnome.Move(118 + 9 * 31, 270));
+    ASSERT_TRUE(m_gnome.Press());
+    ASSERT_TRUE(m_gnome.Release());
+    ASSERT_TRUE(m_gnome.Move(630, 470));  // the cursor out of the way
+    // The overlay is gone (the desktop as it was in the corner) and the selection shows.
+    const RECT selection{100, 100, 301, 251};
+    POINT shown{-1, -1};
+    ASSERT_TRUE(WaitForScreen([&](const Picture& p) {
+        if (p.At(600, 60) != m_desktop.At(600, 60)) return false;
+        shown = FindShifted(p, m_desktop, selection);
+        return shown.x >= 0;
+    }));
+    // Dragged from its middle by (40, 30) in small steps; the shell moves it from the
+    // pointer's place when it takes over the drag, which is a step or two in.
+    ASSERT_TRUE(m_gnome.Move(shown.x + 100, shown.y + 75));
+    ASSERT_TRUE(m_gnome.Press());
+    for (int step = 1; step <= 20; ++step)
+        ASSERT_TRUE(m_gnome.Move(shown.x + 100 + step * 2, shown.y + 75 + step * 3 / 2));
+    ASSERT_TRUE(m_gnome.Release());
+    ASSERT_TRUE(m_gnome.Move(630, 470));
+    POINT moved{-1, -1};
+    EXPECT_TRUE(WaitForScreen([&](const Picture& p) {
+        moved = FindShifted(p, m_desktop, selection);
+        return moved.x > shown.x + 20 && moved.x <= shown.x + 40 && moved.y > shown.y + 15 &&
+               moved.y <= shown.y + 30;
+    })) << "shown at " << shown.x << ", " << shown.y << "; then at " << moved.x << ", " << moved.y;
+    EXPECT_FALSE(program.WaitExit(0));
+}
+
 }  // namespace
 }  // namespace tests::wayland
