@@ -28,14 +28,15 @@ bool Darker(std::uint32_t shown, std::uint32_t original) {
 
 class GnomeProgramTest : public ::testing::Test {
 protected:
+    explicit GnomeProgramTest(std::vector<GnomeMonitor> monitors = {{}})
+        : m_gnome(std::move(monitors)) {}
     void SetUp() override {
         if (m_gnome.Unavailable()) GTEST_SKIP() << m_gnome.Error();
         ASSERT_TRUE(m_gnome.Started()) << m_gnome.Error();
         // Away from where the tests look: the magnifier follows the pointer.
         ASSERT_TRUE(m_gnome.Move(600, 440));
         m_desktop = m_gnome.Screenshot();
-        ASSERT_EQ(m_desktop.width, 640);
-        ASSERT_EQ(m_desktop.height, 480);
+        ASSERT_FALSE(m_desktop.pixels.empty());
     }
     // The program, once it has its frozen picture: the shell takes one screenshot at a
     // time for the portal, so the test takes none of its own while the program waits.
@@ -64,8 +65,54 @@ protected:
         return WaitForScreen([&](const Picture& p) { return p.At(1, 240) != m_desktop.At(1, 240); });
     }
 
+    // A selection dragged from (left, top), 201 x 151 pixels (both corners included),
+    // copied with Control+C, and the program's end.
+    void CopySelection(CChild& program, int left, int top) {
+        ASSERT_TRUE(m_gnome.Move(left, top));
+        ASSERT_TRUE(m_gnome.Press());
+        ASSERT_TRUE(m_gnome.Move(left + 100, top + 100));
+        ASSERT_TRUE(m_gnome.Move(left + 200, top + 150));
+        ASSERT_TRUE(m_gnome.Release());
+        // The selection shows the frozen desktop as it was, the rest dimmed.
+        ASSERT_TRUE(WaitForScreen([&](const Picture& p) {
+            return p.At(left + 50, top + 30) == m_desktop.At(left + 50, top + 30) &&
+                   Darker(p.At(left + 100, top + 300), m_desktop.At(left + 100, top + 300));
+        }));
+        ASSERT_TRUE(m_gnome.KeyDown(kControl));
+        ASSERT_TRUE(m_gnome.Key(kLetterC));
+        ASSERT_TRUE(m_gnome.KeyUp(kControl));
+        int status = -1;
+        ASSERT_TRUE(program.WaitExit(10000, &status));
+        EXPECT_EQ(status, 0);
+    }
+    // Pasted (after the program has ended): the desktop's pixels there, exactly.
+    void ExpectPasted(int left, int top) {
+        int status = -1;
+        const std::string png = m_gnome.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
+        ASSERT_EQ(status, 0);
+        CImage image;
+        ASSERT_TRUE(DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
+        ASSERT_EQ(image.GetWidth(), 201);
+        ASSERT_EQ(image.GetHeight(), 151);
+        int differing = 0;
+        for (int y = 0; y < 151; ++y)
+            for (int x = 0; x < 201; ++x) {
+                const BYTE* bgr = image.GetPixelAddress(x, y);  // B, G, R (and A)
+                const std::uint32_t rgb = 0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
+                                          (std::uint32_t(bgr[1]) << 8) | bgr[0];
+                differing += rgb != (m_desktop.At(left + x, top + y) | 0xFF000000u);
+            }
+        EXPECT_EQ(differing, 0);
+    }
+
     CHeadlessGnome m_gnome;
     Picture m_desktop;  // the screen before the program started
+};
+
+// Two monitors side by side: the overlay is a fullscreen window on each.
+class GnomeTwoMonitorsTest : public GnomeProgramTest {
+protected:
+    GnomeTwoMonitorsTest() : GnomeProgramTest({{640, 480}, {640, 480}}) {}
 };
 
 TEST_F(GnomeProgramTest, TheOverlayTakesTheKeyboardAndEndsOnEscape) {
@@ -80,39 +127,21 @@ TEST_F(GnomeProgramTest, TheOverlayTakesTheKeyboardAndEndsOnEscape) {
 TEST_F(GnomeProgramTest, ADraggedSelectionCopiedWithControlCIsPastedAfterTheProgramEnded) {
     CChild program = StartProgram();
     ASSERT_TRUE(WaitForOverlay());
-    // (100, 100) to (300, 250), both corners included: 201 x 151 pixels.
-    ASSERT_TRUE(m_gnome.Move(100, 100));
-    ASSERT_TRUE(m_gnome.Press());
-    ASSERT_TRUE(m_gnome.Move(200, 200));
-    ASSERT_TRUE(m_gnome.Move(300, 250));
-    ASSERT_TRUE(m_gnome.Release());
-    // The selection shows the frozen desktop as it was, the rest dimmed.
-    ASSERT_TRUE(WaitForScreen([&](const Picture& p) {
-        return p.At(150, 130) == m_desktop.At(150, 130) && Darker(p.At(450, 400), m_desktop.At(450, 400));
-    }));
-    ASSERT_TRUE(m_gnome.KeyDown(kControl));
-    ASSERT_TRUE(m_gnome.Key(kLetterC));
-    ASSERT_TRUE(m_gnome.KeyUp(kControl));
-    int status = -1;
-    ASSERT_TRUE(program.WaitExit(10000, &status));
-    EXPECT_EQ(status, 0);
+    CopySelection(program, 100, 100);
+    ExpectPasted(100, 100);
+}
 
-    // Pasted after the program has ended: the desktop's pixels there, exactly.
-    const std::string png = m_gnome.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
-    ASSERT_EQ(status, 0);
-    CImage image;
-    ASSERT_TRUE(DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
-    ASSERT_EQ(image.GetWidth(), 201);
-    ASSERT_EQ(image.GetHeight(), 151);
-    int differing = 0;
-    for (int y = 0; y < 151; ++y)
-        for (int x = 0; x < 201; ++x) {
-            const BYTE* bgr = image.GetPixelAddress(x, y);  // B, G, R (and A)
-            const std::uint32_t rgb = 0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
-                                      (std::uint32_t(bgr[1]) << 8) | bgr[0];
-            differing += rgb != (m_desktop.At(100 + x, 100 + y) | 0xFF000000u);
-        }
-    EXPECT_EQ(differing, 0);
+// The keyboard stays with the capture while the shell focuses one overlay window after the
+// other, and the second monitor's part of the portal's picture is where it belongs.
+TEST_F(GnomeTwoMonitorsTest, TheOverlayCoversBothAndASelectionOnTheSecondIsCopied) {
+    ASSERT_EQ(m_desktop.width, 1280);
+    CChild program = StartProgram();
+    // The whole screen's frame at both outer edges.
+    ASSERT_TRUE(WaitForScreen([&](const Picture& p) {
+        return p.At(1, 240) != m_desktop.At(1, 240) && p.At(1278, 240) != m_desktop.At(1278, 240);
+    }));
+    CopySelection(program, 740, 100);
+    ExpectPasted(740, 100);
 }
 
 // Where the desktop's pixels of area show on screen elsewhere than in their own place:
@@ -156,20 +185,21 @@ TEST_F(GnomeProgramTest, APinShowsTheSelectionInAWindowTheShellPlacesAndMovesWhe
         shown = FindShifted(p, m_desktop, selection);
         return shown.x >= 0;
     }));
-    // Dragged from its middle by (40, 30) in small steps; the shell moves it from the
-    // pointer's place when it takes over the drag, which is a step or two in.
+    // Dragged from its middle a pixel at a time until it follows: the shell moves it from
+    // wherever the pointer is once it has taken the drag over from the program.
     ASSERT_TRUE(m_gnome.Move(shown.x + 100, shown.y + 75));
     ASSERT_TRUE(m_gnome.Press());
-    for (int step = 1; step <= 20; ++step)
-        ASSERT_TRUE(m_gnome.Move(shown.x + 100 + step * 2, shown.y + 75 + step * 3 / 2));
+    POINT moved = shown;
+    int step = 0;
+    while (moved.x == shown.x && moved.y == shown.y && step < 40) {
+        ++step;
+        ASSERT_TRUE(m_gnome.Move(shown.x + 100 + step, shown.y + 75 + step));
+        moved = FindShifted(m_gnome.Screenshot(), m_desktop, selection);
+    }
     ASSERT_TRUE(m_gnome.Release());
-    ASSERT_TRUE(m_gnome.Move(630, 470));
-    POINT moved{-1, -1};
-    EXPECT_TRUE(WaitForScreen([&](const Picture& p) {
-        moved = FindShifted(p, m_desktop, selection);
-        return moved.x > shown.x + 20 && moved.x <= shown.x + 40 && moved.y > shown.y + 15 &&
-               moved.y <= shown.y + 30;
-    })) << "shown at " << shown.x << ", " << shown.y << "; then at " << moved.x << ", " << moved.y;
+    EXPECT_GT(moved.x, shown.x) << "shown at " << shown.x << ", " << shown.y << "; then at "
+                                << moved.x << ", " << moved.y;
+    EXPECT_EQ(moved.x - shown.x, moved.y - shown.y);
     EXPECT_FALSE(program.WaitExit(0));
 }
 

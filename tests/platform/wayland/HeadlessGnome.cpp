@@ -100,7 +100,7 @@ bool WritePattern(const std::string& path, int width, int height) {
 
 }  // namespace
 
-CHeadlessGnome::CHeadlessGnome(int width, int height) { m_bStarted = Launch(width, height); }
+CHeadlessGnome::CHeadlessGnome(std::vector<GnomeMonitor> monitors) { m_bStarted = Launch(monitors); }
 
 std::map<std::string, std::string> CHeadlessGnome::Environment() const {
     return {{"WAYLAND_DISPLAY", m_display},
@@ -138,7 +138,7 @@ bool CHeadlessGnome::WaitForSocket(const std::string& path) {
     return Until([&] { return fs::exists(path); }, kStartMs);
 }
 
-bool CHeadlessGnome::Launch(int width, int height) {
+bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
     gchar* shell = g_find_program_in_path("gnome-shell");
     if (!shell) {
         m_bUnavailable = true;
@@ -167,7 +167,8 @@ bool CHeadlessGnome::Launch(int width, int height) {
 
     // The background, set before the shell reads it.
     const std::string pattern = m_dir + "/background.png";
-    if (!WritePattern(pattern, width, height)) return (m_error = "cannot write the background", false);
+    if (monitors.empty() || !WritePattern(pattern, monitors.front().width, monitors.front().height))
+        return (m_error = "cannot write the background", false);
     for (const auto& [key, value] : std::map<std::string, std::string>{
              {"picture-uri", "file://" + pattern},
              {"picture-uri-dark", "file://" + pattern},
@@ -177,9 +178,12 @@ bool CHeadlessGnome::Launch(int width, int height) {
         if (status != 0) return (m_error = "gsettings cannot set the background", false);
     }
 
-    Spawn({"gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
-           std::to_string(width) + "x" + std::to_string(height), "--wayland-display", m_display},
-          "gnome-shell.log");
+    std::vector<std::string> command = {"gnome-shell", "--headless", "--wayland", "--no-x11",
+                                        "--wayland-display", m_display};
+    for (const GnomeMonitor& monitor : monitors)
+        command.insert(command.end(), {"--virtual-monitor", std::to_string(monitor.width) + "x" +
+                                                                std::to_string(monitor.height)});
+    Spawn(command, "gnome-shell.log");
     if (!WaitForSocket(m_runtimeDir + "/" + m_display)) {
         m_bUnavailable = true;
         return (m_error = "gnome-shell did not start here; its log is " + m_dir + "/gnome-shell.log",

@@ -1,4 +1,5 @@
-// A private headless gnome-shell for the Wayland backend's tests: one virtual monitor, its
+// A private headless gnome-shell for the Wayland backend's tests: virtual monitors side by
+// side (their sizes in logical pixels, scale 1), its
 // own system bus (the shell needs one for logind, which it does without) and session bus
 // (the desktop portal with its GNOME back end, the permission store, dconf), PipeWire
 // with WirePlumber for the screen cast that the shell's remote desktop needs, and what a
@@ -20,9 +21,13 @@ typedef struct _GDBusConnection GDBusConnection;
 
 namespace tests::wayland {
 
+struct GnomeMonitor {
+    int width = 640, height = 480;
+};
+
 class CHeadlessGnome {
 public:
-    CHeadlessGnome(int width = 640, int height = 480);
+    explicit CHeadlessGnome(std::vector<GnomeMonitor> monitors = {GnomeMonitor{}});
     ~CHeadlessGnome();
     CHeadlessGnome(const CHeadlessGnome&) = delete;
     CHeadlessGnome& operator=(const CHeadlessGnome&) = delete;
@@ -59,7 +64,7 @@ public:
     bool Key(std::uint32_t keysym) { return KeyDown(keysym) && KeyUp(keysym); }
 
 private:
-    bool Launch(int width, int height);
+    bool Launch(const std::vector<GnomeMonitor>& monitors);
     // Started in this session, its output in the named log of the test's folder.
     pid_t Spawn(const std::vector<std::string>& argv, const std::string& logName);
     bool WaitForSocket(const std::string& path);
