@@ -70,13 +70,7 @@ std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::Create(CWlConnection& connec
         : onDemand               ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
                                  : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
     zwlr_layer_surface_v1_set_size(window->m_pLayer, 1, 1);
-    wl_surface_set_buffer_scale(window->m_pSurface, window->m_nScale);
-    if (placement.clickThrough) {
-        wl_region* none = wl_compositor_create_region(connection.Compositor());
-        wl_surface_set_input_region(window->m_pSurface, none);
-        wl_region_destroy(none);
-    }
-    return WaitConfigured(std::move(window));
+    return WaitConfigured(std::move(window), placement.clickThrough);
 }
 
 std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::CreateXdg(
@@ -99,18 +93,18 @@ std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::CreateXdg(
         window->m_xdg = CWlXdgSurface::Toplevel(connection, window->m_pSurface, placement.title);
     }
     if (!window->m_xdg) return nullptr;
+    return WaitConfigured(std::move(window), placement.clickThrough);
+}
+
+std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::WaitConfigured(
+    std::unique_ptr<CWlLayeredWindow> window, bool clickThrough) {
+    CWlConnection& connection = *window->m_pConnection;
     wl_surface_set_buffer_scale(window->m_pSurface, window->m_nScale);
-    if (placement.clickThrough) {
+    if (clickThrough) {
         wl_region* none = wl_compositor_create_region(connection.Compositor());
         wl_surface_set_input_region(window->m_pSurface, none);
         wl_region_destroy(none);
     }
-    return WaitConfigured(std::move(window));
-}
-
-std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::WaitConfigured(
-    std::unique_ptr<CWlLayeredWindow> window) {
-    CWlConnection& connection = *window->m_pConnection;
     wl_surface_commit(window->m_pSurface);
     CWlLayeredWindow* raw = window.get();
     auto configured = [raw] { return raw->m_xdg ? raw->m_xdg->Configured() : raw->m_bConfigured; };

@@ -75,8 +75,10 @@ private:
     CWlLayeredWindow() = default;
     static std::unique_ptr<CWlLayeredWindow> CreateXdg(std::unique_ptr<CWlLayeredWindow> window,
                                                        const WlLayeredPlacement& placement);
-    // Commits the surface and waits for the compositor's first configure.
-    static std::unique_ptr<CWlLayeredWindow> WaitConfigured(std::unique_ptr<CWlLayeredWindow> window);
+    // Gives the surface its scale (and, clickThrough, no input), commits it and waits for
+    // the compositor's first configure.
+    static std::unique_ptr<CWlLayeredWindow> WaitConfigured(std::unique_ptr<CWlLayeredWindow> window,
+                                                            bool clickThrough);
     // A popup to where it was placed, at its size.
     void Reposition();
     void Commit();

@@ -10,13 +10,8 @@ namespace platform::wayland {
 
 namespace {
 
-WlWindow* Native(const CWnd& window) { return static_cast<WlWindow*>(WindowNative::Of(window)); }
-
+// Program pixels to logical units, rounded toward minus infinity.
 int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
-
-bool Contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
 
 }  // namespace
 
@@ -55,13 +50,13 @@ void WaylandBackend::ChooseXdgParent(const WlWindow& native, std::size_t outputI
     for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
         const WlWindow* w = *it;
         if (w != &native && w->layered && w->layered->Output() == &output &&
-            Contains(w->rect, corner) && popupOf(*w))
+            PtInRect(w->rect, corner) && popupOf(*w))
             return;
     }
 }
 
 void WaylandBackend::SetOwnerWindow(CWnd& window, const CWnd* owner) {
-    if (WlWindow* native = Native(window)) native->owner = owner;
+    if (auto* native = static_cast<WlWindow*>(WindowNative::Of(window))) native->owner = owner;
 }
 
 std::vector<WlWindow*> WaylandBackend::TakeXdgChildren(const WlWindow& parent) {

@@ -105,6 +105,14 @@ protected:
         EXPECT_EQ(differing, 0);
     }
 
+    // What the program has said since StartProgram read its last line, for a failure's
+    // message.
+    static std::string Said(CChild& program) {
+        std::string said, line;
+        while (program.ReadLine(line, 100)) said += line + "\n";
+        return said;
+    }
+
     CHeadlessGnome m_gnome;
     Picture m_desktop;  // the screen before the program started
 };
@@ -184,7 +192,7 @@ TEST_F(GnomeProgramTest, APinShowsTheSelectionInAWindowTheShellPlacesAndMovesWhe
         if (p.At(600, 60) != m_desktop.At(600, 60)) return false;
         shown = FindShifted(p, m_desktop, selection);
         return shown.x >= 0;
-    }));
+    })) << Said(program);
     // Dragged from its middle a pixel at a time until it follows: the shell moves it from
     // wherever the pointer is once it has taken the drag over from the program.
     ASSERT_TRUE(m_gnome.Move(shown.x + 100, shown.y + 75));

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <gio/gio.h>
@@ -24,8 +25,6 @@
 #include "tests/platform/wayland/PatternPixel.h"
 #include "ui/PngEncode.h"
 
-extern char** environ;
-
 namespace tests::wayland {
 
 namespace {
@@ -35,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kRemoteDesktop = "org.gnome.Mutter.RemoteDesktop";
 constexpr const char* kScreenCast = "org.gnome.Mutter.ScreenCast";
-constexpr int kStartMs = 30000;  // the shell starts in seconds on a loaded machine
+constexpr int kStartMs = 60000;  // each step of the start: seconds, a minute on a loaded machine
 
 // The shell's system bus: anyone may own and call anything.
 constexpr const char* kSystemBusConfig = R"(<!DOCTYPE busconfig PUBLIC
@@ -61,26 +60,25 @@ bool Until(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
-// The test's environment with the session's on top; DISPLAY taken out.
-std::vector<std::string> SessionEnvironment(const std::map<std::string, std::string>& session) {
-    std::map<std::string, std::string> all;
-    for (char** e = environ; *e; ++e)
-        if (const char* eq = std::strchr(*e, '=')) all[std::string(*e, std::size_t(eq - *e))] = eq + 1;
-    all.erase("DISPLAY");
-    for (const auto& [key, value] : session) {
-        if (value.empty()) all.erase(key);
-        else all[key] = value;
-    }
-    std::vector<std::string> lines;
-    for (const auto& [key, value] : all) lines.push_back(key + "=" + value);
-    return lines;
+// A NULL-terminated string vector of GLib's, freed with it.
+using Strv = std::unique_ptr<gchar*[], decltype(&g_strfreev)>;
+
+Strv ToStrv(const std::vector<std::string>& strings) {
+    GStrvBuilder* builder = g_strv_builder_new();
+    for (const std::string& s : strings) g_strv_builder_add(builder, s.c_str());
+    Strv strv(g_strv_builder_end(builder), &g_strfreev);
+    g_strv_builder_unref(builder);
+    return strv;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (auto& s : strings) pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
+// The test's environment with the session's on top, where an empty value takes a variable
+// out (DISPLAY), for exec.
+Strv SessionEnvironment(const std::map<std::string, std::string>& session) {
+    gchar** env = g_get_environ();
+    for (const auto& [key, value] : session)
+        env = value.empty() ? g_environ_unsetenv(env, key.c_str())
+                            : g_environ_setenv(env, key.c_str(), value.c_str(), TRUE);
+    return Strv(env, &g_strfreev);
 }
 
 // The desktop's background: a picture whose pixels differ from their neighbours.
@@ -116,10 +114,8 @@ std::map<std::string, std::string> CHeadlessGnome::Environment() const {
 }
 
 pid_t CHeadlessGnome::Spawn(const std::vector<std::string>& argv, const std::string& logName) {
-    std::vector<std::string> args = argv;
-    std::vector<std::string> env = SessionEnvironment(Environment());
-    auto argp = Pointers(args);
-    auto envp = Pointers(env);
+    Strv argp = ToStrv(argv);
+    Strv envp = SessionEnvironment(Environment());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -128,7 +124,7 @@ pid_t CHeadlessGnome::Spawn(const std::vector<std::string>& argv, const std::str
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid = -1;
+    if (posix_spawnp(&pid, argp[0], &actions, nullptr, argp.get(), envp.get()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     if (pid > 0) m_pids.push_back(pid);
     return pid;
@@ -165,17 +161,21 @@ bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
     Spawn({"pipewire"}, "pipewire.log");
     Spawn({"wireplumber"}, "wireplumber.log");
 
-    // The background, set before the shell reads it.
+    // The background, and no notices on screen (the shell tells of its missing screen
+    // lock some seconds after it started), set before the shell reads them.
     const std::string pattern = m_dir + "/background.png";
     if (monitors.empty() || !WritePattern(pattern, monitors.front().width, monitors.front().height))
         return (m_error = "cannot write the background", false);
-    for (const auto& [key, value] : std::map<std::string, std::string>{
-             {"picture-uri", "file://" + pattern},
-             {"picture-uri-dark", "file://" + pattern},
-             {"picture-options", "centered"}}) {
+    const std::vector<std::vector<std::string>> settings = {
+        {"org.gnome.desktop.background", "picture-uri", "file://" + pattern},
+        {"org.gnome.desktop.background", "picture-uri-dark", "file://" + pattern},
+        {"org.gnome.desktop.background", "picture-options", "centered"},
+        {"org.gnome.desktop.notifications", "show-banners", "false"},
+        {"org.gnome.desktop.lockdown", "disable-lock-screen", "true"}};
+    for (const auto& setting : settings) {
         int status = -1;
-        Run({"gsettings", "set", "org.gnome.desktop.background", key, value}, &status);
-        if (status != 0) return (m_error = "gsettings cannot set the background", false);
+        Run({"gsettings", "set", setting[0], setting[1], setting[2]}, &status);
+        if (status != 0) return (m_error = "gsettings cannot set " + setting[1], false);
     }
 
     std::vector<std::string> command = {"gnome-shell", "--headless", "--wayland", "--no-x11",
@@ -377,13 +377,12 @@ std::string CHeadlessGnome::Run(const std::vector<std::string>& argv, int* statu
     // timeout(1) ends a program that hangs (a paste nobody answers).
     std::vector<std::string> args = {"timeout", "-s", "KILL", std::to_string((timeoutMs + 999) / 1000)};
     args.insert(args.end(), argv.begin(), argv.end());
-    std::vector<std::string> env = SessionEnvironment(Environment());
-    auto argp = Pointers(args);
-    auto envp = Pointers(env);
+    Strv argp = ToStrv(args);
+    Strv envp = SessionEnvironment(Environment());
     if (status) *status = -1;
     GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
-    g_subprocess_launcher_set_environ(launcher, envp.data());
-    GSubprocess* process = g_subprocess_launcher_spawnv(launcher, argp.data(), nullptr);
+    g_subprocess_launcher_set_environ(launcher, envp.get());
+    GSubprocess* process = g_subprocess_launcher_spawnv(launcher, argp.get(), nullptr);
     g_object_unref(launcher);
     if (!process) return {};
     GBytes* out = nullptr;
@@ -403,17 +402,15 @@ CChild CHeadlessGnome::Start(const std::vector<std::string>& argv,
                              const std::map<std::string, std::string>& extra) const {
     auto session = Environment();
     for (const auto& [key, value] : extra) session[key] = value;
-    std::vector<std::string> args = argv;
-    std::vector<std::string> env = SessionEnvironment(session);
-    auto argp = Pointers(args);
-    auto envp = Pointers(env);
+    Strv argp = ToStrv(argv);
+    Strv envp = SessionEnvironment(session);
     // Its stdout and stderr in one pipe: the test reads what it says in either.
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return {};
     GPid pid = -1;
     gint in = -1;
     const bool started = g_spawn_async_with_pipes_and_fds(
-        nullptr, argp.data(), envp.data(),
+        nullptr, argp.get(), envp.get(),
         GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr, -1, out[1],
         out[1], nullptr, nullptr, 0, &pid, &in, nullptr, nullptr, nullptr);
     close(out[1]);
