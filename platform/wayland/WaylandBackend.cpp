@@ -150,6 +150,7 @@ void WaylandBackend::DispatchEvents() {
                          overlay->overlay->OwnsSurface(m_input->KeyboardSurface())))
             overlay->window->OnActivate(false);
     }
+    DeliverCloseRequests();
     if (m_input && Readable(m_input->RepeatFd())) m_input->OnRepeatTimer();
     if (Readable(m_nListenFd)) AcceptSecondStart();
 }

@@ -131,9 +131,8 @@ private:
                          WlLayeredPlacement& placement) const;
     std::vector<WlWindow*> TakeXdgChildren(const WlWindow& parent);
     void ShowXdgChildrenAgain(const std::vector<WlWindow*>& children);
-    // The keyboard left one of the overlay's surfaces; lost once the events at hand are
-    // handled without its coming to another of them.
-    bool m_bOverlayKeyboardLeft = false;
+    // A window the user asked the compositor to close gets WM_CLOSE.
+    void DeliverCloseRequests();
     // WlInstance.cpp: the socket a second start writes to.
     void ListenForSecondStarts(const std::string& path);
     void AcceptSecondStart();
@@ -157,6 +156,9 @@ private:
     POINT m_ptPointer{};       // frame pixels
     WlWindow* m_pKeyWindow = nullptr;  // the layered window with the keyboard
     std::vector<UINT> m_keysDown;
+    // The keyboard left one of the overlay's surfaces; lost once the events at hand are
+    // handled without its coming to another of them.
+    bool m_bOverlayKeyboardLeft = false;
 };
 
 // The virtual key of an xkb keysym; 0 for keys the program has no code for.

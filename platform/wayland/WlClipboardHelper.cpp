@@ -119,8 +119,9 @@ bool WaylandBackend::SetClipboardImagePng(std::vector<std::uint8_t> png) {
 
 void WaylandBackend::HandOverClipboard() {
     if (!m_clipboard && m_selection && m_selection->Owns()) {
+        // A new start must not find this program's lock held by the child.
         ReleaseInstanceLock();
-        m_selection->ServeAfterEnd({m_nEpollFd, m_nLockFd, m_nListenFd});
+        m_selection->ServeAfterEnd();
         return;
     }
     if (!m_clipboard || !m_clipboard->Owns()) return;

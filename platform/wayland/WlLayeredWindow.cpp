@@ -116,6 +116,8 @@ std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::WaitConfigured(
 
 bool CWlLayeredWindow::Closed() const { return m_xdg ? m_xdg->Closed() : m_bClosed; }
 
+bool CWlLayeredWindow::TakeCloseRequest() { return m_xdg && m_xdg->TakeCloseRequest(); }
+
 bool CWlLayeredWindow::MoveByCompositor(std::uint32_t serial) {
     if (!m_xdg || !m_xdg->IsToplevel()) return false;
     m_xdg->Move(serial);

@@ -65,6 +65,8 @@ public:
     bool Closed() const;
     // The xdg-shell role; null on a layer surface.
     const CWlXdgSurface* Xdg() const { return m_xdg.get(); }
+    // The user asked the compositor to close the window since the last call.
+    bool TakeCloseRequest();
     // A popup's parent; null for a toplevel or a layer surface.
     const CWlXdgSurface* Parent() const { return m_pParent; }
     // A toplevel moved by the compositor from the press with serial; false for a window

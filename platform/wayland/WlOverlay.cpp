@@ -266,6 +266,12 @@ bool CWlOverlay::AnySurfaceClosed() const {
                        [](const auto& s) { return s->Closed(); });
 }
 
+bool CWlOverlay::TakeCloseRequest() {
+    bool asked = false;
+    for (auto& s : m_surfaces) asked = (s->xdg && s->xdg->TakeCloseRequest()) || asked;
+    return asked;
+}
+
 const CWlXdgSurface* CWlOverlay::XdgSurfaceOn(const WlOutput& output) const {
     for (const auto& s : m_surfaces)
         if (s->output == &output && !s->Closed()) return s->xdg.get();

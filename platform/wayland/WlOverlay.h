@@ -61,6 +61,8 @@ public:
     // The fullscreen xdg_toplevel on output, the parent of windows shown above the overlay
     // there; null with a layer shell.
     const CWlXdgSurface* XdgSurfaceOn(const WlOutput& output) const;
+    // The user asked the compositor to close one of its windows since the last call.
+    bool TakeCloseRequest();
 
 private:
     struct OutputSurface;

@@ -79,7 +79,7 @@ bool CWlSelection::Own(std::vector<ClipboardOffer> offers, std::uint32_t serial)
     return m_pConnection->Roundtrip() && Owns() && !m_bCancelled;
 }
 
-bool CWlSelection::ServeAfterEnd(const std::vector<int>& descriptorsToClose) {
+bool CWlSelection::ServeAfterEnd() {
     if (!Owns()) return false;
     wl_display_flush(m_pConnection->Display());
     const pid_t pid = fork();
@@ -94,12 +94,9 @@ bool CWlSelection::ServeAfterEnd(const std::vector<int>& descriptorsToClose) {
         }
         return true;
     }
-    // The child: no terminal, no folder of the user's kept busy, none of the program's
-    // locks or sockets (a new start must not find an instance running).
+    // The child: no terminal, no folder of the user's kept busy.
     setsid();
     if (chdir("/") != 0) _exit(1);
-    for (int fd : descriptorsToClose)
-        if (fd >= 0) close(fd);
     const int devNull = open("/dev/null", O_RDWR);
     if (devNull >= 0) {
         dup2(devNull, STDIN_FILENO);

@@ -36,7 +36,7 @@ public:
     // until another client takes it or the compositor goes; this process must make no more
     // use of the connection (its later requests go nowhere). False when no child could be
     // made; the selection then goes with the program.
-    bool ServeAfterEnd(const std::vector<int>& descriptorsToClose);
+    bool ServeAfterEnd();
 
 private:
     CWlSelection() = default;

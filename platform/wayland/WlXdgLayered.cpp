@@ -1,8 +1,10 @@
 // Implements the parts of WaylandBackend.h for layered windows where the compositor offers no
 // layer shell (GNOME): the parent a window is shown on as an xdg_popup, so that it lands
-// at its point, and what becomes of such popups when their parent goes away.
+// at its point, what becomes of such popups when their parent goes away, and the user's
+// requests to close a window.
 #include <algorithm>
 
+#include "platform/Messages.h"
 #include "platform/wayland/WaylandBackend.h"
 #include "platform/wayland/WlXdgSurface.h"
 
@@ -52,6 +54,17 @@ void WaylandBackend::ChooseXdgParent(const WlWindow& native, std::size_t outputI
         if (w != &native && w->layered && w->layered->Output() == &output &&
             PtInRect(w->rect, corner) && popupOf(*w))
             return;
+    }
+}
+
+void WaylandBackend::DeliverCloseRequests() {
+    // As a window manager's WM_DELETE_WINDOW is on X11; the handler may end windows.
+    const std::vector<WlWindow*> windows = m_windows;
+    for (WlWindow* w : windows) {
+        if (std::find(m_windows.begin(), m_windows.end(), w) == m_windows.end()) continue;
+        const bool asked = (w->layered && w->layered->TakeCloseRequest()) |
+                           (w->overlay && w->overlay->TakeCloseRequest());
+        if (asked) w->window->OnMessage(WM_CLOSE, 0, 0);
     }
 }
 

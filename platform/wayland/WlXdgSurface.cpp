@@ -19,7 +19,7 @@ constexpr xdg_surface_listener kSurfaceListener = {
 // The size comes from the program's buffers; states need no answer of ours.
 constexpr xdg_toplevel_listener kToplevelListener = {
     [](void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {},
-    [](void* data, xdg_toplevel*) { CWlXdgSurface::OnClosed(data); },
+    [](void* data, xdg_toplevel*) { CWlXdgSurface::OnCloseRequested(data); },
     [](void*, xdg_toplevel*, int32_t, int32_t) {},
     [](void*, xdg_toplevel*, wl_array*) {}};
 
@@ -36,6 +36,10 @@ void CWlXdgSurface::OnConfigure(void* data, xdg_surface* surface, std::uint32_t 
 }
 
 void CWlXdgSurface::OnClosed(void* data) { static_cast<CWlXdgSurface*>(data)->m_bClosed = true; }
+
+void CWlXdgSurface::OnCloseRequested(void* data) {
+    static_cast<CWlXdgSurface*>(data)->m_bCloseRequested = true;
+}
 
 std::unique_ptr<CWlXdgSurface> CWlXdgSurface::Begin(CWlConnection& connection, wl_surface* surface) {
     if (!connection.XdgWmBase() || !surface) return nullptr;

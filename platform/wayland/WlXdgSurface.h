@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/wayland/WlConnection.h"
 
@@ -41,8 +42,11 @@ public:
     CWlXdgSurface& operator=(const CWlXdgSurface&) = delete;
 
     bool Configured() const { return m_bConfigured; }
-    // The compositor closed it (a toplevel's close, a popup dismissed).
+    // The compositor dismissed a popup.
     bool Closed() const { return m_bClosed; }
+    // The user asked the compositor to close a toplevel (its close button, Alt+F4) since
+    // the last call.
+    bool TakeCloseRequest() { return std::exchange(m_bCloseRequested, false); }
     bool IsPopup() const { return m_pPopup != nullptr; }
     bool IsToplevel() const { return m_pToplevel != nullptr; }
 
@@ -68,11 +72,13 @@ private:
     std::uint32_t m_nRepositions = 0;
     bool m_bConfigured = false;
     bool m_bClosed = false;
+    bool m_bCloseRequested = false;
 
 public:
     // The listeners' entry points.
     static void OnConfigure(void* data, xdg_surface* surface, std::uint32_t serial);
     static void OnClosed(void* data);
+    static void OnCloseRequested(void* data);
 };
 
 }  // namespace platform::wayland

@@ -14,7 +14,8 @@
 namespace tests::wayland {
 namespace {
 
-constexpr std::uint32_t kEscape = 0xff1b, kControl = 0xffe3, kLetterC = 0x63;
+constexpr std::uint32_t kEscape = 0xff1b, kControl = 0xffe3, kAlt = 0xffe9, kF4 = 0xffc1,
+                        kLetterC = 0x63;
 
 bool Darker(std::uint32_t shown, std::uint32_t original) {
     bool lower = false;
@@ -171,7 +172,7 @@ POINT FindShifted(const Picture& screen, const Picture& desktop, const RECT& are
 }
 
 // GNOME cannot put a window at a point: the pin becomes a window of its own that the
-// shell places, and moves when the user drags it.
+// shell places, moves when the user drags it and closes as the shell's windows do.
 TEST_F(GnomeProgramTest, APinShowsTheSelectionInAWindowTheShellPlacesAndMovesWhenDragged) {
     CChild program = StartProgram();
     ASSERT_TRUE(WaitForOverlay());
@@ -209,6 +210,13 @@ TEST_F(GnomeProgramTest, APinShowsTheSelectionInAWindowTheShellPlacesAndMovesWhe
                                 << moved.x << ", " << moved.y;
     EXPECT_EQ(moved.x - shown.x, moved.y - shown.y);
     EXPECT_FALSE(program.WaitExit(0));
+    // The shell's close (Alt+F4 on the focused window) closes it, and the program ends.
+    ASSERT_TRUE(m_gnome.KeyDown(kAlt));
+    ASSERT_TRUE(m_gnome.Key(kF4));
+    ASSERT_TRUE(m_gnome.KeyUp(kAlt));
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status)) << Said(program);
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
