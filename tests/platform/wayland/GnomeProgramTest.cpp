@@ -5,6 +5,8 @@
 // from the portal's Screenshot, the paste from wl-paste.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <span>
 
 #include "annotation/CImage.h"
@@ -39,11 +41,12 @@ protected:
         m_desktop = m_gnome.Screenshot();
         ASSERT_FALSE(m_desktop.pixels.empty());
     }
+    std::string ConfigHome() const { return m_gnome.Home() + "/program-config"; }
     // The program, once it has its frozen picture: the shell takes one screenshot at a
     // time for the portal, so the test takes none of its own while the program waits.
     CChild StartProgram() {
         CChild program = m_gnome.Start({TESSELSHOT_BINARY, "userID=1"},
-                                       {{"XDG_CONFIG_HOME", m_gnome.Home() + "/program-config"},
+                                       {{"XDG_CONFIG_HOME", ConfigHome()},
                                         {"TESSELSHOT_DEBUG", "1"}});
         std::string line;
         while (program.ReadLine(line, 30000))
@@ -53,12 +56,10 @@ protected:
     }
     // Screens are read back until they show what is waited for (a frame of the program).
     bool WaitForScreen(const std::function<bool(const Picture&)>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
+        return PollUntil([&] {
             const Picture picture = m_gnome.Screenshot();
-            if (!picture.pixels.empty() && condition(picture)) return true;
-        }
-        return false;
+            return !picture.pixels.empty() && condition(picture);
+        }, 30000);
     }
     // The overlay is up once the selection's frame (the whole screen, with no window
     // candidates) covers the screen's left edge.
@@ -133,11 +134,33 @@ TEST_F(GnomeProgramTest, TheOverlayTakesTheKeyboardAndEndsOnEscape) {
     EXPECT_EQ(status, 0);
 }
 
+// The processes of this test's program still running (the one that serves its copy):
+// those whose environment names the test's own configuration folder.
+int ProgramsRunning(const std::string& configHome) {
+    const std::string mark = "XDG_CONFIG_HOME=" + configHome;
+    int running = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        std::ifstream in(entry.path() / "environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(in, variable, '\0'))
+            if (variable == mark) ++running;
+    }
+    return running;
+}
+
 TEST_F(GnomeProgramTest, ADraggedSelectionCopiedWithControlCIsPastedAfterTheProgramEnded) {
     CChild program = StartProgram();
     ASSERT_TRUE(WaitForOverlay());
     CopySelection(program, 100, 100);
     ExpectPasted(100, 100);
+    // What serves the copy ends once something else is copied, and that is pasted then.
+    EXPECT_EQ(ProgramsRunning(ConfigHome()), 1);
+    int status = -1;
+    m_gnome.Run({"wl-copy", "something else"}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(PollUntil([&] { return ProgramsRunning(ConfigHome()) == 0; }, 10000));
+    EXPECT_EQ(m_gnome.Run({"wl-paste", "--no-newline"}, &status), "something else");
 }
 
 // The keyboard stays with the capture while the shell focuses one overlay window after the

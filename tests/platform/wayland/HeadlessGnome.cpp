@@ -50,16 +50,6 @@ constexpr const char* kSystemBusConfig = R"(<!DOCTYPE busconfig PUBLIC
 </busconfig>
 )";
 
-// Polls for what another process makes true (a socket, a bus name, a frame).
-bool Until(const std::function<bool()>& condition, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // A NULL-terminated string vector of GLib's, freed with it.
 using Strv = std::unique_ptr<gchar*[], decltype(&g_strfreev)>;
 
@@ -98,6 +88,15 @@ bool WritePattern(const std::string& path, int width, int height) {
 
 }  // namespace
 
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 CHeadlessGnome::CHeadlessGnome(std::vector<GnomeMonitor> monitors) { m_bStarted = Launch(monitors); }
 
 std::map<std::string, std::string> CHeadlessGnome::Environment() const {
@@ -131,7 +130,7 @@ pid_t CHeadlessGnome::Spawn(const std::vector<std::string>& argv, const std::str
 }
 
 bool CHeadlessGnome::WaitForSocket(const std::string& path) {
-    return Until([&] { return fs::exists(path); }, kStartMs);
+    return PollUntil([&] { return fs::exists(path); }, kStartMs);
 }
 
 bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
@@ -210,7 +209,7 @@ bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
         if (reply) g_variant_get(reply, "(b)", &owned), g_variant_unref(reply);
         return bool(owned);
     };
-    if (!Until([&] { return hasOwner(kRemoteDesktop) && hasOwner("org.gnome.Shell"); }, kStartMs))
+    if (!PollUntil([&] { return hasOwner(kRemoteDesktop) && hasOwner("org.gnome.Shell"); }, kStartMs))
         return (m_error = "the shell did not offer its remote desktop; its log is " + m_dir +
                           "/gnome-shell.log",
                 false);
@@ -251,7 +250,7 @@ bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
         g_variant_unref(reply);
         return active;
     };
-    if (!Until([&] { return overview(-1) == 1; }, kStartMs))
+    if (!PollUntil([&] { return overview(-1) == 1; }, kStartMs))
         return (m_error = "the shell did not finish starting (no overview)", false);
     overview(0);
     auto desktopShown = [&] {
@@ -261,7 +260,7 @@ bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
         const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
         return std::abs(r - g) > 24 || std::abs(g - b) > 24;
     };
-    if (!Until([&] { return overview(-1) == 0 && desktopShown(); }, kStartMs))
+    if (!PollUntil([&] { return overview(-1) == 0 && desktopShown(); }, kStartMs))
         return (m_error = "the overview did not close", false);
     return StartRemoteDesktop();
 }
@@ -329,7 +328,7 @@ bool CHeadlessGnome::StartRemoteDesktop() {
         constexpr std::uint32_t both = WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD;
         return connection && (connection->SeatCapabilities() & both) == both;
     };
-    if (!Until(seatComplete, kStartMs)) return (m_error = "the seat has no keyboard", false);
+    if (!PollUntil(seatComplete, kStartMs)) return (m_error = "the seat has no keyboard", false);
     return true;
 }
 
@@ -428,7 +427,7 @@ CHeadlessGnome::~CHeadlessGnome() {
     // The shell may ignore SIGTERM: it is ended with SIGKILL after a while.
     for (auto it = m_pids.rbegin(); it != m_pids.rend(); ++it) {
         kill(*it, SIGTERM);
-        if (!Until([&] { return waitpid(*it, nullptr, WNOHANG) == *it; }, 3000)) {
+        if (!PollUntil([&] { return waitpid(*it, nullptr, WNOHANG) == *it; }, 3000)) {
             kill(*it, SIGKILL);
             waitpid(*it, nullptr, 0);
         }

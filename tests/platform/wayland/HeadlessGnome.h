@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@
 typedef struct _GDBusConnection GDBusConnection;
 
 namespace tests::wayland {
+
+// Polls for what another process makes true (a socket, a bus name, a process gone) until
+// timeoutMs has passed; false then.
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs);
 
 struct GnomeMonitor {
     int width = 640, height = 480;
