@@ -108,6 +108,7 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     m_input->onKeyboardFocus = [this](bool focused) { OnKeyboardFocus(focused); };
     m_clipboard = CWlClipboard::Create(*m_connection);
     if (!m_clipboard) m_selection = CWlSelection::Create(*m_connection);
+    OpenTextInput();
     // The other windows are known only to the compositor: sway tells them over its IPC.
     if (const char* sway = std::getenv("SWAYSOCK"); sway && AskSwayTree(sway)) m_swaySocket = sway;
     m_nEpollFd = epoll_create1(EPOLL_CLOEXEC);
@@ -125,6 +126,7 @@ void WaylandBackend::Disconnect() {
     m_pKeyWindow = nullptr;
     m_clipboard.reset();
     m_selection.reset();
+    m_textInput.reset();
     m_serviceGrab.reset();
     m_input.reset();
     m_connection.reset();
@@ -186,6 +188,7 @@ void WaylandBackend::DestroyNativeWindow(CWnd& window) {
     WlWindow* native = Native(window);
     if (!native) return;
     const auto children = TakeXdgChildren(*native);
+    if (m_composition.window == &window) SetCompositionHandler(window, {});
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
@@ -227,6 +230,7 @@ void WaylandBackend::HideWindow(CWnd& window) {
     native->dragging = false;
     native->firstPresentDue = false;
     const auto children = TakeXdgChildren(*native);
+    UpdateTextInput();  // while its surfaces still have the text-input focus
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;

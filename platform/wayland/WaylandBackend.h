@@ -4,8 +4,9 @@
 // WlInput (seat), WlInstance.cpp (the lock and the socket of one instance per session),
 // WlKeys.cpp (keysyms to virtual keys), WlLayered.cpp with WlLayeredWindow (the other
 // windows: toasts, menus, dialogs, the pinned preview; WlXdgLayered.cpp and WlXdgSurface
-// where there is no layer shell), WlClipboard (wlr-data-control) and
-// WlClipboardHelper.cpp (the copy after the program's end). Private to platform/wayland.
+// where there is no layer shell), WlClipboard (wlr-data-control, else WlSelection) and
+// WlClipboardHelper.cpp (the copy after the program's end), WlInputMethod.cpp with
+// WlTextInput (input methods, zwp_text_input_v3). Private to platform/wayland.
 //
 // What it serves: the hidden host window, the overlay with its input, screens, the grab,
 // the instance lock, messages from a second start and the layered windows.
@@ -23,6 +24,7 @@
 #include "platform/wayland/WlLayeredWindow.h"
 #include "platform/wayland/WlOverlay.h"
 #include "platform/wayland/WlSelection.h"
+#include "platform/wayland/WlTextInput.h"
 #include "platform/wayland/WlVirtualScreen.h"
 
 namespace platform::wayland {
@@ -83,6 +85,8 @@ public:
     void SetWindowStyle(CWnd& window, const WindowStyle& style) override;
     WindowStyle GetWindowStyle(const CWnd& window) override;
     void SetOwnerWindow(CWnd& window, const CWnd* owner) override;
+    void SetCompositionHandler(const CWnd& window, CompositionHandler handler) override;
+    void SetCompositionCaret(const CWnd& window, const RECT& caret) override;
 
     RECT GetVirtualScreenRect() override;
     std::vector<MonitorInfo> GetMonitors() override;
@@ -133,6 +137,11 @@ private:
     void ShowXdgChildrenAgain(const std::vector<WlWindow*>& children);
     // A window the user asked the compositor to close gets WM_CLOSE.
     void DeliverCloseRequests();
+    // WlInputMethod.cpp: the overlay's text box and the input method.
+    void OpenTextInput();
+    // Enables the text input while the window with the composition is the shown overlay
+    // and its surface has the keyboard and the text-input focus; disables it otherwise.
+    void UpdateTextInput();
     // WlInstance.cpp: the socket a second start writes to.
     void ListenForSecondStarts(const std::string& path);
     void AcceptSecondStart();
@@ -142,6 +151,14 @@ private:
     std::unique_ptr<CWlInput> m_input;
     std::unique_ptr<CWlClipboard> m_clipboard;  // null without data control
     std::unique_ptr<CWlSelection> m_selection;  // the core selection where that is null
+    std::unique_ptr<CWlTextInput> m_textInput;  // null without text input
+    // The window whose text box has the edit (SetCompositionHandler), and its caret.
+    struct Composition {
+        const CWnd* window = nullptr;
+        CompositionHandler handler;
+        RECT caret{};
+        bool caretKnown = false;  // the text input waits for it
+    } m_composition;
     std::string m_swaySocket;                   // sway's IPC; empty elsewhere
     // The frozen picture's service where the compositor has no screen copy; null else.
     std::unique_ptr<CServiceScreenGrab> m_serviceGrab;
