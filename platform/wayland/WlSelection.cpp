@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
 #include <wayland-client.h>
 
 namespace platform::wayland {
@@ -31,7 +30,9 @@ struct CWlSelection::Listeners {
     static void Action(void*, wl_data_source*, std::uint32_t) {}
 
     // The device tells of other clients' selections; this clipboard only offers.
-    static void DataOffer(void*, wl_data_device*, wl_data_offer* offer) { wl_data_offer_destroy(offer); }
+    static void DataOffer(void*, wl_data_device*, wl_data_offer* offer) {
+        wl_data_offer_destroy(offer);
+    }
     static void Enter(void*, wl_data_device*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t,
                       wl_data_offer*) {}
     static void Leave(void*, wl_data_device*) {}
@@ -39,10 +40,10 @@ struct CWlSelection::Listeners {
     static void Drop(void*, wl_data_device*) {}
     static void Selection(void*, wl_data_device*, wl_data_offer*) {}
 
-    static constexpr wl_data_source_listener kSource = {Target, Send, Cancelled,
+    static constexpr wl_data_source_listener kSource = {Target,           Send,        Cancelled,
                                                         DndDropPerformed, DndFinished, Action};
-    static constexpr wl_data_device_listener kDevice = {DataOffer, Enter, Leave, Motion, Drop,
-                                                        Selection};
+    static constexpr wl_data_device_listener kDevice = {DataOffer, Enter, Leave,
+                                                        Motion,    Drop,  Selection};
 };
 
 std::unique_ptr<CWlSelection> CWlSelection::Create(CWlConnection& connection) {
@@ -73,7 +74,8 @@ bool CWlSelection::Own(std::vector<ClipboardOffer> offers, std::uint32_t serial)
     m_bCancelled = false;
     m_pSource = wl_data_device_manager_create_data_source(m_pConnection->DataDeviceManager());
     wl_data_source_add_listener(m_pSource, &Listeners::kSource, this);
-    for (const ClipboardOffer& offer : m_offers) wl_data_source_offer(m_pSource, offer.mimeType.c_str());
+    for (const ClipboardOffer& offer : m_offers)
+        wl_data_source_offer(m_pSource, offer.mimeType.c_str());
     // A compositor that refuses (the serial is not of our focus) cancels the source.
     wl_data_device_set_selection(m_pDevice, m_pSource, serial);
     return m_pConnection->Roundtrip() && Owns() && !m_bCancelled;
@@ -106,7 +108,8 @@ bool CWlSelection::ServeAfterEnd() {
     }
     // Serves until another client takes the selection or the compositor goes away.
     while (Owns())
-        if (!m_pConnection->DispatchUntil([&] { return !Owns(); }, 60000) && !m_pConnection->Roundtrip())
+        if (!m_pConnection->DispatchUntil([&] { return !Owns(); }, 60000) &&
+            !m_pConnection->Roundtrip())
             break;
     // Nothing of the program's ending runs here: that is the parent's.
     _exit(0);

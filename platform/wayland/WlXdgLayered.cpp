@@ -13,7 +13,9 @@ namespace platform::wayland {
 namespace {
 
 // Program pixels to logical units, rounded toward minus infinity.
-int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
+int FloorDiv(int value, int by) {
+    return value >= 0 ? value / by : -((-value + by - 1) / by);
+}
 
 }  // namespace
 
@@ -97,7 +99,8 @@ void WaylandBackend::ShowXdgChildrenAgain(const std::vector<WlWindow*>& children
     // Parents before their popups: the reverse of the order they were taken down in.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         WlWindow* w = *it;
-        if (w->shown && !w->layered && std::find(m_windows.begin(), m_windows.end(), w) != m_windows.end())
+        if (w->shown && !w->layered &&
+            std::find(m_windows.begin(), m_windows.end(), w) != m_windows.end())
             ShowLayered(*w);
     }
 }

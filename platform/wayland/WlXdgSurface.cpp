@@ -35,13 +35,16 @@ void CWlXdgSurface::OnConfigure(void* data, xdg_surface* surface, std::uint32_t 
     static_cast<CWlXdgSurface*>(data)->m_bConfigured = true;
 }
 
-void CWlXdgSurface::OnClosed(void* data) { static_cast<CWlXdgSurface*>(data)->m_bClosed = true; }
+void CWlXdgSurface::OnClosed(void* data) {
+    static_cast<CWlXdgSurface*>(data)->m_bClosed = true;
+}
 
 void CWlXdgSurface::OnCloseRequested(void* data) {
     static_cast<CWlXdgSurface*>(data)->m_bCloseRequested = true;
 }
 
-std::unique_ptr<CWlXdgSurface> CWlXdgSurface::Begin(CWlConnection& connection, wl_surface* surface) {
+std::unique_ptr<CWlXdgSurface> CWlXdgSurface::Begin(CWlConnection& connection,
+                                                    wl_surface* surface) {
     if (!connection.XdgWmBase() || !surface) return nullptr;
     std::unique_ptr<CWlXdgSurface> xdg(new CWlXdgSurface);
     xdg->m_pConnection = &connection;
@@ -77,8 +80,7 @@ xdg_positioner* CWlXdgSurface::Positioner(int x, int y, int width, int height) c
     xdg_positioner_set_anchor_rect(positioner, x, y, 1, 1);
     xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
     xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
-    xdg_positioner_set_constraint_adjustment(positioner,
-                                             XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_NONE);
+    xdg_positioner_set_constraint_adjustment(positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_NONE);
     return positioner;
 }
 

@@ -45,9 +45,9 @@ protected:
     // The program, once it has its frozen picture: the shell takes one screenshot at a
     // time for the portal, so the test takes none of its own while the program waits.
     CChild StartProgram() {
-        CChild program = m_gnome.Start({TESSELSHOT_BINARY, "userID=1"},
-                                       {{"XDG_CONFIG_HOME", ConfigHome()},
-                                        {"TESSELSHOT_DEBUG", "1"}});
+        CChild program =
+            m_gnome.Start({TESSELSHOT_BINARY, "userID=1"},
+                          {{"XDG_CONFIG_HOME", ConfigHome()}, {"TESSELSHOT_DEBUG", "1"}});
         std::string line;
         while (program.ReadLine(line, 30000))
             if (line.find("screen grabbed") != std::string::npos) return program;
@@ -56,15 +56,18 @@ protected:
     }
     // Screens are read back until they show what is waited for (a frame of the program).
     bool WaitForScreen(const std::function<bool(const Picture&)>& condition) {
-        return PollUntil([&] {
-            const Picture picture = m_gnome.Screenshot();
-            return !picture.pixels.empty() && condition(picture);
-        }, 30000);
+        return PollUntil(
+            [&] {
+                const Picture picture = m_gnome.Screenshot();
+                return !picture.pixels.empty() && condition(picture);
+            },
+            30000);
     }
     // The overlay is up once the selection's frame (the whole screen, with no window
     // candidates) covers the screen's left edge.
     bool WaitForOverlay() {
-        return WaitForScreen([&](const Picture& p) { return p.At(1, 240) != m_desktop.At(1, 240); });
+        return WaitForScreen(
+            [&](const Picture& p) { return p.At(1, 240) != m_desktop.At(1, 240); });
     }
 
     // A selection dragged from (left, top), 201 x 151 pixels (both corners included),
@@ -90,10 +93,12 @@ protected:
     // Pasted (after the program has ended): the desktop's pixels there, exactly.
     void ExpectPasted(int left, int top) {
         int status = -1;
-        const std::string png = m_gnome.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
+        const std::string png =
+            m_gnome.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
         ASSERT_EQ(status, 0);
         CImage image;
-        ASSERT_TRUE(DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
+        ASSERT_TRUE(DecodePng(
+            std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
         ASSERT_EQ(image.GetWidth(), 201);
         ASSERT_EQ(image.GetHeight(), 151);
         int differing = 0;
@@ -176,13 +181,17 @@ TEST_F(GnomeTwoMonitorsTest, TheOverlayCoversBothAndASelectionOnTheSecondIsCopie
     ExpectPasted(740, 100);
 }
 
+// The selection the pin tests pin, right and bottom edges excluded.
+constexpr RECT kPinned{100, 100, 301, 251};
+
 // Where the desktop's pixels of area show on screen elsewhere than in their own place:
 // the top-left corner they show at; (-1, -1) when nowhere.
 POINT FindShifted(const Picture& screen, const Picture& desktop, const RECT& area) {
     auto matchesAt = [&](int left, int top, int step) {
         for (int y = area.top; y < area.bottom; y += step)
             for (int x = area.left; x < area.right; x += step)
-                if (screen.At(left + x - area.left, top + y - area.top) != desktop.At(x, y)) return false;
+                if (screen.At(left + x - area.left, top + y - area.top) != desktop.At(x, y))
+                    return false;
         return true;
     };
     const int width = area.right - area.left, height = area.bottom - area.top;
@@ -194,29 +203,36 @@ POINT FindShifted(const Picture& screen, const Picture& desktop, const RECT& are
     return POINT{-1, -1};
 }
 
+// The selection (100, 100) to (300, 250) pinned: where the shell shows it; (-1, -1) when
+// nowhere.
+POINT PinSelection(CHeadlessGnome& gnome, const Picture& desktop) {
+    POINT shown{-1, -1};
+    if (!gnome.Move(100, 100) || !gnome.Press() || !gnome.Move(300, 250) || !gnome.Release())
+        return shown;
+    // The toolbar lies below the selection from its left edge, a button every 31 pixels;
+    // button 9 is "Screenshot preview".
+    if (!gnome.Move(118 + 9 * 31, 270) || !gnome.Press() || !gnome.Release() ||
+        !gnome.Move(630, 470))  // the cursor out of the way
+        return shown;
+    // The overlay is gone (the desktop as it was in the corner) and the selection shows.
+    PollUntil(
+        [&] {
+            const Picture p = gnome.Screenshot();
+            if (p.pixels.empty() || p.At(600, 60) != desktop.At(600, 60)) return false;
+            shown = FindShifted(p, desktop, kPinned);
+            return shown.x >= 0;
+        },
+        30000);
+    return shown;
+}
+
 // GNOME cannot put a window at a point: the pin becomes a window of its own that the
 // shell places, moves when the user drags it and closes as the shell's windows do.
 TEST_F(GnomeProgramTest, APinShowsTheSelectionInAWindowTheShellPlacesAndMovesWhenDragged) {
     CChild program = StartProgram();
     ASSERT_TRUE(WaitForOverlay());
-    ASSERT_TRUE(m_gnome.Move(100, 100));
-    ASSERT_TRUE(m_gnome.Press());
-    ASSERT_TRUE(m_gnome.Move(300, 250));
-    ASSERT_TRUE(m_gnome.Release());
-    // The toolbar lies below the selection from its left edge, a button every 31 pixels;
-    // button 9 is "Screenshot preview".
-    ASSERT_TRUE(m_gnome.Move(118 + 9 * 31, 270));
-    ASSERT_TRUE(m_gnome.Press());
-    ASSERT_TRUE(m_gnome.Release());
-    ASSERT_TRUE(m_gnome.Move(630, 470));  // the cursor out of the way
-    // The overlay is gone (the desktop as it was in the corner) and the selection shows.
-    const RECT selection{100, 100, 301, 251};
-    POINT shown{-1, -1};
-    ASSERT_TRUE(WaitForScreen([&](const Picture& p) {
-        if (p.At(600, 60) != m_desktop.At(600, 60)) return false;
-        shown = FindShifted(p, m_desktop, selection);
-        return shown.x >= 0;
-    })) << Said(program);
+    const POINT shown = PinSelection(m_gnome, m_desktop);
+    ASSERT_GE(shown.x, 0) << Said(program);
     // Dragged from its middle a pixel at a time until it follows: the shell moves it from
     // wherever the pointer is once it has taken the drag over from the program.
     ASSERT_TRUE(m_gnome.Move(shown.x + 100, shown.y + 75));
@@ -226,7 +242,7 @@ TEST_F(GnomeProgramTest, APinShowsTheSelectionInAWindowTheShellPlacesAndMovesWhe
     while (moved.x == shown.x && moved.y == shown.y && step < 40) {
         ++step;
         ASSERT_TRUE(m_gnome.Move(shown.x + 100 + step, shown.y + 75 + step));
-        moved = FindShifted(m_gnome.Screenshot(), m_desktop, selection);
+        moved = FindShifted(m_gnome.Screenshot(), m_desktop, kPinned);
     }
     ASSERT_TRUE(m_gnome.Release());
     EXPECT_GT(moved.x, shown.x) << "shown at " << shown.x << ", " << shown.y << "; then at "
@@ -240,6 +256,36 @@ TEST_F(GnomeProgramTest, APinShowsTheSelectionInAWindowTheShellPlacesAndMovesWhe
     int status = -1;
     ASSERT_TRUE(program.WaitExit(10000, &status)) << Said(program);
     EXPECT_EQ(status, 0);
+}
+
+// A menu over the pin is a popup of its window: it opens at the pointer, wherever the
+// shell put the window.
+TEST_F(GnomeProgramTest, APinsMenuOpensWhereItWasClicked) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    const POINT shown = PinSelection(m_gnome, m_desktop);
+    ASSERT_GE(shown.x, 0) << Said(program);
+    const POINT click{shown.x + 60, shown.y + 50};
+    ASSERT_TRUE(m_gnome.Move(click.x, click.y));
+    ASSERT_TRUE(m_gnome.Press(CHeadlessGnome::kRight));
+    ASSERT_TRUE(m_gnome.Release(CHeadlessGnome::kRight));
+    ASSERT_TRUE(m_gnome.Move(630, 470));
+    // The pin's own pixel at a place of the screen (its picture is the desktop's at 100, 100).
+    auto pinned = [&](int x, int y) { return m_desktop.At(100 + x - shown.x, 100 + y - shown.y); };
+    auto light = [](std::uint32_t c) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        return r > 200 && g > 200 && b > 200;
+    };
+    // The menu's light body just right of and below the pointer, the pin still as it was
+    // above it and left of it.
+    std::string seen;
+    EXPECT_TRUE(WaitForScreen([&](const Picture& p) {
+        const POINT body{click.x + 40, click.y + 20}, above{click.x + 40, click.y - 25},
+            left{click.x - 25, click.y + 20};
+        seen = std::to_string(p.At(body.x, body.y)) + " " + std::to_string(p.At(above.x, above.y));
+        return light(p.At(body.x, body.y)) && p.At(above.x, above.y) == pinned(above.x, above.y) &&
+               p.At(left.x, left.y) == pinned(left.x, left.y);
+    })) << seen;
 }
 
 }  // namespace

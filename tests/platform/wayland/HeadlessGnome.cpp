@@ -76,7 +76,8 @@ bool WritePattern(const std::string& path, int width, int height) {
     CImage image;
     if (!image.Create(width, -height, 32)) return false;
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(image.GetBits() + std::ptrdiff_t(y) * image.GetPitch());
+        auto* row = reinterpret_cast<std::uint32_t*>(image.GetBits() +
+                                                     std::ptrdiff_t(y) * image.GetPitch());
         for (int x = 0; x < width; ++x) row[x] = PatternPixel(0, x, y);
     }
     std::vector<std::uint8_t> png;
@@ -97,7 +98,9 @@ bool PollUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
-CHeadlessGnome::CHeadlessGnome(std::vector<GnomeMonitor> monitors) { m_bStarted = Launch(monitors); }
+CHeadlessGnome::CHeadlessGnome(std::vector<GnomeMonitor> monitors) {
+    m_bStarted = Launch(monitors);
+}
 
 std::map<std::string, std::string> CHeadlessGnome::Environment() const {
     return {{"WAYLAND_DISPLAY", m_display},
@@ -152,7 +155,8 @@ bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
     std::string config = kSystemBusConfig;
     config.replace(config.find("@PATH@"), 6, m_dir + "/system_bus");
     std::ofstream(m_dir + "/system-bus.conf") << config;
-    Spawn({"dbus-daemon", "--nofork", "--config-file=" + m_dir + "/system-bus.conf"}, "system-bus.log");
+    Spawn({"dbus-daemon", "--nofork", "--config-file=" + m_dir + "/system-bus.conf"},
+          "system-bus.log");
     Spawn({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + m_dir + "/session_bus"},
           "session-bus.log");
     if (!WaitForSocket(m_dir + "/system_bus") || !WaitForSocket(m_dir + "/session_bus"))
@@ -177,16 +181,17 @@ bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
         if (status != 0) return (m_error = "gsettings cannot set " + setting[1], false);
     }
 
-    std::vector<std::string> command = {"gnome-shell", "--headless", "--wayland", "--no-x11",
-                                        "--wayland-display", m_display};
+    std::vector<std::string> command = {"gnome-shell", "--headless",        "--wayland",
+                                        "--no-x11",    "--wayland-display", m_display};
     for (const GnomeMonitor& monitor : monitors)
         command.insert(command.end(), {"--virtual-monitor", std::to_string(monitor.width) + "x" +
                                                                 std::to_string(monitor.height)});
     Spawn(command, "gnome-shell.log");
     if (!WaitForSocket(m_runtimeDir + "/" + m_display)) {
         m_bUnavailable = true;
-        return (m_error = "gnome-shell did not start here; its log is " + m_dir + "/gnome-shell.log",
-                false);
+        return (
+            m_error = "gnome-shell did not start here; its log is " + m_dir + "/gnome-shell.log",
+            false);
     }
 
     GError* error = nullptr;
@@ -209,7 +214,8 @@ bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
         if (reply) g_variant_get(reply, "(b)", &owned), g_variant_unref(reply);
         return bool(owned);
     };
-    if (!PollUntil([&] { return hasOwner(kRemoteDesktop) && hasOwner("org.gnome.Shell"); }, kStartMs))
+    if (!PollUntil([&] { return hasOwner(kRemoteDesktop) && hasOwner("org.gnome.Shell"); },
+                   kStartMs))
         return (m_error = "the shell did not offer its remote desktop; its log is " + m_dir +
                           "/gnome-shell.log",
                 false);
@@ -218,9 +224,10 @@ bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
     const char* yes[] = {"yes", nullptr};
     GVariant* granted = g_dbus_connection_call_sync(
         m_pBus, "org.freedesktop.impl.portal.PermissionStore",
-        "/org/freedesktop/impl/portal/PermissionStore", "org.freedesktop.impl.portal.PermissionStore",
-        "SetPermission", g_variant_new("(sbss^as)", "screenshot", TRUE, "screenshot", "", yes),
-        nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+        "/org/freedesktop/impl/portal/PermissionStore",
+        "org.freedesktop.impl.portal.PermissionStore", "SetPermission",
+        g_variant_new("(sbss^as)", "screenshot", TRUE, "screenshot", "", yes), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
     if (!granted) {
         m_error = std::string("cannot give the screenshot permission: ") + error->message;
         g_error_free(error);
@@ -286,9 +293,10 @@ bool CHeadlessGnome::StartRemoteDesktop() {
     m_session = objectPath(call(kRemoteDesktop, "/org/gnome/Mutter/RemoteDesktop", kRemoteDesktop,
                                 "CreateSession", nullptr, G_VARIANT_TYPE("(o)")));
     std::string sessionId;
-    if (GVariant* id = call(kRemoteDesktop, m_session.c_str(), "org.freedesktop.DBus.Properties", "Get",
-                            g_variant_new("(ss)", "org.gnome.Mutter.RemoteDesktop.Session", "SessionId"),
-                            G_VARIANT_TYPE("(v)"))) {
+    if (GVariant* id =
+            call(kRemoteDesktop, m_session.c_str(), "org.freedesktop.DBus.Properties", "Get",
+                 g_variant_new("(ss)", "org.gnome.Mutter.RemoteDesktop.Session", "SessionId"),
+                 G_VARIANT_TYPE("(v)"))) {
         GVariant* value = nullptr;
         g_variant_get(id, "(v)", &value);
         sessionId = g_variant_get_string(value, nullptr);
@@ -300,16 +308,17 @@ bool CHeadlessGnome::StartRemoteDesktop() {
     g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&options, "{sv}", "remote-desktop-session-id",
                           g_variant_new_string(sessionId.c_str()));
-    const std::string cast = objectPath(call(kScreenCast, "/org/gnome/Mutter/ScreenCast", kScreenCast,
-                                             "CreateSession", g_variant_new("(a{sv})", &options),
-                                             G_VARIANT_TYPE("(o)")));
+    const std::string cast =
+        objectPath(call(kScreenCast, "/org/gnome/Mutter/ScreenCast", kScreenCast, "CreateSession",
+                        g_variant_new("(a{sv})", &options), G_VARIANT_TYPE("(o)")));
     if (!cast.empty())
         m_stream = objectPath(call(kScreenCast, cast.c_str(), "org.gnome.Mutter.ScreenCast.Session",
                                    "RecordMonitor", g_variant_new("(sa{sv})", "", nullptr),
                                    G_VARIANT_TYPE("(o)")));
     if (!m_stream.empty()) {
-        if (GVariant* started = call(kRemoteDesktop, m_session.c_str(),
-                                     "org.gnome.Mutter.RemoteDesktop.Session", "Start", nullptr, nullptr))
+        if (GVariant* started =
+                call(kRemoteDesktop, m_session.c_str(), "org.gnome.Mutter.RemoteDesktop.Session",
+                     "Start", nullptr, nullptr))
             g_variant_unref(started);
     }
     if (error) {
@@ -320,11 +329,10 @@ bool CHeadlessGnome::StartRemoteDesktop() {
     if (m_stream.empty()) return (m_error = "the remote desktop has no stream", false);
     // The seat has a pointer and a keyboard once the session first uses them; until then a
     // program's surface gets no keyboard, and the key that makes it is lost.
-    if (!Move(0, 0) || !Key(0xffe1))
-        return (m_error = "the remote desktop takes no input", false);
+    if (!Move(0, 0) || !Key(0xffe1)) return (m_error = "the remote desktop takes no input", false);
     auto seatComplete = [&] {
-        auto connection = platform::wayland::CWlConnection::Connect(
-            (m_runtimeDir + "/" + m_display).c_str());
+        auto connection =
+            platform::wayland::CWlConnection::Connect((m_runtimeDir + "/" + m_display).c_str());
         constexpr std::uint32_t both = WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD;
         return connection && (connection->SeatCapabilities() & both) == both;
     };
@@ -337,9 +345,10 @@ bool CHeadlessGnome::Notify(const char* method, void* parameters) {
         g_variant_unref(g_variant_ref_sink(static_cast<GVariant*>(parameters)));
         return false;
     }
-    GVariant* reply = g_dbus_connection_call_sync(
-        m_pBus, kRemoteDesktop, m_session.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", method,
-        static_cast<GVariant*>(parameters), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(m_pBus, kRemoteDesktop, m_session.c_str(),
+                                                  "org.gnome.Mutter.RemoteDesktop.Session", method,
+                                                  static_cast<GVariant*>(parameters), nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     if (reply) g_variant_unref(reply);
     return reply != nullptr;
 }
@@ -348,8 +357,12 @@ bool CHeadlessGnome::Move(int x, int y) {
     return Notify("NotifyPointerMotionAbsolute",
                   g_variant_new("(sdd)", m_stream.c_str(), double(x), double(y)));
 }
-bool CHeadlessGnome::Press() { return Notify("NotifyPointerButton", g_variant_new("(ib)", 272, TRUE)); }
-bool CHeadlessGnome::Release() { return Notify("NotifyPointerButton", g_variant_new("(ib)", 272, FALSE)); }
+bool CHeadlessGnome::Press(int button) {
+    return Notify("NotifyPointerButton", g_variant_new("(ib)", button, TRUE));
+}
+bool CHeadlessGnome::Release(int button) {
+    return Notify("NotifyPointerButton", g_variant_new("(ib)", button, FALSE));
+}
 bool CHeadlessGnome::KeyDown(std::uint32_t keysym) {
     return Notify("NotifyKeyboardKeysym", g_variant_new("(ub)", keysym, TRUE));
 }
@@ -374,7 +387,8 @@ Picture CHeadlessGnome::Screenshot() const {
 std::string CHeadlessGnome::Run(const std::vector<std::string>& argv, int* status,
                                 int timeoutMs) const {
     // timeout(1) ends a program that hangs (a paste nobody answers).
-    std::vector<std::string> args = {"timeout", "-s", "KILL", std::to_string((timeoutMs + 999) / 1000)};
+    std::vector<std::string> args = {"timeout", "-s", "KILL",
+                                     std::to_string((timeoutMs + 999) / 1000)};
     args.insert(args.end(), argv.begin(), argv.end());
     Strv argp = ToStrv(args);
     Strv envp = SessionEnvironment(Environment());
@@ -387,7 +401,8 @@ std::string CHeadlessGnome::Run(const std::vector<std::string>& argv, int* statu
     GBytes* out = nullptr;
     std::string data;
     if (g_subprocess_communicate(process, nullptr, nullptr, &out, nullptr, nullptr)) {
-        if (status && g_subprocess_get_if_exited(process)) *status = g_subprocess_get_exit_status(process);
+        if (status && g_subprocess_get_if_exited(process))
+            *status = g_subprocess_get_exit_status(process);
         gsize size = 0;
         const auto* bytes = static_cast<const char*>(out ? g_bytes_get_data(out, &size) : nullptr);
         if (bytes) data.assign(bytes, size);

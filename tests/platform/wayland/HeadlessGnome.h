@@ -1,11 +1,12 @@
 // A private headless gnome-shell for the Wayland backend's tests: virtual monitors side by
-// side (their sizes in logical pixels, scale 1), its
-// own system bus (the shell needs one for logind, which it does without) and session bus
-// (the desktop portal with its GNOME back end, the permission store, dconf), PipeWire
-// with WirePlumber for the screen cast that the shell's remote desktop needs, and what a
-// user would see on it: pixels through the portal's Screenshot, pointer and keys through
-// org.gnome.Mutter.RemoteDesktop. The portal's screenshot permission is given before any
-// program asks, and the Activities overview the shell opens on start is closed.
+// side (their sizes in logical pixels, scale 1), its own system bus (the shell needs one
+// for logind, which it does without) and session bus (the desktop portal with its GNOME
+// back end, the permission store, dconf), PipeWire with WirePlumber for the screen cast
+// that the shell's remote desktop needs, and what a user would see on it: pixels through
+// the portal's Screenshot, pointer and keys through org.gnome.Mutter.RemoteDesktop. The
+// portal's screenshot permission is given before any program asks, the desktop shows a
+// known background and no notices, and the Activities overview the shell opens on start
+// is closed.
 #pragma once
 
 #include <sys/types.h>
@@ -62,8 +63,9 @@ public:
 
     // Pointer and keys of the remote-desktop session, in the screen's logical pixels.
     bool Move(int x, int y);
-    bool Press();    // left button
-    bool Release();
+    static constexpr int kLeft = 272, kRight = 273;  // evdev button codes
+    bool Press(int button = kLeft);
+    bool Release(int button = kLeft);
     bool KeyDown(std::uint32_t keysym);  // an X keysym, held until KeyUp
     bool KeyUp(std::uint32_t keysym);
     bool Key(std::uint32_t keysym) { return KeyDown(keysym) && KeyUp(keysym); }
