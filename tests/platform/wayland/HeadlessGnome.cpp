@@ -71,6 +71,47 @@ Strv SessionEnvironment(const std::map<std::string, std::string>& session) {
     return Strv(env, &g_strfreev);
 }
 
+// The tests' own shell extension: the shell starts on its desktop rather than in the
+// Activities overview (whose window previews would stand for the program's windows), and
+// says when it has started with a file in the runtime folder.
+constexpr const char* kExtension = "tessel-test@tesselshot";
+constexpr const char* kExtensionMetadata = R"({
+  "uuid": "tessel-test@tesselshot",
+  "name": "TesselShot tests",
+  "description": "Starts on the desktop and says when the shell has started.",
+  "shell-version": ["43", "44"]
+})";
+constexpr const char* kExtensionCode = R"(const { GLib } = imports.gi;
+const Main = imports.ui.main;
+
+function init() {}
+
+function enable() {
+    const ready = () =>
+        GLib.file_set_contents(GLib.get_user_runtime_dir() + '/tessel-shell-ready', 'ready');
+    if (!Main.layoutManager._startingUp) {
+        ready();
+        return;
+    }
+    Main.sessionMode.hasOverview = false;
+    Main.layoutManager.connect('startup-complete', () => {
+        Main.sessionMode.hasOverview = true;
+        ready();
+    });
+}
+
+function disable() {}
+)";
+
+bool WriteStartExtension(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::ofstream metadata(folder + "/metadata.json"), code(folder + "/extension.js");
+    metadata << kExtensionMetadata;
+    code << kExtensionCode;
+    return bool(metadata) && bool(code);
+}
+
 // The desktop's background: a picture whose pixels differ from their neighbours.
 bool WritePattern(const std::string& path, int width, int height) {
     CImage image;
@@ -169,7 +210,10 @@ bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
     const std::string pattern = m_dir + "/background.png";
     if (monitors.empty() || !WritePattern(pattern, monitors.front().width, monitors.front().height))
         return (m_error = "cannot write the background", false);
+    if (!WriteStartExtension(m_home + "/.local/share/gnome-shell/extensions/" + kExtension))
+        return (m_error = "cannot write the test's shell extension", false);
     const std::vector<std::vector<std::string>> settings = {
+        {"org.gnome.shell", "enabled-extensions", std::string("['") + kExtension + "']"},
         {"org.gnome.desktop.background", "picture-uri", "file://" + pattern},
         {"org.gnome.desktop.background", "picture-uri-dark", "file://" + pattern},
         {"org.gnome.desktop.background", "picture-options", "centered"},
@@ -235,31 +279,8 @@ bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
     }
     g_variant_unref(granted);
 
-    // The shell opens the Activities overview once it has started; it is closed again, and
-    // the desktop shows its coloured background in the bottom-right corner, where the
-    // overview has a grey one.
-    auto overview = [&](int shown) {  // -1: not known
-        GVariant* reply = g_dbus_connection_call_sync(
-            m_pBus, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties",
-            shown < 0 ? "Get" : "Set",
-            shown < 0 ? g_variant_new("(ss)", "org.gnome.Shell", "OverviewActive")
-                      : g_variant_new("(ssv)", "org.gnome.Shell", "OverviewActive",
-                                      g_variant_new_boolean(shown)),
-            nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
-        if (!reply) return -1;
-        int active = -1;
-        if (shown < 0) {
-            GVariant* value = nullptr;
-            g_variant_get(reply, "(v)", &value);
-            active = g_variant_get_boolean(value);
-            g_variant_unref(value);
-        }
-        g_variant_unref(reply);
-        return active;
-    };
-    if (!PollUntil([&] { return overview(-1) == 1; }, kStartMs))
-        return (m_error = "the shell did not finish starting (no overview)", false);
-    overview(0);
+    // The test's extension says when the shell has started, on its desktop (its coloured
+    // background in the bottom-right corner: the overview's is grey).
     auto desktopShown = [&] {
         const Picture shot = Screenshot();
         if (shot.pixels.empty()) return false;
@@ -267,8 +288,12 @@ bool CHeadlessGnome::Launch(const std::vector<GnomeMonitor>& monitors) {
         const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
         return std::abs(r - g) > 24 || std::abs(g - b) > 24;
     };
-    if (!PollUntil([&] { return overview(-1) == 0 && desktopShown(); }, kStartMs))
-        return (m_error = "the overview did not close", false);
+    if (!PollUntil([&] { return fs::exists(m_runtimeDir + "/tessel-shell-ready"); }, kStartMs))
+        return (m_error = "the shell did not finish starting; its log is " + m_dir +
+                          "/gnome-shell.log",
+                false);
+    if (!PollUntil(desktopShown, kStartMs))
+        return (m_error = "the shell does not show its desktop", false);
     return StartRemoteDesktop();
 }
 

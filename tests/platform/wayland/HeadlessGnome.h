@@ -5,8 +5,8 @@
 // that the shell's remote desktop needs, and what a user would see on it: pixels through
 // the portal's Screenshot, pointer and keys through org.gnome.Mutter.RemoteDesktop. The
 // portal's screenshot permission is given before any program asks, the desktop shows a
-// known background and no notices, and the Activities overview the shell opens on start
-// is closed.
+// known background and no notices, and the shell starts on its desktop, not in the
+// Activities overview (a test extension of its own).
 #pragma once
 
 #include <sys/types.h>
