@@ -71,9 +71,9 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
         whyNot = "cannot connect to the Wayland compositor";
         return false;
     }
-    // KWin offers no screen copy: its D-Bus screenshot services stand in (the session bus
-    // is not opened where the overlay could not be shown anyway).
-    if (!m_connection->Screencopy() && m_connection->LayerShell())
+    // KWin and GNOME offer no screen copy: their D-Bus screenshot services stand in (the
+    // session bus is not opened where the overlay could not be shown anyway).
+    if (!m_connection->Screencopy() && (m_connection->LayerShell() || m_connection->XdgWmBase()))
         m_serviceGrab = CServiceScreenGrab::Open();
     const std::string missing = m_connection->MissingProtocols(!m_serviceGrab);
     if (!missing.empty()) {
@@ -112,6 +112,7 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     m_input->onKey = [this](const WlKeyEvent& e) { OnKey(e); };
     m_input->onKeyboardFocus = [this](bool focused) { OnKeyboardFocus(focused); };
     m_clipboard = CWlClipboard::Create(*m_connection);
+    if (!m_clipboard) m_selection = CWlSelection::Create(*m_connection);
     OpenTextInput();
     // The other windows are known only to the compositor: sway tells them over its IPC.
     if (const char* sway = std::getenv("SWAYSOCK"); sway && AskSwayTree(sway)) m_swaySocket = sway;
@@ -131,6 +132,7 @@ void WaylandBackend::Disconnect() {
     }
     m_pKeyWindow = nullptr;
     m_clipboard.reset();
+    m_selection.reset();
     m_textInput.reset();
     m_serviceGrab.reset();
     m_input.reset();
@@ -148,6 +150,16 @@ void WaylandBackend::DispatchEvents() {
         std::fprintf(stderr, "The connection to the Wayland compositor was lost.\n");
         std::exit(1);
     }
+    // The keyboard went from one of the overlay's windows to another (GNOME focuses each
+    // new one): no loss. Gone elsewhere: the capture lost activation.
+    if (m_bOverlayKeyboardLeft) {
+        m_bOverlayKeyboardLeft = false;
+        WlWindow* overlay = ShownOverlay();
+        if (overlay && !(m_input->HasKeyboardFocus() &&
+                         overlay->overlay->OwnsSurface(m_input->KeyboardSurface())))
+            overlay->window->OnActivate(false);
+    }
+    DeliverCloseRequests();
     if (m_input && Readable(m_input->RepeatFd())) m_input->OnRepeatTimer();
     if (Readable(m_nListenFd)) AcceptSecondStart();
 }
@@ -182,11 +194,13 @@ std::unique_ptr<WindowNative> WaylandBackend::CreateNativeWindow(CWnd& window, W
 void WaylandBackend::DestroyNativeWindow(CWnd& window) {
     WlWindow* native = Native(window);
     if (!native) return;
+    const auto children = TakeXdgChildren(*native);
     if (m_composition.window == &window) SetCompositionHandler(window, {});
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
     std::erase(m_windows, native);
+    ShowXdgChildrenAgain(children);
     Flush();
 }
 
@@ -222,10 +236,12 @@ void WaylandBackend::HideWindow(CWnd& window) {
     native->shown = false;
     native->dragging = false;
     native->firstPresentDue = false;
+    const auto children = TakeXdgChildren(*native);
     UpdateTextInput();  // while its surfaces still have the text-input focus
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
+    ShowXdgChildrenAgain(children);
     Flush();
 }
 
@@ -451,8 +467,9 @@ void WaylandBackend::OnKeyboardFocus(bool focused) {
         had->window->OnActivate(false);
         return;
     }
-    // The compositor took the keyboard from the overlay: the capture lost activation.
-    if (WlWindow* native = ShownOverlay()) native->window->OnActivate(false);
+    // The compositor took the keyboard from the overlay: the capture lost activation, unless
+    // it comes to another of the overlay's surfaces among the events at hand.
+    if (ShownOverlay()) m_bOverlayKeyboardLeft = true;
 }
 
 }  // namespace platform::wayland

@@ -83,6 +83,7 @@ struct CWlInput::Impl {
     wl_keyboard* keyboard = nullptr;
     wl_surface* pointerSurface = nullptr;  // ours under the pointer, else null
     std::uint32_t enterSerial = 0;
+    std::uint32_t inputSerial = 0;  // of the last press or keyboard enter
     POINT lastPoint;
     unsigned heldButtons = 0;
 
@@ -173,11 +174,12 @@ struct CWlInput::Impl {
         auto* self = static_cast<Impl*>(data);
         if (self->Map(x, y)) self->Emit({WlPointerEvent::Kind::Motion, self->lastPoint});
     }
-    static void Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time,
+    static void Button(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t time,
                        std::uint32_t code, std::uint32_t state) {
         auto* self = static_cast<Impl*>(data);
         if (!self->pointerSurface) return;
         const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+        if (down) self->inputSerial = serial;
         WlPointerEvent event{down ? WlPointerEvent::Kind::ButtonDown
                                   : WlPointerEvent::Kind::ButtonUp,
                              self->lastPoint, ButtonNumber(code)};
@@ -265,11 +267,12 @@ struct CWlInput::Impl {
         self->keymap = keymap;
         self->state = state;
     }
-    static void KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface,
+    static void KeyboardEnter(void* data, wl_keyboard*, std::uint32_t serial, wl_surface* surface,
                               wl_array*) {
         auto* self = static_cast<Impl*>(data);
         POINT unused;
         if (!self->mapSurface(surface, 0, 0, unused)) return;
+        self->inputSerial = serial;
         self->keyboardFocus = true;
         self->keyboardSurface = surface;
         if (self->owner->onKeyboardFocus) self->owner->onKeyboardFocus(true);
@@ -285,11 +288,12 @@ struct CWlInput::Impl {
         self->keyboardSurface = nullptr;
         if (taken && self->owner->onKeyboardFocus) self->owner->onKeyboardFocus(false);
     }
-    static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+    static void Key(void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t key,
                     std::uint32_t state) {
         auto* self = static_cast<Impl*>(data);
         if (!self->state || !self->keyboardFocus) return;
         const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+        if (down) self->inputSerial = serial;
         self->EmitKey(key, down, false);
         if (down && self->repeatRate > 0 && xkb_keymap_key_repeats(self->keymap, key + 8)) {
             self->repeatKey = key;
@@ -405,6 +409,8 @@ CWlInput::~CWlInput() {
 }
 
 bool CWlInput::HasKeyboardFocus() const { return m_impl->keyboardFocus; }
+
+std::uint32_t CWlInput::LastInputSerial() const { return m_impl->inputSerial; }
 wl_surface* CWlInput::KeyboardSurface() const { return m_impl->keyboardSurface; }
 int CWlInput::RepeatRate() const { return m_impl->repeatRate; }
 int CWlInput::RepeatDelay() const { return m_impl->repeatDelay; }

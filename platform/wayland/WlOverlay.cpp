@@ -1,4 +1,4 @@
-// Implements WlOverlay.h with zwlr_layer_shell_v1 and wl_shm.
+// Implements WlOverlay.h with zwlr_layer_shell_v1 (else xdg-shell) and wl_shm.
 #include "platform/wayland/WlOverlay.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <wayland-client.h>
 
 #include "platform/wayland/WlShmBuffer.h"
+#include "platform/wayland/WlXdgSurface.h"
 #include "wayland/protocols/wlr-layer-shell-unstable-v1-client-protocol.h"
 
 namespace platform::wayland {
@@ -53,6 +54,7 @@ struct CWlOverlay::OutputSurface {
     RECT frameRect{};  // the output's part of the frame, frame coordinates
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
+    std::unique_ptr<CWlXdgSurface> xdg;  // without a layer shell
     bool configured = false;
     bool closed = false;
     // Frame callbacks not yet done: their events name this surface, so they go with it.
@@ -62,8 +64,11 @@ struct CWlOverlay::OutputSurface {
     ~OutputSurface() {
         for (wl_callback* callback : framesInFlight) wl_callback_destroy(callback);
         if (layer) zwlr_layer_surface_v1_destroy(layer);
+        xdg.reset();
         if (surface) wl_surface_destroy(surface);
     }
+    bool Configured() const { return xdg ? xdg->Configured() : configured; }
+    bool Closed() const { return xdg ? xdg->Closed() : closed; }
 
     static void Configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t,
                           uint32_t) {
@@ -92,7 +97,7 @@ std::unique_ptr<CWlOverlay> CWlOverlay::Create(CWlConnection& connection,
 std::unique_ptr<CWlOverlay> CWlOverlay::Request(CWlConnection& connection,
                                                 const std::vector<const WlOutput*>& outputs,
                                                 const VirtualScreen& screen) {
-    if (!connection.LayerShell() || !connection.Compositor() ||
+    if ((!connection.LayerShell() && !connection.XdgWmBase()) || !connection.Compositor() ||
         outputs.size() != screen.outputs.size())
         return nullptr;
     std::unique_ptr<CWlOverlay> overlay(new CWlOverlay);
@@ -108,6 +113,17 @@ std::unique_ptr<CWlOverlay> CWlOverlay::Request(CWlConnection& connection,
         s->frameRect.top -= screen.rect.top;
         s->frameRect.bottom -= screen.rect.top;
         s->surface = wl_compositor_create_surface(connection.Compositor());
+        // The program's pixels are the largest scale's; the compositor scales the
+        // buffers of outputs with a smaller one down.
+        wl_surface_set_buffer_scale(s->surface, screen.scale);
+        if (!connection.LayerShell()) {
+            // A fullscreen window per output; the compositor gives the keyboard to one of
+            // them (WaylandBackend follows it across the overlay's surfaces).
+            s->xdg = CWlXdgSurface::Fullscreen(connection, s->surface, *outputs[i]);
+            wl_surface_commit(s->surface);
+            overlay->m_surfaces.push_back(std::move(s));
+            continue;
+        }
         s->layer = zwlr_layer_shell_v1_get_layer_surface(
             connection.LayerShell(), s->surface, outputs[i]->output,
             ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "tesselshot");
@@ -124,9 +140,6 @@ std::unique_ptr<CWlOverlay> CWlOverlay::Request(CWlConnection& connection,
         zwlr_layer_surface_v1_set_keyboard_interactivity(
             s->layer, i == 0 ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
                              : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
-        // The program's pixels are the largest scale's; the compositor scales the
-        // buffers of outputs with a smaller one down.
-        wl_surface_set_buffer_scale(s->surface, screen.scale);
         wl_surface_commit(s->surface);
         overlay->m_surfaces.push_back(std::move(s));
     }
@@ -138,7 +151,7 @@ bool CWlOverlay::WaitConfigured() {
     return m_pConnection->DispatchUntil(
         [&] {
             for (const auto& s : m_surfaces)
-                if (!s->configured && !s->closed) return false;
+                if (!s->Configured() && !s->Closed()) return false;
             return true;
         },
         5000);
@@ -155,7 +168,7 @@ bool CWlOverlay::Present(const CDib& frame, const std::vector<RECT>& damage) {
     if (!m_bShown) changed = {RECT{0, 0, frame.Width(), frame.Height()}};
     bool ok = true;
     for (auto& s : m_surfaces)
-        if (!s->closed) ok = PresentOn(*s, frame, changed) && ok;
+        if (!s->Closed()) ok = PresentOn(*s, frame, changed) && ok;
     m_bShown = true;
     wl_display_flush(m_pConnection->Display());
     return ok;
@@ -225,7 +238,7 @@ bool CWlOverlay::PresentOn(OutputSurface& s, const CDib& frame, const std::vecto
 
 int CWlOverlay::FramesInFlight() const {
     int frames = 0;
-    for (const auto& s : m_surfaces) frames += s->closed ? 0 : int(s->framesInFlight.size());
+    for (const auto& s : m_surfaces) frames += s->Closed() ? 0 : int(s->framesInFlight.size());
     return frames;
 }
 
@@ -263,7 +276,19 @@ void CWlOverlay::RemoveOutput(const WlOutput& output) {
 
 bool CWlOverlay::AnySurfaceClosed() const {
     return std::any_of(m_surfaces.begin(), m_surfaces.end(),
-                       [](const auto& s) { return s->closed; });
+                       [](const auto& s) { return s->Closed(); });
+}
+
+bool CWlOverlay::TakeCloseRequest() {
+    bool asked = false;
+    for (auto& s : m_surfaces) asked = (s->xdg && s->xdg->TakeCloseRequest()) || asked;
+    return asked;
+}
+
+const CWlXdgSurface* CWlOverlay::XdgSurfaceOn(const WlOutput& output) const {
+    for (const auto& s : m_surfaces)
+        if (s->output == &output && !s->Closed()) return s->xdg.get();
+    return nullptr;
 }
 
 }  // namespace platform::wayland

@@ -4,7 +4,9 @@
 // compositor gives it the keyboard and keeps it there), the others none. Each surface shows its output's part of the program's one
 // composed frame (virtual-screen sized, WlVirtualScreen.h) through two wl_shm buffers: a
 // new frame is copied only where it changed, plus what the buffer missed while the other
-// one was shown, and committed with just the changed rectangles as damage.
+// one was shown, and committed with just the changed rectangles as damage. Without a layer
+// shell (GNOME) each output's surface is a fullscreen xdg_toplevel on it instead
+// (WlXdgSurface.h); the compositor then chooses which of them has the keyboard.
 #pragma once
 
 #include <memory>
@@ -19,6 +21,8 @@ struct wl_event_queue;
 struct wl_surface;
 
 namespace platform::wayland {
+
+class CWlXdgSurface;
 
 class CWlOverlay {
 public:
@@ -58,6 +62,11 @@ public:
     void RemoveOutput(const WlOutput& output);
     // The compositor closed a surface (its output went away).
     bool AnySurfaceClosed() const;
+    // The fullscreen xdg_toplevel on output, the parent of windows shown above the overlay
+    // there; null with a layer shell.
+    const CWlXdgSurface* XdgSurfaceOn(const WlOutput& output) const;
+    // The user asked the compositor to close one of its windows since the last call.
+    bool TakeCloseRequest();
 
 private:
     struct OutputSurface;
