@@ -15,6 +15,7 @@
 #include "platform/Instance.h"
 #include "platform/Screen.h"
 #include "platform/StartupTrace.h"
+#include "platform/TextRaster.h"
 #include "recognition/ProxySettings.h"
 #include "recognition/ServiceSettings.h"
 #include "ui/KaUI.h"
@@ -69,6 +70,8 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
     g_pServiceSettings = &serviceSettings;
 
     platform::TraceStartup("settings loaded");
+    // The fonts' configuration is read while the display is opened.
+    platform::StartTextEngine();
     // The input method opens once the first capture is on screen.
     std::string whyNoDisplay;
     if (!platform::InitPlatform(true, &whyNoDisplay)) {

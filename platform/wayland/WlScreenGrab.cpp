@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include <wayland-client.h>
 
 #include "platform/wayland/WlShmBuffer.h"
@@ -127,6 +129,20 @@ void PlaceCapture(const OutputCapture& capture, CDib& into, const RECT& to) {
     }
 }
 
+// MADV_POPULATE_WRITE (Linux 5.14); older kernels refuse it and pages fault in as used.
+constexpr int kPopulateWrite = 23;
+
+// The pages of a copy's place made present in this process while the compositor copies:
+// the faults are then taken beside its work, not in the pass over the copy after it.
+void FaultInPlace(const OutputCapture& capture) {
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin =
+        reinterpret_cast<std::uintptr_t>(capture.into->Row(capture.to.top)) & ~(kPage - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(capture.into->Row(capture.to.bottom - 1) +
+                                                      capture.into->Pitch());
+    madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite);
+}
+
 // A copy the compositor wrote into its place: upright, alpha 255.
 void FinishInPlace(const OutputCapture& capture) {
     CDib& into = *capture.into;
@@ -213,6 +229,8 @@ std::vector<std::unique_ptr<OutputCapture>> CaptureOutputs(
         [&] { return all([](const OutputCapture& c) { return c.buffer || c.finished; }); },
         msLeft());
     wl_display_flush(connection.Display());
+    for (const auto& capture : captures)
+        if (capture->inPlace) FaultInPlace(*capture);
     if (whileWaiting) whileWaiting();
     const bool allFinished = connection.DispatchUntil(
         [&] { return all([](const OutputCapture& c) { return c.finished; }); }, msLeft());
