@@ -72,8 +72,6 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
     g_pServiceSettings = &serviceSettings;
 
     platform::TraceStartup("settings loaded");
-    // The fonts' configuration is read while the display is opened.
-    platform::StartTextEngine();
     // The input method opens once the first capture is on screen.
     std::string whyNoDisplay;
     if (!platform::InitPlatform(true, &whyNoDisplay)) {

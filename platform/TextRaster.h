@@ -83,9 +83,4 @@ SIZE MeasureTextBlock(const std::wstring& text, const LogFont& font, int width, 
 // processing, no wrapping) and the font's cell height.
 SIZE MeasureTextExtent(const std::wstring& text, const LogFont& font);
 
-// Sets the text engine's own start-up going (reading the font configuration, which it
-// does on a thread of its own) ahead of the first text, so that it runs beside other
-// start-up work instead of before the first measurement.
-void StartTextEngine();
-
 }  // namespace platform

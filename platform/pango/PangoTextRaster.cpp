@@ -6,7 +6,6 @@
 
 #include "platform/TextRaster.h"
 #include "platform/pango/DrawTextLayout.h"
-#include "platform/pango/PangoContext.h"
 
 namespace platform {
 
@@ -56,8 +55,5 @@ SIZE MeasureTextBlock(const std::wstring& text, const LogFont& font, int width, 
 SIZE MeasureTextExtent(const std::wstring& text, const LogFont& font) {
     return MeasureTextBlock(text, font, 0, DT_SINGLELINE | DT_NOPREFIX);
 }
-
-// Pango's font map reads the font configuration on a worker thread from its creation on.
-void StartTextEngine() { pango::SharedContext(); }
 
 }  // namespace platform
