@@ -224,14 +224,17 @@ bool CWlOverlay::PresentOn(OutputSurface& s, const CDib& frame, const std::vecto
                                             WL_SHM_FORMAT_XRGB8888);
             s.frameSerial = s.frameBuffer ? memory->serial : 0;
         }
-        if (!s.frameBuffer) return false;
-        if (s.framesInFlight.empty()) {
-            s.Commit(s.frameBuffer, local);
-        } else {
-            s.pendingDamage.insert(s.pendingDamage.end(), local.begin(), local.end());
-            if (s.pendingDamage.size() > kMaxStaleRects) s.pendingDamage = {Bounds(s.pendingDamage)};
+        // Without one (a frame too large for a wl_shm pool) the frame is copied as below.
+        if (s.frameBuffer) {
+            if (s.framesInFlight.empty()) {
+                s.Commit(s.frameBuffer, local);
+            } else {
+                s.pendingDamage.insert(s.pendingDamage.end(), local.begin(), local.end());
+                if (s.pendingDamage.size() > kMaxStaleRects)
+                    s.pendingDamage = {Bounds(s.pendingDamage)};
+            }
+            return true;
         }
-        return true;
     }
     for (auto& b : s.buffers) {
         b.stale.insert(b.stale.end(), local.begin(), local.end());
