@@ -107,6 +107,7 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     m_input->onKey = [this](const WlKeyEvent& e) { OnKey(e); };
     m_input->onKeyboardFocus = [this](bool focused) { OnKeyboardFocus(focused); };
     m_clipboard = CWlClipboard::Create(*m_connection);
+    OpenTextInput();
     // The other windows are known only to the compositor: sway tells them over its IPC.
     if (const char* sway = std::getenv("SWAYSOCK"); sway && AskSwayTree(sway)) m_swaySocket = sway;
     m_nEpollFd = epoll_create1(EPOLL_CLOEXEC);
@@ -123,6 +124,7 @@ void WaylandBackend::Disconnect() {
     }
     m_pKeyWindow = nullptr;
     m_clipboard.reset();
+    m_textInput.reset();
     m_serviceGrab.reset();
     m_input.reset();
     m_connection.reset();
@@ -173,6 +175,7 @@ std::unique_ptr<WindowNative> WaylandBackend::CreateNativeWindow(CWnd& window, W
 void WaylandBackend::DestroyNativeWindow(CWnd& window) {
     WlWindow* native = Native(window);
     if (!native) return;
+    if (m_composition.window == &window) SetCompositionHandler(window, {});
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
@@ -212,6 +215,7 @@ void WaylandBackend::HideWindow(CWnd& window) {
     native->shown = false;
     native->dragging = false;
     native->firstPresentDue = false;
+    UpdateTextInput();  // while its surfaces still have the text-input focus
     native->overlay.reset();
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;

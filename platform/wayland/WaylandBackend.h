@@ -4,7 +4,8 @@
 // WlInput (seat), WlInstance.cpp (the lock and the socket of one instance per session),
 // WlKeys.cpp (keysyms to virtual keys), WlLayered.cpp with WlLayeredWindow (the other
 // windows: toasts, menus, dialogs, the pinned preview), WlClipboard (wlr-data-control) and
-// WlClipboardHelper.cpp (the copy after the program's end). Private to platform/wayland.
+// WlClipboardHelper.cpp (the copy after the program's end), WlInputMethod.cpp with
+// WlTextInput (input methods, zwp_text_input_v3). Private to platform/wayland.
 //
 // What it serves: the hidden host window, the overlay with its input, screens, the grab,
 // the instance lock, messages from a second start and the layered windows.
@@ -21,6 +22,7 @@
 #include "platform/wayland/WlInput.h"
 #include "platform/wayland/WlLayeredWindow.h"
 #include "platform/wayland/WlOverlay.h"
+#include "platform/wayland/WlTextInput.h"
 #include "platform/wayland/WlVirtualScreen.h"
 
 namespace platform::wayland {
@@ -82,6 +84,8 @@ public:
     void BeginMoveDrag(CWnd& window, POINT point) override;
     void SetWindowStyle(CWnd& window, const WindowStyle& style) override;
     WindowStyle GetWindowStyle(const CWnd& window) override;
+    void SetCompositionHandler(const CWnd& window, CompositionHandler handler) override;
+    void SetCompositionCaret(const CWnd& window, const RECT& caret) override;
 
     RECT GetVirtualScreenRect() override;
     std::vector<MonitorInfo> GetMonitors() override;
@@ -123,6 +127,11 @@ private:
     bool MapLayered(wl_surface* surface, double x, double y, POINT& point) const;
     // False when the event was a move drag's, which the window does not see.
     bool DragLayered(WlWindow& native, const WlPointerEvent& event);
+    // WlInputMethod.cpp: the overlay's text box and the input method.
+    void OpenTextInput();
+    // Enables the text input while the window with the composition is the shown overlay
+    // and its surface has the keyboard and the text-input focus; disables it otherwise.
+    void UpdateTextInput();
     // WlInstance.cpp: the socket a second start writes to.
     void ListenForSecondStarts(const std::string& path);
     void AcceptSecondStart();
@@ -131,6 +140,14 @@ private:
     std::unique_ptr<CWlConnection> m_connection;
     std::unique_ptr<CWlInput> m_input;
     std::unique_ptr<CWlClipboard> m_clipboard;  // null without data control
+    std::unique_ptr<CWlTextInput> m_textInput;  // null without text input
+    // The window whose text box has the edit (SetCompositionHandler), and its caret.
+    struct Composition {
+        const CWnd* window = nullptr;
+        CompositionHandler handler;
+        RECT caret{};
+        bool caretKnown = false;  // the text input waits for it
+    } m_composition;
     std::string m_swaySocket;                   // sway's IPC; empty elsewhere
     // The frozen picture's service where the compositor has no screen copy; null else.
     std::unique_ptr<CServiceScreenGrab> m_serviceGrab;

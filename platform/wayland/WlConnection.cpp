@@ -12,6 +12,7 @@
 
 #include "wayland/protocols/wlr-data-control-unstable-v1-client-protocol.h"
 #include "wayland/protocols/wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "wayland/protocols/text-input-unstable-v3-client-protocol.h"
 #include "wayland/protocols/wlr-screencopy-unstable-v1-client-protocol.h"
 #include "wayland/protocols/xdg-output-unstable-v1-client-protocol.h"
 
@@ -28,6 +29,7 @@ constexpr std::uint32_t kXdgOutputVersion = 3;
 constexpr std::uint32_t kLayerShellVersion = 4;
 constexpr std::uint32_t kScreencopyVersion = 3;  // buffer_done
 constexpr std::uint32_t kDataControlVersion = 2;
+constexpr std::uint32_t kTextInputVersion = 1;
 
 template <typename T>
 T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface,
@@ -67,6 +69,9 @@ struct CWlConnection::Listeners {
             self->m_pDataControl = Bind<zwlr_data_control_manager_v1>(
                 registry, name, &zwlr_data_control_manager_v1_interface, version,
                 kDataControlVersion);
+        } else if (std::strcmp(interface, zwp_text_input_manager_v3_interface.name) == 0) {
+            self->m_pTextInputManager = Bind<zwp_text_input_manager_v3>(
+                registry, name, &zwp_text_input_manager_v3_interface, version, kTextInputVersion);
         }
     }
     static void GlobalRemove(void* data, wl_registry*, std::uint32_t name) {
@@ -171,6 +176,7 @@ CWlConnection::~CWlConnection() {
     if (m_pLayerShell) zwlr_layer_shell_v1_destroy(m_pLayerShell);
     if (m_pScreencopy) zwlr_screencopy_manager_v1_destroy(m_pScreencopy);
     if (m_pDataControl) zwlr_data_control_manager_v1_destroy(m_pDataControl);
+    if (m_pTextInputManager) zwp_text_input_manager_v3_destroy(m_pTextInputManager);
     if (m_pSeat) wl_seat_destroy(m_pSeat);
     if (m_pShm) wl_shm_destroy(m_pShm);
     if (m_pCompositor) wl_compositor_destroy(m_pCompositor);

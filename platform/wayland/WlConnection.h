@@ -1,6 +1,6 @@
 // CWlConnection: the connection to a Wayland compositor and the globals the backend binds
 // from its registry (compositor, shm, seat, outputs, xdg-output, layer shell, screen copy,
-// data control). Outputs come and go while the program runs; each is followed here with
+// data control, text input). Outputs come and go while the program runs; each is followed here with
 // its logical geometry (xdg-output) and its integer scale (wl_output).
 #pragma once
 
@@ -20,6 +20,7 @@ struct wl_shm;
 struct zwlr_data_control_manager_v1;
 struct zwlr_layer_shell_v1;
 struct zwlr_screencopy_manager_v1;
+struct zwp_text_input_manager_v3;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 
@@ -69,6 +70,8 @@ public:
     zwlr_screencopy_manager_v1* Screencopy() const { return m_pScreencopy; }
     std::uint32_t ScreencopyVersion() const { return m_nScreencopyVersion; }
     zwlr_data_control_manager_v1* DataControl() const { return m_pDataControl; }
+    // Input methods (WlTextInput.h); null where the compositor offers none.
+    zwp_text_input_manager_v3* TextInputManager() const { return m_pTextInputManager; }
 
     // What the overlay cannot do without: a copy of each output and a surface above all.
     bool HasCaptureProtocols() const;
@@ -117,6 +120,7 @@ private:
     zwlr_screencopy_manager_v1* m_pScreencopy = nullptr;
     std::uint32_t m_nScreencopyVersion = 0;
     zwlr_data_control_manager_v1* m_pDataControl = nullptr;
+    zwp_text_input_manager_v3* m_pTextInputManager = nullptr;
     std::vector<std::unique_ptr<WlOutput>> m_outputs;
 };
 

@@ -300,6 +300,19 @@ bool CWlOverlay::SurfaceToFrame(wl_surface* surface, double x, double y, POINT& 
     return false;
 }
 
+bool CWlOverlay::FrameToSurface(wl_surface* surface, const RECT& frame, RECT& local) const {
+    for (const auto& s : m_surfaces) {
+        if (s->surface != surface) continue;
+        const int scale = m_screen.scale;
+        const auto down = [scale](int v) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); };
+        const auto up = [&](int v) { return -down(-v); };
+        local = RECT{down(frame.left - s->frameRect.left), down(frame.top - s->frameRect.top),
+                     up(frame.right - s->frameRect.left), up(frame.bottom - s->frameRect.top)};
+        return true;
+    }
+    return false;
+}
+
 void CWlOverlay::RemoveOutput(const WlOutput& output) {
     std::erase_if(m_surfaces, [&](const auto& s) { return s->output == &output; });
 }

@@ -58,6 +58,10 @@ public:
     // false for a surface that is not the overlay's.
     bool SurfaceToFrame(wl_surface* surface, double x, double y, POINT& point) const;
     bool OwnsSurface(wl_surface* surface) const;
+    // A frame rectangle in one of the overlay's surfaces' local logical coordinates (it
+    // may lie beyond that surface), grown to whole units; false for a surface that is not
+    // the overlay's.
+    bool FrameToSurface(wl_surface* surface, const RECT& frame, RECT& local) const;
     // The output is gone: its surface goes with it.
     void RemoveOutput(const WlOutput& output);
     // The compositor closed a surface (its output went away).
