@@ -17,9 +17,10 @@ int CreateScaledFont(CFont& font, int baseHeight, const std::wstring& face, doub
     font.Attach(platform::LogFont{baseHeight, FW_NORMAL, face});
     if (scale <= 1.0) return baseHeight;
 
-    const double target = WidthOfYong(baseHeight, face) * scale;
+    const int baseWidth = WidthOfYong(baseHeight, face);
+    const double target = baseWidth * scale;
+    if (baseWidth + 1 > target) return baseHeight;
     auto fits = [&](int height) { return WidthOfYong(height, face) + 1 <= target; };
-    if (!fits(baseHeight)) return baseHeight;
     // Guard: a face whose "永" stopped widening would otherwise grow the height for ever.
     // Real faces reach the target long before: "永" is nearly an em wide.
     const int heightLimit = int(baseHeight + 2.0 * target + 2.0);
