@@ -15,6 +15,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WideUtf8.h"
+#include "platform/wayland/KWinWindows.h"
 #include "platform/wayland/SwayTree.h"
 #include "platform/wayland/WlScreenGrab.h"
 
@@ -110,6 +111,8 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     OpenTextInput();
     // The other windows are known only to the compositor: sway tells them over its IPC.
     if (const char* sway = std::getenv("SWAYSOCK"); sway && AskSwayTree(sway)) m_swaySocket = sway;
+    // KWin (whose screenshot service is there) tells them to a script of ours.
+    m_bKWinWindows = m_serviceGrab && m_serviceGrab->Service() == ScreenService::KWin;
     m_nEpollFd = epoll_create1(EPOLL_CLOEXEC);
     AddToEpoll(m_nEpollFd, m_connection->Fd());
     AddToEpoll(m_nEpollFd, m_input->RepeatFd());
@@ -283,6 +286,9 @@ std::vector<MonitorInfo> WaylandBackend::GetMonitors() {
 }
 
 std::vector<NativeWindow> WaylandBackend::ListDesktopWindows() {
+    if (m_bKWinWindows && m_serviceGrab)
+        if (auto windows = ListKWinDesktopWindows(m_serviceGrab->Bus(), m_screen.scale))
+            return *windows;
     std::vector<NativeWindow> windows;
     const auto tree = m_swaySocket.empty() ? std::nullopt : AskSwayTree(m_swaySocket);
     if (!tree) {

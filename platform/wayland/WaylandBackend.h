@@ -53,9 +53,9 @@ public:
     ~WaylandBackend() override;
 
     const char* Name() const override { return "wayland"; }
-    // A window list on sway (its IPC); a clipboard that outlives the program where data
-    // control is offered; no dimming before the first picture, no placing at a point, no
-    // kept screen.
+    // A window list on sway (its IPC) and KWin (its scripting); a clipboard that outlives
+    // the program where data control is offered; no dimming before the first picture, no
+    // placing at a point, no kept screen.
     BackendCapabilities GetCapabilities() override;
 
     bool Connect(bool openInputMethod, std::string& whyNot) override;
@@ -149,6 +149,7 @@ private:
         bool caretKnown = false;  // the text input waits for it
     } m_composition;
     std::string m_swaySocket;                   // sway's IPC; empty elsewhere
+    bool m_bKWinWindows = false;                // KWin's scripting (KWinWindows.h)
     // The frozen picture's service where the compositor has no screen copy; null else.
     std::unique_ptr<CServiceScreenGrab> m_serviceGrab;
     VirtualScreen m_screen;

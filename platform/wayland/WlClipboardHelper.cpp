@@ -85,7 +85,7 @@ bool StartHelper(const std::vector<ClipboardOffer>& offers) {
 
 BackendCapabilities WaylandBackend::GetCapabilities() {
     BackendCapabilities capabilities;
-    capabilities.windowList = !m_swaySocket.empty();
+    capabilities.windowList = !m_swaySocket.empty() || m_bKWinWindows;
     capabilities.clipboardOutlivesProgram = m_clipboard != nullptr;
     return capabilities;
 }
