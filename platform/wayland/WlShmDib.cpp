@@ -16,8 +16,18 @@ WlShmDibMemory::~WlShmDibMemory() {
     if (fd >= 0) close(fd);
 }
 
-std::unique_ptr<CDib::Memory> CreateShmDibMemory(std::size_t bytes) {
+namespace {
+
+// Past the picture's last byte, one row of the widest picture (32767 pixels): a buffer over a
+// rectangle that ends on the last row but starts right of its first column ends less than
+// a row from the end, and the compositor's pool counts the buffer's last row whole.
+constexpr std::size_t kRowSlack = 32767 * 4;
+
+}  // namespace
+
+std::unique_ptr<CDib::Memory> CreateShmDibMemory(std::size_t pictureBytes) {
     auto memory = std::make_unique<WlShmDibMemory>();
+    const std::size_t bytes = pictureBytes + kRowSlack;
     memory->fd = memfd_create("tesselshot-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (memory->fd < 0 || ftruncate(memory->fd, off_t(bytes)) != 0) return nullptr;
     void* bits = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory->fd, 0);
@@ -41,8 +51,12 @@ wl_buffer* CreateDibBuffer(wl_shm* shm, const CDib& dib, int x, int y, int width
     if (!shm || !memory || x < 0 || y < 0 || width <= 0 || height <= 0 ||
         x + width > dib.Width() || y + height > dib.Height() || memory->bytes > 0x7FFFFFFFu)
         return nullptr;
-    wl_shm_pool* pool = wl_shm_create_pool(shm, memory->fd, int32_t(memory->bytes));
     const int offset = y * dib.Pitch() + x * 4;
+    // The compositor ends the connection over a buffer whose rows, each counted whole, do
+    // not all lie in the pool.
+    if (std::size_t(offset) + std::size_t(dib.Pitch()) * std::size_t(height) > memory->bytes)
+        return nullptr;
+    wl_shm_pool* pool = wl_shm_create_pool(shm, memory->fd, int32_t(memory->bytes));
     wl_buffer* buffer = wl_shm_pool_create_buffer(pool, offset, width, height, dib.Pitch(), format);
     wl_shm_pool_destroy(pool);
     if (queue) wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(buffer), queue);

@@ -18,13 +18,14 @@ namespace platform::wayland {
 struct WlShmDibMemory final : CDib::Memory {
     ~WlShmDibMemory() override;
     int fd = -1;
-    std::size_t bytes = 0;
+    std::size_t bytes = 0;  // mapped and in the memfd: the picture's and a row's slack
     // Tells this memory from any later one made at the same address.
     std::uint64_t serial = 0;
 };
 
-// bytes in a fresh memfd (all zero, as calloc's memory is); null when it cannot be had.
-std::unique_ptr<CDib::Memory> CreateShmDibMemory(std::size_t bytes);
+// pictureBytes in a fresh memfd (all zero, as calloc's memory is); null when it cannot be
+// had.
+std::unique_ptr<CDib::Memory> CreateShmDibMemory(std::size_t pictureBytes);
 
 // dib's memory when it is a memfd of CreateShmDibMemory; null else.
 const WlShmDibMemory* ShmMemoryOf(const CDib& dib);

@@ -142,5 +142,35 @@ TEST_F(WlOverlayTest, AFrameInSharedMemoryIsShownFromItsOwnPixels) {
     EXPECT_EQ(CountDifferences(m_sway, *frame), 0);
 }
 
+// Two outputs side by side: the right one's buffer starts part-way along the frame's first
+// row and ends on its last row, which the compositor accepts only if the memory holds a
+// whole row past that buffer's last pixel.
+TEST(WlOverlaySideBySideTest, TheRightOutputShowsItsPartOfASharedFrameToo) {
+    CHeadlessSway sway{{{640, 480, 1, 0, 0}, {640, 480, 1, 640, 0}}};
+    ASSERT_TRUE(sway.Started()) << sway.Error();
+    CTestPointer pointer(sway, /*pattern=*/true);
+    ASSERT_TRUE(pointer.Ready());
+    ASSERT_TRUE(pointer.Move(100, 100));  // the cursor on the left output
+    auto connection = CWlConnection::Connect(sway.DisplayPath().c_str());
+    ASSERT_TRUE(connection);
+    const auto outputs = connection->Outputs();
+    ASSERT_EQ(outputs.size(), 2u);
+    const VirtualScreen screen = BuildVirtualScreen(OutputGeometries(outputs));
+    auto frame = CreateShmFrame(sway, 1280, 480);
+    ASSERT_TRUE(frame);
+    Fill(*frame, RECT{0, 0, 1280, 480}, 0xFF204060u);
+    Fill(*frame, RECT{600, 400, 1280, 480}, 0xFFE0C000u);
+    auto overlay = CWlOverlay::Create(*connection, outputs, screen);
+    ASSERT_TRUE(overlay);
+    ASSERT_TRUE(overlay->Present(*frame, {}));
+    ASSERT_TRUE(connection->DispatchUntil([&] { return overlay->FramesInFlight() == 0; }, 10000));
+    const Picture right = sway.Grim("HEADLESS-2");
+    ASSERT_EQ(right.width, 640);
+    EXPECT_EQ(right.At(0, 0), 0xFF204060u);
+    EXPECT_EQ(right.At(639, 479), 0xFFE0C000u);
+    EXPECT_EQ(right.At(0, 400), 0xFFE0C000u);
+    EXPECT_EQ(right.At(639, 399), 0xFF204060u);
+}
+
 }  // namespace
 }  // namespace platform::wayland
