@@ -52,6 +52,10 @@ void AddToEpoll(int epollFd, int fd) {
     epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event);
 }
 
+RECT ScaledRect(const RECT& r, int scale) {
+    return RECT{r.left * scale, r.top * scale, r.right * scale, r.bottom * scale};
+}
+
 bool Readable(int fd) {
     pollfd p{fd, POLLIN, 0};
     return fd >= 0 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
@@ -304,9 +308,14 @@ std::vector<NativeWindow> WaylandBackend::ListDesktopWindows() {
         if (w.pid == getpid()) continue;
         NativeWindow window;
         window.handle = std::uint64_t(w.id);
-        window.rect = RECT{w.logical.left * scale, w.logical.top * scale, w.logical.right * scale,
-                           w.logical.bottom * scale};
-        windows.push_back(window);
+        window.rect = ScaledRect(w.logical, scale);
+        // What the accessibility service needs to place the window's controls, which
+        // applications on Wayland report relative to their own surface.
+        window.client = ScaledRect(w.content, scale);
+        window.pid = std::uint32_t(std::max(w.pid, 0));
+        window.unitScale = scale;
+        window.title = w.title;
+        windows.push_back(std::move(window));
     }
     return windows;
 }

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +14,7 @@
 #include "platform/WinTypes.h"
 #include "tests/platform/wayland/HeadlessSway.h"
 #include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/ProgramHome.h"
 #include "tests/platform/wayland/ScreenLooks.h"
 
 namespace tests::wayland {
@@ -60,16 +59,10 @@ protected:
         ASSERT_TRUE(m_pointer.Ready());
         // Away from where the test looks: the cursor and the magnifier follow it.
         ASSERT_TRUE(m_pointer.Move(600, 440));
-        m_home = m_sway.RuntimeDir() + "/../program";
-        std::filesystem::create_directories(m_home + "/run");
-        chmod((m_home + "/run").c_str(), 0700);
+        m_home = MakeProgramHome(m_sway);
     }
-    // The program's environment: no X display, a home and runtime folder of its own.
     std::map<std::string, std::string> ProgramEnvironment() const {
-        return {{"DISPLAY", ""},
-                {"XDG_RUNTIME_DIR", m_home + "/run"},
-                {"XDG_CONFIG_HOME", m_home + "/config"},
-                {"HOME", m_home}};
+        return tests::wayland::ProgramEnvironment(m_home);
     }
     CChild StartProgram() {
         return m_sway.Start({TESSELSHOT_BINARY, "userID=1"}, ProgramEnvironment());
