@@ -67,6 +67,9 @@ public:
     void DispatchEvents() override;
     bool HasQueuedEvents() override;
     void Flush() override;
+    // WlShmDib.cpp: shared frames in memory the compositor reads.
+    std::unique_ptr<CDib::Memory> AllocateDibMemory(std::size_t bytes, bool zeroed, DibMemory kind,
+                                                    bool faultIn) override;
 
     std::unique_ptr<WindowNative> CreateNativeWindow(CWnd& window, WindowKind kind,
                                                      const RECT& rect) override;

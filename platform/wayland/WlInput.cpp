@@ -96,6 +96,10 @@ struct CWlInput::Impl {
     xkb_state* state = nullptr;
     xkb_compose_table* composeTable = nullptr;
     xkb_compose_state* compose = nullptr;
+    // The compose table is read at the first key press, not at the start, where the
+    // capture is waited for.
+    std::string composeLocale;
+    bool composeLoaded = false;
     bool keyboardFocus = false;
     wl_surface* keyboardSurface = nullptr;  // ours with the keyboard
     int repeatRate = 25, repeatDelay = 600;  // until the compositor says otherwise
@@ -324,9 +328,17 @@ struct CWlInput::Impl {
         if (down) event.text = TextOf(code, event.keysym, repeat);
         if (owner->onKey) owner->onKey(event);
     }
+    void LoadCompose() {
+        composeLoaded = true;
+        if (!xkb) return;
+        composeTable = xkb_compose_table_new_from_locale(xkb, composeLocale.c_str(),
+                                                         XKB_COMPOSE_COMPILE_NO_FLAGS);
+        if (composeTable) compose = xkb_compose_state_new(composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
+    }
     // The text a press types: compose sequences swallow their keys until they complete.
     std::string TextOf(xkb_keycode_t code, xkb_keysym_t& keysym, bool repeat) {
         char buffer[64] = {};
+        if (!composeLoaded) LoadCompose();
         if (compose && !repeat && xkb_compose_state_feed(compose, keysym) == XKB_COMPOSE_FEED_ACCEPTED) {
             switch (xkb_compose_state_get_status(compose)) {
                 case XKB_COMPOSE_COMPOSING:
@@ -379,13 +391,7 @@ CWlInput::CWlInput(CWlConnection& connection, SurfaceMapper mapSurface, int curs
     : m_impl(std::make_unique<Impl>(connection, std::move(mapSurface), cursorScale)) {
     m_impl->owner = this;
     m_impl->xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    const std::string composeLocale = locale.empty() ? LocaleFromEnvironment() : locale;
-    if (m_impl->xkb) {
-        m_impl->composeTable = xkb_compose_table_new_from_locale(
-            m_impl->xkb, composeLocale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
-        if (m_impl->composeTable)
-            m_impl->compose = xkb_compose_state_new(m_impl->composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
-    }
+    m_impl->composeLocale = locale.empty() ? LocaleFromEnvironment() : locale;
     m_impl->repeatFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     connection.onSeatCapabilities = [impl = m_impl.get()](std::uint32_t caps) {
         impl->Capabilities(caps);

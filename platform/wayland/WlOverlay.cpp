@@ -1,12 +1,15 @@
 // Implements WlOverlay.h with zwlr_layer_shell_v1 (else xdg-shell) and wl_shm.
 #include "platform/wayland/WlOverlay.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include <wayland-client.h>
 
 #include "platform/wayland/WlShmBuffer.h"
+#include "platform/wayland/WlShmDib.h"
 #include "platform/wayland/WlXdgSurface.h"
 #include "wayland/protocols/wlr-layer-shell-unstable-v1-client-protocol.h"
 
@@ -41,6 +44,21 @@ RECT Bounds(const std::vector<RECT>& rects) {
     return r;
 }
 
+// Reads, without waiting, what the compositor has sent by now into the queues of the
+// objects it is for (dispatching queue's): frame callbacks and releases keep coming while
+// frames follow each other with no pass of the event loop in between, and a compositor
+// whose messages go unread for long enough ends the connection.
+void ReadArrivedEvents(wl_display* display, wl_event_queue* queue) {
+    while (wl_display_prepare_read_queue(display, queue) != 0)
+        wl_display_dispatch_queue_pending(display, queue);
+    pollfd fd{wl_display_get_fd(display), POLLIN, 0};
+    if (poll(&fd, 1, 0) > 0)
+        wl_display_read_events(display);
+    else
+        wl_display_cancel_read(display);
+    wl_display_dispatch_queue_pending(display, queue);
+}
+
 struct SurfaceBuffer {
     std::unique_ptr<CWlShmBuffer> shm;
     // Rectangles (buffer coordinates) where the buffer does not hold the latest frame.
@@ -60,12 +78,20 @@ struct CWlOverlay::OutputSurface {
     // Frame callbacks not yet done: their events name this surface, so they go with it.
     std::vector<wl_callback*> framesInFlight;
     std::vector<SurfaceBuffer> buffers;
+    // A frame in shm memory is shown through a buffer over its own pixels (frameSerial
+    // names that memory) instead of copies of it. Its changes while a commit is still on
+    // its way to the screen wait here (buffer coordinates) for that commit's frame
+    // callback: the compositor sets the pace, and requests never pile up in the socket.
+    wl_buffer* frameBuffer = nullptr;
+    std::uint64_t frameSerial = 0;
+    std::vector<RECT> pendingDamage;
 
     ~OutputSurface() {
         for (wl_callback* callback : framesInFlight) wl_callback_destroy(callback);
         if (layer) zwlr_layer_surface_v1_destroy(layer);
         xdg.reset();
         if (surface) wl_surface_destroy(surface);
+        if (frameBuffer) wl_buffer_destroy(frameBuffer);
     }
     bool Configured() const { return xdg ? xdg->Configured() : configured; }
     bool Closed() const { return xdg ? xdg->Closed() : closed; }
@@ -79,8 +105,24 @@ struct CWlOverlay::OutputSurface {
         static_cast<OutputSurface*>(data)->closed = true;
     }
     static void FrameDone(void* data, wl_callback* callback, uint32_t) {
-        std::erase(static_cast<OutputSurface*>(data)->framesInFlight, callback);
+        auto& s = *static_cast<OutputSurface*>(data);
+        std::erase(s.framesInFlight, callback);
         wl_callback_destroy(callback);
+        if (s.framesInFlight.empty() && s.frameBuffer && !s.pendingDamage.empty()) {
+            s.Commit(s.frameBuffer, s.pendingDamage);
+            s.pendingDamage.clear();
+        }
+    }
+    // Attaches buffer with damage (buffer coordinates) and commits, asking for a frame
+    // callback.
+    void Commit(wl_buffer* buffer, const std::vector<RECT>& damage) {
+        wl_surface_attach(surface, buffer, 0, 0);
+        for (const RECT& r : damage)
+            wl_surface_damage_buffer(surface, r.left, r.top, RectWidth(r), RectHeight(r));
+        wl_callback* frameDone = wl_surface_frame(surface);
+        wl_callback_add_listener(frameDone, &kFrameListener, this);
+        framesInFlight.push_back(frameDone);
+        wl_surface_commit(surface);
     }
     static constexpr zwlr_layer_surface_v1_listener kLayerListener = {Configure, Closed};
     static constexpr wl_callback_listener kFrameListener = {FrameDone};
@@ -167,6 +209,7 @@ bool CWlOverlay::Present(const CDib& frame, const std::vector<RECT>& damage) {
     std::vector<RECT> changed = damage;
     if (!m_bShown) changed = {RECT{0, 0, frame.Width(), frame.Height()}};
     bool ok = true;
+    ReadArrivedEvents(m_pConnection->Display(), m_pReleaseQueue);
     for (auto& s : m_surfaces)
         if (!s->Closed()) ok = PresentOn(*s, frame, changed) && ok;
     m_bShown = true;
@@ -186,6 +229,26 @@ bool CWlOverlay::PresentOn(OutputSurface& s, const CDib& frame, const std::vecto
                              r.right - s.frameRect.left, r.bottom - s.frameRect.top});
     }
     if (local.empty()) return true;
+    if (const WlShmDibMemory* memory = ShmMemoryOf(frame)) {
+        if (s.frameSerial != memory->serial) {
+            if (s.frameBuffer) wl_buffer_destroy(s.frameBuffer);
+            s.frameBuffer = CreateDibBuffer(m_pConnection->Shm(), frame, area.left, area.top,
+                                            RectWidth(area), RectHeight(area),
+                                            WL_SHM_FORMAT_XRGB8888);
+            s.frameSerial = s.frameBuffer ? memory->serial : 0;
+        }
+        // Without one (a frame too large for a wl_shm pool) the frame is copied as below.
+        if (s.frameBuffer) {
+            if (s.framesInFlight.empty()) {
+                s.Commit(s.frameBuffer, local);
+            } else {
+                s.pendingDamage.insert(s.pendingDamage.end(), local.begin(), local.end());
+                if (s.pendingDamage.size() > kMaxStaleRects)
+                    s.pendingDamage = {Bounds(s.pendingDamage)};
+            }
+            return true;
+        }
+    }
     for (auto& b : s.buffers) {
         b.stale.insert(b.stale.end(), local.begin(), local.end());
         if (b.stale.size() > kMaxStaleRects) b.stale = {Bounds(b.stale)};
@@ -194,7 +257,6 @@ bool CWlOverlay::PresentOn(OutputSurface& s, const CDib& frame, const std::vecto
         return std::find_if(s.buffers.begin(), s.buffers.end(),
                             [](const SurfaceBuffer& b) { return !b.shm->Busy(); });
     };
-    wl_display_dispatch_queue_pending(m_pConnection->Display(), m_pReleaseQueue);
     auto free = findFree();
     if (free == s.buffers.end() && s.buffers.size() >= kMaxBuffers) {
         // The compositor holds every buffer: wait for a release (only those events).
@@ -225,13 +287,7 @@ bool CWlOverlay::PresentOn(OutputSurface& s, const CDib& frame, const std::vecto
         }
     }
     free->stale.clear();
-    wl_surface_attach(s.surface, shm.Buffer(), 0, 0);
-    for (const RECT& r : local)
-        wl_surface_damage_buffer(s.surface, r.left, r.top, RectWidth(r), RectHeight(r));
-    wl_callback* frameDone = wl_surface_frame(s.surface);
-    wl_callback_add_listener(frameDone, &OutputSurface::kFrameListener, &s);
-    s.framesInFlight.push_back(frameDone);
-    wl_surface_commit(s.surface);
+    s.Commit(shm.Buffer(), local);
     shm.MarkBusy();
     return true;
 }
