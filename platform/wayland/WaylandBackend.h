@@ -4,7 +4,8 @@
 // WlOverlayStep.cpp (its step behind another program's dialog), WlInput (seat),
 // WlInstance.cpp (the lock and the socket of one instance per session),
 // WlKeys.cpp (keysyms to virtual keys), WlLayered.cpp with WlLayeredWindow (the other
-// windows: toasts, menus, dialogs, the pinned preview), WlClipboard (wlr-data-control) and
+// windows: toasts, menus, dialogs, the pinned preview; WlXdgLayered.cpp and WlXdgSurface
+// where there is no layer shell), WlClipboard (wlr-data-control, else WlSelection) and
 // WlClipboardHelper.cpp (the copy after the program's end), WlInputMethod.cpp with
 // WlTextInput (input methods, zwp_text_input_v3). Private to platform/wayland.
 //
@@ -23,6 +24,7 @@
 #include "platform/wayland/WlInput.h"
 #include "platform/wayland/WlLayeredWindow.h"
 #include "platform/wayland/WlOverlay.h"
+#include "platform/wayland/WlSelection.h"
 #include "platform/wayland/WlTextInput.h"
 #include "platform/wayland/WlVirtualScreen.h"
 
@@ -42,6 +44,7 @@ struct WlWindow : WindowNative {
     std::unique_ptr<CWlLayeredWindow> layered;
     std::unique_ptr<CDib> picture;
     WindowStyle style;
+    const CWnd* owner = nullptr;  // SetOwnerWindow: shown over it where windows cannot be placed
     // BeginMoveDrag: the pointer's press and the window's rect then (virtual screen).
     bool dragging = false;
     POINT dragFrom{};
@@ -67,6 +70,9 @@ public:
     void DispatchEvents() override;
     bool HasQueuedEvents() override;
     void Flush() override;
+    // WlShmDib.cpp: shared frames in memory the compositor reads.
+    std::unique_ptr<CDib::Memory> AllocateDibMemory(std::size_t bytes, bool zeroed, DibMemory kind,
+                                                    bool faultIn) override;
 
     std::unique_ptr<WindowNative> CreateNativeWindow(CWnd& window, WindowKind kind,
                                                      const RECT& rect) override;
@@ -84,6 +90,7 @@ public:
     void BeginMoveDrag(CWnd& window, POINT point) override;
     void SetWindowStyle(CWnd& window, const WindowStyle& style) override;
     WindowStyle GetWindowStyle(const CWnd& window) override;
+    void SetOwnerWindow(CWnd& window, const CWnd* owner) override;
     void SetCompositionHandler(const CWnd& window, CompositionHandler handler) override;
     void SetCompositionCaret(const CWnd& window, const RECT& caret) override;
     // WlOverlayStep.cpp: behind another program's dialog and back.
@@ -143,6 +150,15 @@ private:
     bool MapLayered(wl_surface* surface, double x, double y, POINT& point) const;
     // False when the event was a move drag's, which the window does not see.
     bool DragLayered(WlWindow& native, const WlPointerEvent& event);
+    // WlXdgLayered.cpp, without a layer shell: the popup parent of a window about to be
+    // shown on an output (none: a toplevel), and the popups of a window about to lose
+    // its surfaces, taken down before it and shown again (ShowXdgChildrenAgain) after.
+    void ChooseXdgParent(const WlWindow& native, std::size_t outputIndex,
+                         WlLayeredPlacement& placement) const;
+    std::vector<WlWindow*> TakeXdgChildren(const WlWindow& parent);
+    void ShowXdgChildrenAgain(const std::vector<WlWindow*>& children);
+    // A window the user asked the compositor to close gets WM_CLOSE.
+    void DeliverCloseRequests();
     // WlInputMethod.cpp: the overlay's text box and the input method.
     void OpenTextInput();
     // Enables the text input while the window with the composition is the shown overlay
@@ -156,6 +172,7 @@ private:
     std::unique_ptr<CWlConnection> m_connection;
     std::unique_ptr<CWlInput> m_input;
     std::unique_ptr<CWlClipboard> m_clipboard;  // null without data control
+    std::unique_ptr<CWlSelection> m_selection;  // the core selection where that is null
     std::unique_ptr<CWlTextInput> m_textInput;  // null without text input
     // The window whose text box has the edit (SetCompositionHandler), and its caret.
     struct Composition {
@@ -179,6 +196,9 @@ private:
     POINT m_ptPointer{};       // frame pixels
     WlWindow* m_pKeyWindow = nullptr;  // the layered window with the keyboard
     std::vector<UINT> m_keysDown;
+    // The keyboard left one of the overlay's surfaces; asked back once the events at hand
+    // are handled without its coming to another of them (WlOverlayFocus.cpp).
+    bool m_bOverlayKeyboardLeft = false;
     wl_callback* m_pKeyboardAnswer = nullptr;  // while the overlay asks for the keyboard back
 };
 

@@ -41,8 +41,10 @@ void WaylandBackend::ShowLayered(WlWindow& native) {
     placement.aboveOverlay = native.style.hidesOnInput || native.style.role != WindowRole::Default;
     placement.takesKeyboard = native.style.takesFocus && !ShownOverlay();
     placement.clickThrough = native.style.clickThrough;
+    ChooseXdgParent(native, index, placement);
+    // (Without a layer shell the overlay is an xdg parent, ChooseXdgParent's.)
     const WlWindow* overlay = ShownOverlay();
-    wl_surface* parent = overlay && !overlay->overlay->Behind()
+    wl_surface* parent = m_connection->LayerShell() && overlay && !overlay->overlay->Behind()
                              ? overlay->overlay->SurfaceOn(*outputs[index])
                              : nullptr;
     native.layered = parent ? CWlLayeredWindow::CreateAbove(*m_connection, parent, *outputs[index],
@@ -158,6 +160,7 @@ void WaylandBackend::UpdateLayered(CWnd& window, const CDib& frame) {
 void WaylandBackend::BeginMoveDrag(CWnd& window, POINT point) {
     WlWindow* native = Native(window);
     if (!native || !native->layered) return;
+    if (m_input && native->layered->MoveByCompositor(m_input->LastInputSerial())) return;
     native->dragging = true;
     native->dragFrom = point;
     native->dragRect = native->rect;

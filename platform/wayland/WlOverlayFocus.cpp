@@ -25,7 +25,10 @@ void WaylandBackend::AskForKeyboardBack(WlWindow& overlay) {
         return;
     }
     if (m_pKeyboardAnswer) return;  // asked already
-    overlay.overlay->AskForKeyboard();
+    if (!overlay.overlay->AskForKeyboard()) {
+        overlay.window->OnActivate(false);
+        return;
+    }
     // Its done comes after whatever the compositor did about the request.
     m_pKeyboardAnswer = wl_display_sync(m_connection->Display());
     wl_callback_add_listener(m_pKeyboardAnswer, &kAnswerListener, this);
@@ -35,7 +38,8 @@ void WaylandBackend::AskForKeyboardBack(WlWindow& overlay) {
 void WaylandBackend::OnKeyboardAnswer() {
     ForgetKeyboardQuestion();
     WlWindow* overlay = ShownOverlay();
-    if (overlay && !overlay->overlay->OwnsSurface(m_input->KeyboardSurface()))
+    if (overlay && !(m_input->HasKeyboardFocus() &&
+                     overlay->overlay->OwnsSurface(m_input->KeyboardSurface())))
         overlay->window->OnActivate(false);
 }
 

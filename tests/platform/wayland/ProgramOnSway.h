@@ -4,8 +4,6 @@
 // waited for, the overlay's toolbar, the pin and its menu, the clipboard's picture.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +18,7 @@
 #include "tests/platform/wayland/HeadlessSway.h"
 #include "tests/platform/wayland/PastedPicture.h"
 #include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/ProgramHome.h"
 #include "tests/platform/wayland/ScreenLooks.h"
 
 namespace tests::wayland {
@@ -123,16 +122,10 @@ protected:
         ASSERT_TRUE(m_pointer.Ready());
         // Away from where the test looks: the cursor and the magnifier follow it.
         ASSERT_TRUE(m_pointer.Move(600, 440));
-        m_home = m_sway.RuntimeDir() + "/../program";
-        std::filesystem::create_directories(m_home + "/run");
-        chmod((m_home + "/run").c_str(), 0700);
+        m_home = MakeProgramHome(m_sway);
     }
-    // The program's environment: no X display, a home and runtime folder of its own.
     std::map<std::string, std::string> ProgramEnvironment() const {
-        return {{"DISPLAY", ""},
-                {"XDG_RUNTIME_DIR", m_home + "/run"},
-                {"XDG_CONFIG_HOME", m_home + "/config"},
-                {"HOME", m_home}};
+        return tests::wayland::ProgramEnvironment(m_home);
     }
     // extra adds to the program's environment; with stderrPath its standard error goes
     // to that file.
