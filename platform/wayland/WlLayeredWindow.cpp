@@ -47,11 +47,7 @@ std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::Create(CWlConnection& connec
     if ((!connection.LayerShell() && !connection.XdgWmBase()) || !connection.Compositor() ||
         !connection.Shm())
         return nullptr;
-    std::unique_ptr<CWlLayeredWindow> window(new CWlLayeredWindow);
-    window->m_pConnection = &connection;
-    window->m_pOutput = &output;
-    window->m_nScale = std::max(1, scale);
-    window->m_pSurface = wl_compositor_create_surface(connection.Compositor());
+    std::unique_ptr<CWlLayeredWindow> window = WithSurface(connection, output, scale);
     if (!connection.LayerShell()) return CreateXdg(std::move(window), placement);
     window->m_pLayer = zwlr_layer_shell_v1_get_layer_surface(
         connection.LayerShell(), window->m_pSurface, output.output,
@@ -100,12 +96,7 @@ std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::CreateXdg(
 std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::WaitConfigured(
     std::unique_ptr<CWlLayeredWindow> window, bool clickThrough) {
     CWlConnection& connection = *window->m_pConnection;
-    wl_surface_set_buffer_scale(window->m_pSurface, window->m_nScale);
-    if (clickThrough) {
-        wl_region* none = wl_compositor_create_region(connection.Compositor());
-        wl_surface_set_input_region(window->m_pSurface, none);
-        wl_region_destroy(none);
-    }
+    window->SetSurfaceState(clickThrough);
     wl_surface_commit(window->m_pSurface);
     CWlLayeredWindow* raw = window.get();
     auto configured = [raw] { return raw->m_xdg ? raw->m_xdg->Configured() : raw->m_bConfigured; };
@@ -121,24 +112,34 @@ std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::CreateAbove(CWlConnection& c
                                                                 const WlLayeredPlacement& placement) {
     if (!parent || !connection.Subcompositor() || !connection.Compositor() || !connection.Shm())
         return nullptr;
-    std::unique_ptr<CWlLayeredWindow> window(new CWlLayeredWindow);
-    window->m_pConnection = &connection;
-    window->m_pOutput = &output;
-    window->m_nScale = std::max(1, scale);
-    window->m_pSurface = wl_compositor_create_surface(connection.Compositor());
+    std::unique_ptr<CWlLayeredWindow> window = WithSurface(connection, output, scale);
     window->m_pAboveSurface = parent;
     window->m_pSubsurface =
         wl_subcompositor_get_subsurface(connection.Subcompositor(), window->m_pSurface, parent);
     // Its own commits show at once, not with the overlay's next frame.
     wl_subsurface_set_desync(window->m_pSubsurface);
     wl_subsurface_place_above(window->m_pSubsurface, parent);
-    wl_surface_set_buffer_scale(window->m_pSurface, window->m_nScale);
-    if (placement.clickThrough) {
-        wl_region* none = wl_compositor_create_region(connection.Compositor());
-        wl_surface_set_input_region(window->m_pSurface, none);
+    window->SetSurfaceState(placement.clickThrough);
+    return window;
+}
+
+std::unique_ptr<CWlLayeredWindow> CWlLayeredWindow::WithSurface(CWlConnection& connection,
+                                                                const WlOutput& output, int scale) {
+    std::unique_ptr<CWlLayeredWindow> window(new CWlLayeredWindow);
+    window->m_pConnection = &connection;
+    window->m_pOutput = &output;
+    window->m_nScale = std::max(1, scale);
+    window->m_pSurface = wl_compositor_create_surface(connection.Compositor());
+    return window;
+}
+
+void CWlLayeredWindow::SetSurfaceState(bool clickThrough) {
+    wl_surface_set_buffer_scale(m_pSurface, m_nScale);
+    if (clickThrough) {
+        wl_region* none = wl_compositor_create_region(m_pConnection->Compositor());
+        wl_surface_set_input_region(m_pSurface, none);
         wl_region_destroy(none);
     }
-    return window;
 }
 
 bool CWlLayeredWindow::Closed() const { return m_xdg ? m_xdg->Closed() : m_bClosed; }

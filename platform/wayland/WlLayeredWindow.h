@@ -88,6 +88,11 @@ public:
 
 private:
     CWlLayeredWindow() = default;
+    // A window of the connection with its surface, not yet given a role.
+    static std::unique_ptr<CWlLayeredWindow> WithSurface(CWlConnection& connection,
+                                                         const WlOutput& output, int scale);
+    // The surface's buffer scale, and an empty input region for a click-through window.
+    void SetSurfaceState(bool clickThrough);
     static std::unique_ptr<CWlLayeredWindow> CreateXdg(std::unique_ptr<CWlLayeredWindow> window,
                                                        const WlLayeredPlacement& placement);
     // Gives the surface its scale (and, clickThrough, no input), commits it and waits for
