@@ -1,0 +1,159 @@
+#include "capture/PictureBoxes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kMinSize = 8;
+// Changes of colour looked at in each direction from the pointer: enough to get past a
+// line or two of text to the frame around it.
+constexpr std::size_t kMaxSides = 32;
+// Largest difference of a channel between two pixels of one line.
+constexpr int kSame = 12;
+// Smallest difference of a channel between a line and the inside next to it.
+constexpr int kDiffer = 24;
+// A side may fall short of a corner by this much (rounded and anti-aliased corners), but
+// by no more than a quarter of its length.
+constexpr int kCornerSlack = 6;
+// Lines of one colour thicker than this are a filled area, not a border.
+constexpr int kMaxBorder = 3;
+
+int Distance(const BYTE* a, const BYTE* b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+struct Span {
+    int lo, hi;  // inclusive
+    bool Holds(int v) const { return v >= lo && v <= hi; }
+};
+
+// The rows (top and bottom sides) or the columns (left and right sides) of the picture:
+// "along" runs the length of a line, "across" from one line to the next.
+struct Lines {
+    const BYTE* bits;
+    int pitch;
+    bool columns;
+    const BYTE* At(int along, int across) const {
+        const int x = columns ? across : along, y = columns ? along : across;
+        return bits + std::ptrdiff_t(y) * pitch + std::ptrdiff_t(x) * 3;
+    }
+};
+
+// A line where the colour changes on the way out from the pointer.
+struct Side {
+    int at;        // its row or column
+    int from, to;  // along it, through the pointer's row or column: one colour, differing
+                   // from the inside next to it at every pixel
+    int edge;      // the row or column where the box's side lies
+};
+
+// For a change of colour at line at, seen from its inside at - step: the outer edge of a
+// border up to kMaxBorder lines thick, with a fringe of anti-aliasing beyond it (one line
+// of a colour still farther from the inside, unlike what lies beyond it); or, where the
+// colour goes on, the first line of the inside: the edge of a filled area.
+int EdgeOf(const Lines& lines, int along, int at, int step, Span across) {
+    const BYTE* colour = lines.At(along, at);
+    int width = 1;
+    while (width <= kMaxBorder && across.Holds(at + width * step) &&
+           Distance(lines.At(along, at + width * step), colour) <= kSame)
+        ++width;
+    if (width > kMaxBorder) return at - step;
+    const int last = at + (width - 1) * step, fringe = last + step, beyond = fringe + step;
+    if (!across.Holds(beyond)) return last;
+    const BYTE* inside = lines.At(along, at - step);
+    const BYTE* f = lines.At(along, fringe);
+    const bool isFringe = Distance(f, lines.At(along, beyond)) >= kDiffer &&
+                          Distance(f, inside) > Distance(colour, inside);
+    return isFringe ? fringe : last;
+}
+
+// The sides met going from line start in direction step (-1 or +1), nearest first, each
+// followed along from the pointer's crossing within alongRange.
+std::vector<Side> FindSides(const Lines& lines, int along, int start, int step, Span across,
+                            Span alongRange) {
+    std::vector<Side> sides;
+    for (int at = start; across.Holds(at) && across.Holds(at - step) && sides.size() < kMaxSides;
+         at += step) {
+        const BYTE* colour = lines.At(along, at);
+        if (Distance(colour, lines.At(along, at - step)) < kDiffer) continue;
+        auto continues = [&](int a) {
+            const BYTE* pixel = lines.At(a, at);
+            return Distance(pixel, colour) <= kSame &&
+                   Distance(pixel, lines.At(a, at - step)) >= kDiffer;
+        };
+        Side side{at, along, along, EdgeOf(lines, along, at, step, across)};
+        while (side.from > alongRange.lo && continues(side.from - 1)) --side.from;
+        while (side.to < alongRange.hi && continues(side.to + 1)) ++side.to;
+        sides.push_back(side);
+    }
+    return sides;
+}
+
+// What a side between the lines first and last must cover of the lines across it.
+Span Between(int first, int last) {
+    const int slack = std::min(kCornerSlack, (last - first) / 4);
+    return Span{first + slack, last - slack};
+}
+
+bool Covers(const Side& side, Span span) {
+    return side.from <= span.lo && side.to >= span.hi;
+}
+
+// The nearest of sides that lies within reach, covers down and puts the box's side within
+// edges.
+const Side* Nearest(const std::vector<Side>& sides, Span reach, Span down, Span edges) {
+    for (const Side& side : sides) {
+        if (!reach.Holds(side.at)) return nullptr;  // the rest lie farther out still
+        if (Covers(side, down) && edges.Holds(side.edge)) return &side;
+    }
+    return nullptr;
+}
+
+long long Area(const RECT& r) {
+    return (long long)(r.right - r.left + 1) * (r.bottom - r.top + 1);
+}
+
+}  // namespace
+
+std::optional<RECT> FindPictureBox(const CImage& picture, POINT p, const RECT& bounds) {
+    if (picture.IsNull() || picture.GetBPP() != 24) return std::nullopt;
+    const RECT area{std::max(bounds.left, 0), std::max(bounds.top, 0),
+                    std::min(bounds.right, picture.GetWidth() - 1),
+                    std::min(bounds.bottom, picture.GetHeight() - 1)};
+    const Span xs{area.left, area.right}, ys{area.top, area.bottom};
+    if (!xs.Holds(p.x) || !ys.Holds(p.y)) return std::nullopt;
+
+    const Lines rows{picture.GetBits(), picture.GetPitch(), false};
+    const Lines columns{picture.GetBits(), picture.GetPitch(), true};
+    const std::vector<Side> tops = FindSides(rows, p.x, p.y, -1, ys, xs);
+    const std::vector<Side> bottoms = FindSides(rows, p.x, p.y, +1, ys, xs);
+    const std::vector<Side> lefts = FindSides(columns, p.y, p.x, -1, xs, ys);
+    const std::vector<Side> rights = FindSides(columns, p.y, p.x, +1, xs, ys);
+
+    // For a top and a bottom side, the nearest left and right sides that span them make
+    // the smallest box: farther ones only make it wider.
+    std::optional<RECT> best;
+    for (const Side& top : tops) {
+        for (const Side& bottom : bottoms) {
+            if (top.edge > p.y || bottom.edge < p.y || bottom.edge - top.edge + 1 < kMinSize)
+                continue;
+            const Span down = Between(top.at, bottom.at);
+            const Side* left =
+                Nearest(lefts, Span{std::max(top.from, bottom.from) - kCornerSlack, p.x}, down,
+                        Span{xs.lo, p.x});
+            if (!left) continue;
+            const Side* right =
+                Nearest(rights, Span{p.x, std::min(top.to, bottom.to) + kCornerSlack}, down,
+                        Span{std::max(p.x, left->edge + kMinSize - 1), xs.hi});
+            if (!right) continue;
+            const Span across = Between(left->at, right->at);
+            if (!Covers(top, across) || !Covers(bottom, across)) continue;
+            const RECT box{left->edge, top.edge, right->edge, bottom.edge};
+            if (box == area) continue;
+            if (!best || Area(box) < Area(*best)) best = box;
+        }
+    }
+    return best;
+}
