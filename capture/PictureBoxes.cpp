@@ -7,9 +7,10 @@
 namespace {
 
 constexpr int kMinSize = 8;
-// Changes of colour looked at in each direction from the pointer: enough to get past a
-// line or two of text to the frame around it.
-constexpr std::size_t kMaxSides = 32;
+// Changes of colour kept in each direction from the pointer: enough to get past a line of
+// text to the frame around it. Lines too short to be the side of the smallest box do not
+// count.
+constexpr std::size_t kMaxSides = 64;
 // Largest difference of a channel between two pixels of one line.
 constexpr int kSame = 12;
 // Smallest difference of a channel between a line and the inside next to it.
@@ -86,7 +87,7 @@ std::vector<Side> FindSides(const Lines& lines, int along, int start, int step, 
         Side side{at, along, along, EdgeOf(lines, along, at, step, across)};
         while (side.from > alongRange.lo && continues(side.from - 1)) --side.from;
         while (side.to < alongRange.hi && continues(side.to + 1)) ++side.to;
-        sides.push_back(side);
+        if (side.to - side.from + 1 >= kMinSize - 2) sides.push_back(side);
     }
     return sides;
 }
@@ -101,12 +102,27 @@ bool Covers(const Side& side, Span span) {
     return side.from <= span.lo && side.to >= span.hi;
 }
 
-// The nearest of sides that lies within reach, covers down and puts the box's side within
-// edges.
-const Side* Nearest(const std::vector<Side>& sides, Span reach, Span down, Span edges) {
+// One end of a side: its low end (left or top) or its high one.
+struct End {
+    const Side& side;
+    bool low;
+    bool Passes(int line) const { return low ? side.from < line - 1 : side.to > line + 1; }
+    bool Reaches(int line) const { return low ? side.from <= line + 1 : side.to >= line - 1; }
+};
+
+// At a corner where one side runs on past the other's line, the other must reach it: lines
+// that meet or cross, not a line that stops short inside a box (a text caret).
+bool Meet(End horizontal, End vertical) {
+    return (!horizontal.Passes(vertical.side.at) || vertical.Reaches(horizontal.side.at)) &&
+           (!vertical.Passes(horizontal.side.at) || horizontal.Reaches(vertical.side.at));
+}
+
+// The nearest of sides within reach that fits.
+template <typename Fits>
+const Side* Nearest(const std::vector<Side>& sides, Span reach, Fits fits) {
     for (const Side& side : sides) {
         if (!reach.Holds(side.at)) return nullptr;  // the rest lie farther out still
-        if (Covers(side, down) && edges.Holds(side.edge)) return &side;
+        if (fits(side)) return &side;
     }
     return nullptr;
 }
@@ -141,12 +157,17 @@ std::optional<RECT> FindPictureBox(const CImage& picture, POINT p, const RECT& b
                 continue;
             const Span down = Between(top.at, bottom.at);
             const Side* left =
-                Nearest(lefts, Span{std::max(top.from, bottom.from) - kCornerSlack, p.x}, down,
-                        Span{xs.lo, p.x});
+                Nearest(lefts, Span{std::max(top.from, bottom.from) - kCornerSlack, p.x},
+                        [&](const Side& s) {
+                            return s.edge <= p.x && Covers(s, down) &&
+                                   Meet({top, true}, {s, true}) && Meet({bottom, true}, {s, false});
+                        });
             if (!left) continue;
-            const Side* right =
-                Nearest(rights, Span{p.x, std::min(top.to, bottom.to) + kCornerSlack}, down,
-                        Span{std::max(p.x, left->edge + kMinSize - 1), xs.hi});
+            const Side* right = Nearest(
+                rights, Span{p.x, std::min(top.to, bottom.to) + kCornerSlack}, [&](const Side& s) {
+                    return s.edge >= std::max(p.x, left->edge + kMinSize - 1) && Covers(s, down) &&
+                           Meet({top, false}, {s, true}) && Meet({bottom, false}, {s, false});
+                });
             if (!right) continue;
             const Span across = Between(left->at, right->at);
             if (!Covers(top, across) || !Covers(bottom, across)) continue;

@@ -158,6 +158,8 @@ void CRoScreenshotDlg::MakeMagnifierSource() {
         m_bFrameHoldsScreen = restored;
         ComposePart(m_rcClient);
     }
+    // Boxes drawn in the picture can be found only now that it is here.
+    if (m_nState == SEL_AUTO) FollowPointer(m_magnifier.m_ptMouse);
     CreateToolbar();
 }
 

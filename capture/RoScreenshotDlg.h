@@ -70,6 +70,10 @@ public:
     void OnMouseWheel(UINT flags, int delta, POINT pt) override;
     void OnActivate(bool active) override;
     void OnTimer(std::uintptr_t id) override;
+    // SEL_AUTO: the selection becomes the smallest candidate under p: a control from the
+    // list, or else a box drawn in the frozen picture inside the window there, or else the
+    // window.
+    void FollowPointer(POINT p);
     // Controls found inside windows have arrived (WM_ACCESSIBLERECTS).
     std::intptr_t OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // What input changed is drawn as soon as the events that were waiting are handled;

@@ -54,10 +54,12 @@ void AntiAliasedOutline(Canvas& c, double l, double t, double r, double b, doubl
         const double cx = std::clamp(x, l + radius, r - radius);
         const double cy = std::clamp(y, t + radius, b - radius);
         const double d = std::hypot(x - cx, y - cy);
-        const bool inCorner = (x < l + radius || x > r - radius) && (y < t + radius || y > b - radius);
-        const double toOutline = inCorner ? std::abs(d - radius)
-                                          : std::min({std::abs(x - l), std::abs(x - r),
-                                                      std::abs(y - t), std::abs(y - b)});
+        const bool inCorner =
+            (x < l + radius || x > r - radius) && (y < t + radius || y > b - radius);
+        const double toOutline =
+            inCorner
+                ? std::abs(d - radius)
+                : std::min({std::abs(x - l), std::abs(x - r), std::abs(y - t), std::abs(y - b)});
         return toOutline <= 0.5;
     };
     for (int y = int(t) - 2; y <= int(b) + 2; ++y)
@@ -81,65 +83,80 @@ TEST(PictureBoxes, FindsTheSmallestBoxAroundThePointer) {
     const RECT box{20, 20, 99, 59};
     const Case cases[] = {
         {"a bordered box", [&](Canvas& c) { c.Box(box, kLine, kWhite); }, {50, 40}, box},
-        {"the pointer on the border", [&](Canvas& c) { c.Box(box, kLine, kWhite); }, {20, 40},
-         box},
-        {"a border two lines thick", [&](Canvas& c) { c.Box(box, kLine, kWhite, 2); }, {50, 40},
+        {"the pointer on the border", [&](Canvas& c) { c.Box(box, kLine, kWhite); }, {20, 40}, box},
+        {"a border two lines thick",
+         [&](Canvas& c) { c.Box(box, kLine, kWhite, 2); },
+         {50, 40},
          box},
         {"text inside, the pointer on it",
          [&](Canvas& c) {
              c.Box(box, kLine, kWhite);
              for (int x = 30; x < 90; x += 3) c.Fill({x, 35, x + 1, 45}, RGB(0, 0, 0));
          },
-         {51, 40}, box},
+         {51, 40},
+         box},
         {"a white field without a border on a grey panel",
          [&](Canvas& c) {
              c.Fill({0, 0, 199, 119}, RGB(190, 190, 190));
              c.Fill(box, kWhite);
          },
-         {50, 40}, box},
+         {50, 40},
+         box},
         {"nested boxes, the pointer in the inner one",
          [&](Canvas& c) {
              c.Box({10, 10, 150, 110}, kLine, kPanel);
              c.Box({40, 40, 90, 80}, kLine, kWhite);
          },
-         {60, 60}, RECT{40, 40, 90, 80}},
+         {60, 60},
+         RECT{40, 40, 90, 80}},
         {"nested boxes, the pointer between them",
          [&](Canvas& c) {
              c.Box({10, 10, 150, 110}, kLine, kPanel);
              c.Box({40, 40, 90, 80}, kLine, kWhite);
          },
-         {60, 95}, RECT{10, 10, 150, 110}},
+         {60, 95},
+         RECT{10, 10, 150, 110}},
         {"a gap in the top side",
          [&](Canvas& c) {
              c.Box(box, kLine, kWhite);
              c.Fill({55, 20, 62, 20}, kWhite);
          },
-         {50, 40}, std::nullopt},
+         {50, 40},
+         std::nullopt},
         {"a steep vertical gradient",
          [](Canvas& c) {
              for (int y = 0; y < 120; ++y) c.Fill({0, y, 199, y}, RGB(y * 25 % 256, 0, 0));
          },
-         {50, 40}, std::nullopt},
+         {50, 40},
+         std::nullopt},
         {"a steep diagonal gradient",
          [](Canvas& c) {
              for (int y = 0; y < 120; ++y)
                  for (int x = 0; x < 200; ++x) c.Set(x, y, RGB((x + y) * 30 % 256, 0, 0));
          },
-         {50, 40}, std::nullopt},
+         {50, 40},
+         std::nullopt},
         {"an anti-aliased rounded border, half a pixel off",
-         [](Canvas& c) { AntiAliasedOutline(c, 21.0, 21.0, 101.0, 61.0, 4); }, {50, 40},
+         [](Canvas& c) { AntiAliasedOutline(c, 21.0, 21.0, 101.0, 61.0, 4); },
+         {50, 40},
          RECT{20, 20, 101, 61}},
         {"an anti-aliased rounded border, a third of a pixel off",
-         [](Canvas& c) { AntiAliasedOutline(c, 20.8, 20.8, 100.8, 60.8, 4); }, {50, 40},
+         [](Canvas& c) { AntiAliasedOutline(c, 20.8, 20.8, 100.8, 60.8, 4); },
+         {50, 40},
          RECT{20, 20, 100, 60}},
         {"the pointer outside every box",
          [](Canvas& c) {
              c.Box({20, 20, 60, 50}, kLine, kWhite);
              c.Box({120, 60, 180, 100}, kLine, kWhite);
          },
-         {90, 55}, std::nullopt},
-        {"a box smaller than 8 x 8", [](Canvas& c) { c.Box({40, 40, 46, 46}, kLine, kWhite); },
-         {43, 43}, std::nullopt},
+         {90, 55},
+         std::nullopt},
+        {"a box smaller than 8 x 8",
+         [](Canvas& c) {
+             c.Box({40, 40, 46, 46}, kLine, kWhite);
+         },
+         {43, 43},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         Canvas canvas(200, 120, kPanel);
