@@ -7,10 +7,11 @@
 namespace {
 
 constexpr int kMinSize = 8;
-// Changes of colour kept in each direction from the pointer: enough to get past a line of
-// text to the frame around it. Lines too short to be the side of the smallest box do not
-// count.
+// Changes of colour kept in each direction from the pointer as sides: enough to get past a
+// line of text to the frame around it. Lines too short to be the side of the smallest box
+// do not count; of all changes, the first kMaxCrossings are looked at.
 constexpr std::size_t kMaxSides = 64;
+constexpr std::size_t kMaxCrossings = 4 * kMaxSides;
 // Largest difference of a channel between two pixels of one line.
 constexpr int kSame = 12;
 // Smallest difference of a channel between a line and the inside next to it.
@@ -70,15 +71,26 @@ int EdgeOf(const Lines& lines, int along, int at, int step, Span across) {
     return isFringe ? fringe : last;
 }
 
-// The sides met going from line start in direction step (-1 or +1), nearest first, each
-// followed along from the pointer's crossing within alongRange.
-std::vector<Side> FindSides(const Lines& lines, int along, int start, int step, Span across,
-                            Span alongRange) {
+// The lines where the colour changes going from line start in direction step (-1 or +1)
+// along the pointer's row or column, nearest first.
+std::vector<int> Crossings(const Lines& lines, int along, int start, int step, Span across) {
+    std::vector<int> crossings;
+    for (int at = start;
+         across.Holds(at) && across.Holds(at - step) && crossings.size() < kMaxCrossings;
+         at += step)
+        if (Distance(lines.At(along, at), lines.At(along, at - step)) >= kDiffer)
+            crossings.push_back(at);
+    return crossings;
+}
+
+// The sides at crossings (seen from step's side, as Crossings found them), each followed
+// along from the pointer's crossing within alongRange.
+std::vector<Side> FindSides(const Lines& lines, int along, const std::vector<int>& crossings,
+                            int step, Span across, Span alongRange) {
     std::vector<Side> sides;
-    for (int at = start; across.Holds(at) && across.Holds(at - step) && sides.size() < kMaxSides;
-         at += step) {
+    for (int at : crossings) {
+        if (sides.size() == kMaxSides) break;
         const BYTE* colour = lines.At(along, at);
-        if (Distance(colour, lines.At(along, at - step)) < kDiffer) continue;
         auto continues = [&](int a) {
             const BYTE* pixel = lines.At(a, at);
             return Distance(pixel, colour) <= kSame &&
@@ -143,10 +155,21 @@ std::optional<RECT> FindPictureBox(const CImage& picture, POINT p, const RECT& b
 
     const Lines rows{picture.GetBits(), picture.GetPitch(), false};
     const Lines columns{picture.GetBits(), picture.GetPitch(), true};
-    const std::vector<Side> tops = FindSides(rows, p.x, p.y, -1, ys, xs);
-    const std::vector<Side> bottoms = FindSides(rows, p.x, p.y, +1, ys, xs);
-    const std::vector<Side> lefts = FindSides(columns, p.y, p.x, -1, xs, ys);
-    const std::vector<Side> rights = FindSides(columns, p.y, p.x, +1, xs, ys);
+    const std::vector<int> up = Crossings(rows, p.x, p.y, -1, ys);
+    const std::vector<int> down = Crossings(rows, p.x, p.y, +1, ys);
+    const std::vector<int> left = Crossings(columns, p.y, p.x, -1, xs);
+    const std::vector<int> right = Crossings(columns, p.y, p.x, +1, xs);
+    if (up.empty() || down.empty() || left.empty() || right.empty()) return std::nullopt;
+    // A side is followed no farther than the farthest line across it could stand: long
+    // lines without any across them (stripes) cost little.
+    const Span xReach{std::max(left.back() - kCornerSlack, xs.lo),
+                      std::min(right.back() + kCornerSlack, xs.hi)};
+    const Span yReach{std::max(up.back() - kCornerSlack, ys.lo),
+                      std::min(down.back() + kCornerSlack, ys.hi)};
+    const std::vector<Side> tops = FindSides(rows, p.x, up, -1, ys, xReach);
+    const std::vector<Side> bottoms = FindSides(rows, p.x, down, +1, ys, xReach);
+    const std::vector<Side> lefts = FindSides(columns, p.y, left, -1, xs, yReach);
+    const std::vector<Side> rights = FindSides(columns, p.y, right, +1, xs, yReach);
 
     // For a top and a bottom side, the nearest left and right sides that span them make
     // the smallest box: farther ones only make it wider.

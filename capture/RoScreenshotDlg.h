@@ -174,6 +174,9 @@ protected:
     // the screen could not be grabbed.
     CImage m_imgScreen;
     std::vector<WindowRectEntry> m_windowRects;
+    // The top-level windows' client areas (without the window manager's frame), right and
+    // bottom inclusive: where boxes drawn by the application are looked for.
+    std::vector<WindowRectEntry> m_clientAreas;
     // Asks for the controls inside the windows the pointer reaches; null before the
     // overlay's window exists.
     std::unique_ptr<CAccessibleRects> m_pAccessibleRects;

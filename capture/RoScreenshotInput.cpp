@@ -24,11 +24,17 @@ std::intptr_t CRoScreenshotDlg::OnMessage(UINT message, WPARAM, LPARAM) {
 void CRoScreenshotDlg::FollowPointer(POINT p) {
     if (m_windowRects.empty()) return;
     const WindowRectEntry& picked = PickWindowEntry(m_windowRects, p);
-    // A control the window told about is what it is; boxes are looked for only inside a
-    // window that told nothing there.
-    const bool windowItself = picked.hwnd != 0 && !picked.control;
-    const std::optional<RECT> box =
-        windowItself ? FindPictureBox(m_imgScreen, p, picked.rc) : std::nullopt;
+    // A control the window told about is what it is; boxes are looked for only inside the
+    // client area of a window that told nothing there (the frame's title bar stands for
+    // the window).
+    std::optional<RECT> box;
+    if (picked.hwnd != 0 && !picked.control) {
+        auto client = std::find_if(m_clientAreas.begin(), m_clientAreas.end(),
+                                   [&](const WindowRectEntry& e) { return e.hwnd == picked.hwnd; });
+        RECT bounds;
+        if (client != m_clientAreas.end() && IntersectRect(&bounds, client->rc, picked.rc))
+            box = FindPictureBox(m_imgScreen, p, bounds);
+    }
     FollowRect(box.value_or(picked.rc));
 }
 
