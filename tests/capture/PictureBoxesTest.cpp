@@ -81,6 +81,10 @@ struct Case {
 
 TEST(PictureBoxes, FindsTheSmallestBoxAroundThePointer) {
     const RECT box{20, 20, 99, 59};
+    auto nested = [](Canvas& c) {
+        c.Box({10, 10, 150, 110}, kLine, kPanel);
+        c.Box({40, 40, 90, 80}, kLine, kWhite);
+    };
     const Case cases[] = {
         {"a bordered box", [&](Canvas& c) { c.Box(box, kLine, kWhite); }, {50, 40}, box},
         {"the pointer on the border", [&](Canvas& c) { c.Box(box, kLine, kWhite); }, {20, 40}, box},
@@ -102,20 +106,8 @@ TEST(PictureBoxes, FindsTheSmallestBoxAroundThePointer) {
          },
          {50, 40},
          box},
-        {"nested boxes, the pointer in the inner one",
-         [&](Canvas& c) {
-             c.Box({10, 10, 150, 110}, kLine, kPanel);
-             c.Box({40, 40, 90, 80}, kLine, kWhite);
-         },
-         {60, 60},
-         RECT{40, 40, 90, 80}},
-        {"nested boxes, the pointer between them",
-         [&](Canvas& c) {
-             c.Box({10, 10, 150, 110}, kLine, kPanel);
-             c.Box({40, 40, 90, 80}, kLine, kWhite);
-         },
-         {60, 95},
-         RECT{10, 10, 150, 110}},
+        {"nested boxes, the pointer in the inner one", nested, {60, 60}, RECT{40, 40, 90, 80}},
+        {"nested boxes, the pointer between them", nested, {60, 95}, RECT{10, 10, 150, 110}},
         {"a gap in the top side",
          [&](Canvas& c) {
              c.Box(box, kLine, kWhite);
