@@ -15,6 +15,7 @@
 #include "wayland/protocols/text-input-unstable-v3-client-protocol.h"
 #include "wayland/protocols/wlr-screencopy-unstable-v1-client-protocol.h"
 #include "wayland/protocols/xdg-output-unstable-v1-client-protocol.h"
+#include "wayland/protocols/xdg-shell-client-protocol.h"
 
 namespace platform::wayland {
 
@@ -29,6 +30,8 @@ constexpr std::uint32_t kXdgOutputVersion = 3;
 constexpr std::uint32_t kLayerShellVersion = 4;
 constexpr std::uint32_t kScreencopyVersion = 3;  // buffer_done
 constexpr std::uint32_t kDataControlVersion = 2;
+constexpr std::uint32_t kXdgWmBaseVersion = 3;  // xdg_popup.reposition
+constexpr std::uint32_t kDataDeviceManagerVersion = 3;
 constexpr std::uint32_t kTextInputVersion = 1;
 
 template <typename T>
@@ -61,6 +64,14 @@ struct CWlConnection::Listeners {
         } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
             self->m_pLayerShell = Bind<zwlr_layer_shell_v1>(
                 registry, name, &zwlr_layer_shell_v1_interface, version, kLayerShellVersion);
+        } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
+            self->m_pXdgWmBase = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface,
+                                                   version, kXdgWmBaseVersion);
+            xdg_wm_base_add_listener(self->m_pXdgWmBase, &kXdgWmBase, self);
+        } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0) {
+            self->m_pDataDeviceManager = Bind<wl_data_device_manager>(
+                registry, name, &wl_data_device_manager_interface, version,
+                kDataDeviceManagerVersion);
         } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0) {
             self->m_nScreencopyVersion = std::min(version, kScreencopyVersion);
             self->m_pScreencopy = Bind<zwlr_screencopy_manager_v1>(
@@ -128,7 +139,12 @@ struct CWlConnection::Listeners {
     }
     static void XdgDescription(void*, zxdg_output_v1*, const char*) {}
 
+    static void Ping(void*, xdg_wm_base* base, std::uint32_t serial) {
+        xdg_wm_base_pong(base, serial);
+    }
+
     static const wl_registry_listener kRegistry;
+    static const xdg_wm_base_listener kXdgWmBase;
     static const wl_seat_listener kSeat;
     static const wl_output_listener kOutput;
     static const zxdg_output_v1_listener kXdgOutput;
@@ -136,6 +152,7 @@ struct CWlConnection::Listeners {
 };
 
 const wl_registry_listener CWlConnection::Listeners::kRegistry = {Global, GlobalRemove};
+const xdg_wm_base_listener CWlConnection::Listeners::kXdgWmBase = {Ping};
 const wl_seat_listener CWlConnection::Listeners::kSeat = {SeatCapabilities, SeatName};
 const wl_output_listener CWlConnection::Listeners::kOutput = {
     OutputGeometry, OutputMode, OutputDone, OutputScale, OutputName, OutputDescription};
@@ -174,6 +191,8 @@ CWlConnection::~CWlConnection() {
     }
     if (m_pXdgOutputManager) zxdg_output_manager_v1_destroy(m_pXdgOutputManager);
     if (m_pLayerShell) zwlr_layer_shell_v1_destroy(m_pLayerShell);
+    if (m_pXdgWmBase) xdg_wm_base_destroy(m_pXdgWmBase);
+    if (m_pDataDeviceManager) wl_data_device_manager_destroy(m_pDataDeviceManager);
     if (m_pScreencopy) zwlr_screencopy_manager_v1_destroy(m_pScreencopy);
     if (m_pDataControl) zwlr_data_control_manager_v1_destroy(m_pDataControl);
     if (m_pTextInputManager) zwp_text_input_manager_v3_destroy(m_pTextInputManager);
@@ -198,7 +217,7 @@ std::string CWlConnection::MissingProtocols(bool screenCopy) const {
     add(m_pCompositor, "wl_compositor");
     add(m_pShm, "wl_shm");
     add(m_pScreencopy || !screenCopy, "zwlr_screencopy_manager_v1");
-    add(m_pLayerShell, "zwlr_layer_shell_v1");
+    add(m_pLayerShell || m_pXdgWmBase, "zwlr_layer_shell_v1 or xdg_wm_base");
     return missing;
 }
 

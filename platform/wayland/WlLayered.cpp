@@ -33,6 +33,7 @@ void WaylandBackend::ShowLayered(WlWindow& native) {
     placement.aboveOverlay = ShownOverlay() != nullptr || native.style.hidesOnInput;
     placement.takesKeyboard = native.style.takesFocus && !placement.aboveOverlay;
     placement.clickThrough = native.style.clickThrough;
+    ChooseXdgParent(native, index, placement);
     native.layered =
         CWlLayeredWindow::Create(*m_connection, *outputs[index], m_screen.scale, placement);
     if (!native.layered) {
@@ -110,6 +111,7 @@ void WaylandBackend::UpdateLayered(CWnd& window, const CDib& frame) {
 void WaylandBackend::BeginMoveDrag(CWnd& window, POINT point) {
     WlWindow* native = Native(window);
     if (!native || !native->layered) return;
+    if (m_input && native->layered->MoveByCompositor(m_input->LastInputSerial())) return;
     native->dragging = true;
     native->dragFrom = point;
     native->dragRect = native->rect;

@@ -287,6 +287,10 @@ TEST_F(OcrServiceTest, ClosingTheWindowDuringAHungRequestDiscardsItSoon) {
     pWorker.reset();  // the window's destructor
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.5);
     EXPECT_TRUE(queue.TakeAll().empty());
+    // As the program does before it ends: the let-go thread winds its request down, so that
+    // nothing of it is still held when the leak checker looks at the end of the process.
+    COcrWorker::WaitForWorkerThreads();
+    EXPECT_TRUE(queue.TakeAll().empty());
 }
 
 }  // namespace

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +14,8 @@
 #include "platform/WinTypes.h"
 #include "tests/platform/wayland/HeadlessSway.h"
 #include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/ProgramHome.h"
+#include "tests/platform/wayland/ScreenLooks.h"
 
 namespace tests::wayland {
 
@@ -39,33 +39,6 @@ inline std::uint32_t Pattern1(int x, int y) {
     return PatternPixel(0, x, y);
 }
 
-// The centre of the green check mark (Completion) on the toolbar's white band within
-// [left, right) of a picture; (-1, -1) when there is none.
-inline POINT FindCompletionButton(const Picture& p, int left, int right) {
-    auto white = [](std::uint32_t c) {
-        return ((c >> 16) & 0xFF) > 235 && ((c >> 8) & 0xFF) > 235 && (c & 0xFF) > 235;
-    };
-    long sumX = 0, sumY = 0, count = 0;
-    for (int y = 0; y < p.height; ++y) {
-        int whites = 0;
-        for (int x = left; x < right; ++x) whites += white(p.At(x, y));
-        if (whites * 2 < right - left) continue;  // not the toolbar's band
-        for (int x = left; x < right; ++x) {
-            const std::uint32_t c = p.At(x, y);
-            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            if (g > 110 && g - r > 60 && g - b > 30) sumX += x, sumY += y, ++count;
-        }
-    }
-    if (count == 0) return POINT{-1, -1};
-    return POINT{int(sumX / count), int(sumY / count)};
-}
-
-// The toolbar's buttons: the centre of button k, counted from the left, where the last
-// one (Completion, index 12) is at completion; 31 pixels apart at scale 1.
-inline POINT ToolbarButton(POINT completion, int k, int scale) {
-    return POINT{completion.x - (12 - k) * 31 * scale, completion.y};
-}
-
 // Output 2's pixels (120, 100) to (520, 500) selected (a drag from logical (700, 50) to
 // (900, 250)); the toolbar's Completion button in output 2's pixels.
 inline POINT SelectOnSecondOutput(CTestPointer& pointer, const CHeadlessSway& sway) {
@@ -86,16 +59,10 @@ protected:
         ASSERT_TRUE(m_pointer.Ready());
         // Away from where the test looks: the cursor and the magnifier follow it.
         ASSERT_TRUE(m_pointer.Move(600, 440));
-        m_home = m_sway.RuntimeDir() + "/../program";
-        std::filesystem::create_directories(m_home + "/run");
-        chmod((m_home + "/run").c_str(), 0700);
+        m_home = MakeProgramHome(m_sway);
     }
-    // The program's environment: no X display, a home and runtime folder of its own.
     std::map<std::string, std::string> ProgramEnvironment() const {
-        return {{"DISPLAY", ""},
-                {"XDG_RUNTIME_DIR", m_home + "/run"},
-                {"XDG_CONFIG_HOME", m_home + "/config"},
-                {"HOME", m_home}};
+        return tests::wayland::ProgramEnvironment(m_home);
     }
     CChild StartProgram() {
         return m_sway.Start({TESSELSHOT_BINARY, "userID=1"}, ProgramEnvironment());

@@ -7,24 +7,13 @@
 
 #include <filesystem>
 
-#include "annotation/CImage.h"
+#include "tests/platform/wayland/PastedPicture.h"
 #include "tests/platform/wayland/ProgramOnSway.h"
-#include "ui/PngDecode.h"
 
 namespace tests::wayland {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Darker(std::uint32_t shown, std::uint32_t original) {
-    bool lower = false;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const unsigned a = (shown >> shift) & 0xFF, b = (original >> shift) & 0xFF;
-        if (a > b) return false;
-        lower = lower || a < b;
-    }
-    return lower;
-}
 
 TEST_F(WaylandProgramTest, HoveringAWindowSelectsItAndDimsTheRest) {
     ASSERT_TRUE(m_pointer.ShowWindow());
@@ -108,19 +97,8 @@ TEST_F(WaylandProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProg
     // Pasted after the program has ended: the selection's frozen pixels, exactly.
     const std::string png = m_sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
     ASSERT_EQ(status, 0);
-    CImage image;
-    ASSERT_TRUE(DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
-    ASSERT_EQ(image.GetWidth(), 401);
-    ASSERT_EQ(image.GetHeight(), 401);
-    int differing = 0;
-    for (int y = 0; y < 401; ++y)
-        for (int x = 0; x < 401; ++x) {
-            const BYTE* bgr = image.GetPixelAddress(x, y);  // B, G, R (and A)
-            const std::uint32_t rgb = 0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
-                                      (std::uint32_t(bgr[1]) << 8) | bgr[0];
-            differing += rgb != Pattern2(120 + x, 100 + y);
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PastedPixelsDiffering(png, 401, 401, [](int x, int y) { return Pattern2(120 + x, 100 + y); }),
+              0);
 }
 
 // How many of output 2's pixels in [left, right) x [top, bottom) differ from the pattern
