@@ -108,6 +108,13 @@ TEST(PictureBoxes, FindsTheSmallestBoxAroundThePointer) {
          box},
         {"nested boxes, the pointer in the inner one", nested, {60, 60}, RECT{40, 40, 90, 80}},
         {"nested boxes, the pointer between them", nested, {60, 95}, RECT{10, 10, 150, 110}},
+        {"a text caret in a field, the pointer right of it",
+         [&](Canvas& c) {
+             c.Box(box, kLine, kWhite);
+             c.Fill({60, 25, 60, 54}, RGB(0, 0, 0));
+         },
+         {80, 40},
+         box},
         {"a gap in the top side",
          [&](Canvas& c) {
              c.Box(box, kLine, kWhite);
