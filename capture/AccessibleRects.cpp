@@ -92,7 +92,7 @@ bool AddAccessibleRects(std::vector<WindowRectEntry>& entries,
         if (std::any_of(entries.begin(), entries.end(),
                         [&](const WindowRectEntry& e) { return e.rc == client; }))
             continue;
-        entries.push_back({hwnd, client});
+        entries.push_back({hwnd, client, true});
         added = true;
     }
     if (added) OrderContainersFirst(entries);

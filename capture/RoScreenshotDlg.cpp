@@ -91,6 +91,10 @@ bool CRoScreenshotDlg::Create() {
     // The desktop's windows are read before the overlay maps, so it is never among them.
     std::vector<platform::NativeWindow> desktop = platform::ListDesktopWindows();
     m_windowRects = CollectWindowRects(desktop, m_rcScreen);
+    for (const platform::NativeWindow& w : desktop)
+        m_clientAreas.push_back(
+            {w.handle, RECT{w.client.left - m_nScreenX, w.client.top - m_nScreenY,
+                            w.client.right - 1 - m_nScreenX, w.client.bottom - 1 - m_nScreenY}});
     // A window that appears under a resting pointer gets no motion event: start from
     // where the pointer is, as the first move would. The first picture shows that
     // selection.
@@ -158,6 +162,8 @@ void CRoScreenshotDlg::MakeMagnifierSource() {
         m_bFrameHoldsScreen = restored;
         ComposePart(m_rcClient);
     }
+    // Boxes drawn in the picture can be found only now that it is here.
+    if (m_nState == SEL_AUTO) FollowPointer(m_magnifier.m_ptMouse);
     CreateToolbar();
 }
 

@@ -70,6 +70,10 @@ public:
     void OnMouseWheel(UINT flags, int delta, POINT pt) override;
     void OnActivate(bool active) override;
     void OnTimer(std::uintptr_t id) override;
+    // SEL_AUTO: the selection becomes the smallest candidate under p: a control from the
+    // list, or else a box drawn in the frozen picture inside the window there, or else the
+    // window.
+    void FollowPointer(POINT p);
     // Controls found inside windows have arrived (WM_ACCESSIBLERECTS).
     std::intptr_t OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // What input changed is drawn as soon as the events that were waiting are handled;
@@ -170,6 +174,9 @@ protected:
     // the screen could not be grabbed.
     CImage m_imgScreen;
     std::vector<WindowRectEntry> m_windowRects;
+    // The top-level windows' client areas (without the window manager's frame), right and
+    // bottom inclusive: where boxes drawn by the application are looked for.
+    std::vector<WindowRectEntry> m_clientAreas;
     // Asks for the controls inside the windows the pointer reaches; null before the
     // overlay's window exists.
     std::unique_ptr<CAccessibleRects> m_pAccessibleRects;

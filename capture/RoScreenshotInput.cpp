@@ -1,5 +1,6 @@
 // The overlay's mouse and key handlers. They change members and flags only; the redraw
 // tick (RoScreenshotCompose.cpp) turns the changes into pixels.
+#include "capture/PictureBoxes.h"
 #include "capture/RoScreenshotDlg.h"
 #include "capture/ToolbarCommands.h"
 #include "platform/KeyState.h"
@@ -16,8 +17,25 @@ void CRoScreenshotDlg::ChangeCursor(CursorId cursor) {
 std::intptr_t CRoScreenshotDlg::OnMessage(UINT message, WPARAM, LPARAM) {
     if (message == WM_ACCESSIBLERECTS && m_pAccessibleRects &&
         m_pAccessibleRects->TakeArrived(m_windowRects) && m_nState == SEL_AUTO)
-        FollowWindowAt(m_windowRects, m_magnifier.m_ptMouse);
+        FollowPointer(m_magnifier.m_ptMouse);
     return 0;
+}
+
+void CRoScreenshotDlg::FollowPointer(POINT p) {
+    if (m_windowRects.empty()) return;
+    const WindowRectEntry& picked = PickWindowEntry(m_windowRects, p);
+    // A control the window told about is what it is; boxes are looked for only inside the
+    // client area of a window that told nothing there (the frame's title bar stands for
+    // the window).
+    std::optional<RECT> box;
+    if (picked.hwnd != 0 && !picked.control) {
+        auto client = std::find_if(m_clientAreas.begin(), m_clientAreas.end(),
+                                   [&](const WindowRectEntry& e) { return e.hwnd == picked.hwnd; });
+        RECT bounds;
+        if (client != m_clientAreas.end() && IntersectRect(&bounds, client->rc, picked.rc))
+            box = FindPictureBox(m_imgScreen, p, bounds);
+    }
+    FollowRect(box.value_or(picked.rc));
 }
 
 void CRoScreenshotDlg::OnMouseMove(UINT, POINT pt) {
@@ -27,7 +45,7 @@ void CRoScreenshotDlg::OnMouseMove(UINT, POINT pt) {
     switch (m_nState) {
         case SEL_AUTO:
             if (m_pAccessibleRects) m_pAccessibleRects->AskAt(pt);
-            FollowWindowAt(m_windowRects, pt);
+            FollowPointer(pt);
             break;
         case SEL_DRAGGING:
             if (SetSelFromDrag(x, y)) m_bSceneChanged = true;

@@ -22,10 +22,12 @@ void CSelectionState::InitSelection(int overlayWidth, int overlayHeight, int pri
 }
 
 void CSelectionState::FollowWindowAt(const std::vector<WindowRectEntry>& rects, POINT p) {
-    if (rects.empty()) return;
-    RECT best = PickWindowRect(rects, p);
-    if (best == m_rcSel) return;
-    m_rcSel = best;
+    if (!rects.empty()) FollowRect(PickWindowRect(rects, p));
+}
+
+void CSelectionState::FollowRect(const RECT& r) {
+    if (r == m_rcSel) return;
+    m_rcSel = r;
     Relayout();
 }
 

@@ -49,6 +49,8 @@ public:
 
     // SEL_AUTO: the selection becomes the smallest candidate under p (PickWindowRect).
     void FollowWindowAt(const std::vector<WindowRectEntry>& rects, POINT p);
+    // SEL_AUTO: the selection becomes r, a candidate picked under the pointer.
+    void FollowRect(const RECT& r);
     // Left button down in SEL_AUTO: a zero-size drag starts at p.
     void BeginSelectionDrag(POINT p);
     // The rectangle between m_ptDown and (x, y); false when the selection stays the same.

@@ -117,7 +117,7 @@ std::vector<WindowRectEntry> CollectWindowRects(const std::vector<NativeWindow>&
             POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
             if (WindowFromPoint(desktop, centre) != c->handle) continue;
             if (FindEqual(entries, r)) continue;
-            entries.push_back({c->handle, r});
+            entries.push_back({c->handle, r, true});
         }
     }
 
@@ -141,12 +141,17 @@ void OrderContainersFirst(std::vector<WindowRectEntry>& entries) {
             if (Inside(entries[p].rc, entries[j].rc)) std::swap(entries[p], entries[j]);
 }
 
-RECT PickWindowRect(const std::vector<WindowRectEntry>& rects, POINT p) {
-    RECT best = rects.front().rc;
+const WindowRectEntry& PickWindowEntry(const std::vector<WindowRectEntry>& rects, POINT p) {
+    const WindowRectEntry* best = &rects.front();
     for (std::size_t i = rects.size() - 1; i >= 1; --i) {
         const RECT& r = rects[i].rc;
-        if (PtInRect(r, p) && RectWidth(r) <= RectWidth(best) && RectHeight(r) <= RectHeight(best))
-            best = r;
+        if (PtInRect(r, p) && RectWidth(r) <= RectWidth(best->rc) &&
+            RectHeight(r) <= RectHeight(best->rc))
+            best = &rects[i];
     }
-    return best;
+    return *best;
+}
+
+RECT PickWindowRect(const std::vector<WindowRectEntry>& rects, POINT p) {
+    return PickWindowEntry(rects, p).rc;
 }

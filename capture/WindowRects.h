@@ -16,6 +16,9 @@ struct WindowRectEntry {
     // Right and bottom inclusive, clipped to the virtual screen, in client coordinates
     // (screen coordinates minus the virtual screen's top-left).
     RECT rc;
+    // A control inside a window (a child window or one the accessibility service
+    // reported) rather than a top-level window or the virtual screen.
+    bool control = false;
 };
 
 // Collects the list from the live desktop. rcScreen is the virtual screen in root
@@ -44,4 +47,5 @@ void OrderContainersFirst(std::vector<WindowRectEntry>& entries);
 // The pick rule: the smallest entry containing p (PtInRect, right and bottom excluded),
 // starting from entry 0 and visiting the entries from the last down to index 1. Needs a
 // non-empty list.
+const WindowRectEntry& PickWindowEntry(const std::vector<WindowRectEntry>& rects, POINT p);
 RECT PickWindowRect(const std::vector<WindowRectEntry>& rects, POINT p);

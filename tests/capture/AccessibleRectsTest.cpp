@@ -95,6 +95,8 @@ TEST(AccessibleRects, ControlsJoinAsChildWindowsDo) {
     const int panelAt = indexOf(ToClient(panel)), buttonAt = indexOf(ToClient(button));
     const int clipped = indexOf(ToClient({-800, 450, -700, 500}));
     EXPECT_EQ(entries[std::size_t(buttonAt)].hwnd, 1u);
+    EXPECT_TRUE(entries[std::size_t(buttonAt)].control);
+    EXPECT_FALSE(entries[std::size_t(window)].control);
     // Containers before what they contain, so the smallest under the pointer wins.
     EXPECT_LT(window, panelAt);
     EXPECT_LT(panelAt, buttonAt);

@@ -41,6 +41,11 @@ TEST(WindowRects, NothingButTheDesktopLeavesTheWholeScreen) {
         CollectWindowRects({Window(1, kScreen, {Window(2, {40, 40, 120, 120})})}, kScreen);
     EXPECT_EQ(Handles(withIcons), (std::vector<std::uint64_t>{1, 2}));
     EXPECT_EQ(withIcons[1].rc, (RECT{40, 40, 119, 119}));
+    // The icon is a control inside the window; the screen's entry is not.
+    EXPECT_FALSE(withIcons[0].control);
+    EXPECT_TRUE(withIcons[1].control);
+    EXPECT_EQ(&PickWindowEntry(withIcons, POINT{50, 50}), &withIcons[1]);
+    EXPECT_EQ(&PickWindowEntry(withIcons, POINT{700, 500}), &withIcons[0]);
 }
 
 TEST(WindowRects, AMaximisedWindowNamesTheScreenEntryAndOffersItsChildren) {
