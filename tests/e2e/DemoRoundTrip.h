@@ -18,6 +18,10 @@ public:
 
     bool RoundTrip(int timeoutMs = 5000) {
         constexpr long kDemoMarker = 0x0400 + 399;  // WM_USER + 399, as the demo takes it
+        // The window manager first: it may hold a click back (to focus the window clicked)
+        // and let it through later, behind the marker.
+        if (m_desktop.WindowManagerPid() > 0 && !m_desktop.SyncWithWindowManager(timeoutMs))
+            return false;
         if (m_window == None &&
             !m_desktop.WaitFor([&] { return (m_window = m_desktop.FindWindowTitled(m_name)) != None; },
                                timeoutMs))

@@ -321,8 +321,8 @@ TEST_F(PinPreview, CopyShowsTheNoteASecondCaptureKeepsThePreviewAndClosingOneEnd
     Window preview = Preview();
     ASSERT_NE(preview, None);
     EXPECT_EQ(Previews().size(), 1u);
-    ASSERT_TRUE(desktop.SyncWithWindowManager());
     RoundTrip();
+    ASSERT_TRUE(desktop.SyncWithWindowManager());  // and what the demo asked of it meanwhile
     EXPECT_NE(Focused(), preview) << "shown without taking the focus";
     // The program's icon for the taskbar and the window switcher, 64 pixels first.
     {
@@ -342,8 +342,8 @@ TEST_F(PinPreview, CopyShowsTheNoteASecondCaptureKeepsThePreviewAndClosingOneEnd
     }
 
     desktop.Click(250, 200, 1);  // the last click went to the preview
-    ASSERT_TRUE(desktop.SyncWithWindowManager());
     RoundTrip();
+    ASSERT_TRUE(desktop.SyncWithWindowManager());
     const Window focusBefore = Focused();
     ChooseFromMenu(250, 200, 1);  // "Copy"
     ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kToastTitle); }));

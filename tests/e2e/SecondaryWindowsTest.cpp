@@ -451,7 +451,6 @@ TEST_F(SecondaryWindows, AMenuCommandThatRunsBeforeClosingKeepsTheMenuOpenWhileI
         << Focused() << " question " << Client(kQuestionTitle) << " menu " << Client(kMenuTitle)
         << " owner " << owner;
     // The menu has seen the focus go and the pointer taken from it.
-    ASSERT_TRUE(desktop.SyncWithWindowManager());
     RoundTrip();
     EXPECT_TRUE(Shown(kMenuTitle));
     desktop.PressKey("Escape");
