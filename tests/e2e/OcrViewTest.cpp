@@ -230,7 +230,6 @@ TEST_F(OcrViewTest, ShortControlCTapAndTheMenuKeys) {
         << demo.Stderr();
     const Window window = desktop.WaitForClientTitled("Lumora – Screenshot Tool", 1000);
     ASSERT_NE(window, None);
-    auto focused = [&] { return Focused(); };
     auto menuShown = [&] {
         const Window menu = desktop.FindClientTitled("菜单");
         return menu != None && desktop.IsShown(menu);
@@ -240,10 +239,10 @@ TEST_F(OcrViewTest, ShortControlCTapAndTheMenuKeys) {
     desktop.MovePointer(kX + 50, kY + kLineTop[0] + 10);
     desktop.Click(kX + 50, kY + kLineTop[0] + 10, 1);
     ASSERT_TRUE(desktop.WaitFor(menuShown, 3000));
-    ASSERT_TRUE(desktop.WaitFor([&] { return focused() == desktop.FindClientTitled("菜单"); }));
+    ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == desktop.FindClientTitled("菜单"); }));
     desktop.PressKey("Escape");
     EXPECT_TRUE(desktop.WaitFor([&] { return !menuShown(); }, 3000)) << "Escape closes the menu";
-    EXPECT_TRUE(desktop.WaitFor([&] { return focused() == window; }, 3000))
+    EXPECT_TRUE(desktop.WaitFor([&] { return Focused() == window; }, 3000))
         << "the window has the focus again";
     EXPECT_TRUE(demo.Running()) << "the menu's Escape is not the window's";
 
@@ -263,7 +262,7 @@ TEST_F(OcrViewTest, ShortControlCTapAndTheMenuKeys) {
     SetClipboard(desktop, "elsewhere");
     desktop.Click(kX + 50, kY + kLineTop[0] + 10, 1);
     ASSERT_TRUE(desktop.WaitFor(menuShown, 3000));
-    ASSERT_TRUE(desktop.WaitFor([&] { return focused() == desktop.FindClientTitled("菜单"); }));
+    ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == desktop.FindClientTitled("菜单"); }));
     desktop.PressKey("Down");
     desktop.PressKey("Return");
     EXPECT_TRUE(desktop.WaitFor([&] { return !menuShown(); }, 3000));

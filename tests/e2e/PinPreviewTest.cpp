@@ -191,14 +191,14 @@ protected:
         return DragWindow(desktop, preview, POINT{x, y}, POINT{x + dx, y + dy},
                           POINT{at.x + dx, at.y + dy});
     }
-    // The screen once it shows picture at (x, y) and check holds for it.
+    // The screen once it shows picture at (x, y) and check (if any) holds for it.
     std::vector<std::uint32_t> WaitForPicture(
         const Picture& picture, int x, int y,
-        const std::function<bool(const std::vector<std::uint32_t>&)>& check) {
+        const std::function<bool(const std::vector<std::uint32_t>&)>& check = {}) {
         std::vector<std::uint32_t> screen;
         EXPECT_TRUE(desktop.WaitFor([&] {
             screen = desktop.GrabScreen();
-            return Mismatch(screen, picture, x, y).empty() && check(screen);
+            return Mismatch(screen, picture, x, y).empty() && (!check || check(screen));
         })) << Mismatch(screen, picture, x, y);
         return screen;
     }
@@ -300,7 +300,7 @@ TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
     ASSERT_TRUE(DragPreview(preview, POINT{x0, y0}, x0 + 150, y0 + 100, -90, 60));
     const int x1 = x0 - 90, y1 = y0 + 60;
     // Without its shadow (gone with the command, nothing left to follow) at the new place.
-    screen = WaitForPicture(picture, x1, y1, [](const std::vector<std::uint32_t>&) { return true; });
+    screen = WaitForPicture(picture, x1, y1);
     EXPECT_FALSE(Tinted(screen, bare, x1 - 2, y1 + 100));
     ChooseFromMenu(x1 + 200, y1 + 150, 3);
     ASSERT_TRUE(desktop.WaitFor([&] {
@@ -308,7 +308,7 @@ TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
         return Tinted(now, bare, x1 - 2, y1 + 100) && Tinted(now, bare, x1 + 100, y1 - 2) &&
                Tinted(now, bare, x1 + 302, y1 + 100) && Tinted(now, bare, x1 + 100, y1 + 202);
     })) << "the shadow came back around the preview";
-    screen = WaitForPicture(picture, x1, y1, [](const std::vector<std::uint32_t>&) { return true; });
+    screen = WaitForPicture(picture, x1, y1);
     Screenshot("pin-shadow-back.png");
     EXPECT_FALSE(Tinted(screen, bare, x1 - kShadow - 3, y1 + 100));
 }
