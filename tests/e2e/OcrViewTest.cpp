@@ -66,9 +66,11 @@ int CountBright(TestDesktop& desktop, int left, int top, int right, int bottom) 
     return n;
 }
 
-void Key(TestDesktop& desktop, const char* name, bool down) {
+// afterMs: the X server holds the key back that long after the last one (XTest's delay)
+// and stamps it when it comes, whatever the test's own thread is kept from doing.
+void Key(TestDesktop& desktop, const char* name, bool down, unsigned afterMs = 0) {
     Display* dpy = desktop.Dpy();
-    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XStringToKeysym(name)), down, 0);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XStringToKeysym(name)), down, afterMs);
     XSync(dpy, False);
 }
 
@@ -246,13 +248,11 @@ TEST_F(OcrViewTest, ShortControlCTapAndTheMenuKeys) {
         << "the window has the focus again";
     EXPECT_TRUE(demo.Running()) << "the menu's Escape is not the window's";
 
-    // 10 ms between the key's press and its release, Control around them: the tap itself,
-    // shorter than the poll's period; nothing is waited for.
+    // 10 ms between the key's press and its release, Control around them.
     SetClipboard(desktop, "elsewhere");
     Key(desktop, "Control_L", true);
     Key(desktop, "c", true);
-    Sleep(10);
-    Key(desktop, "c", false);
+    Key(desktop, "c", false, 10);
     Key(desktop, "Control_L", false);
     EXPECT_TRUE(desktop.WaitFor(
         [&] { return ClipboardText(desktop) == "Hello World from Lumora"; }, 3000))
