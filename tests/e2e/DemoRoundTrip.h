@@ -23,13 +23,12 @@ public:
         if (m_desktop.WindowManagerPid() > 0 && !m_desktop.SyncWithWindowManager(timeoutMs))
             return false;
         if (m_window == None &&
-            !m_desktop.WaitFor([&] { return (m_window = m_desktop.FindWindowTitled(m_name)) != None; },
-                               timeoutMs))
+            !m_desktop.WaitFor(
+                [&] { return (m_window = m_desktop.FindWindowTitled(m_name)) != None; }, timeoutMs))
             return false;
         const std::string answer = m_name + " " + std::to_string(++m_sent);
         m_desktop.SendProgramMessage(m_window, kDemoMarker, m_sent, 0);
-        return m_desktop.WaitFor([&] { return m_desktop.TitleOf(m_window) == answer; },
-                                 timeoutMs);
+        return m_desktop.WaitFor([&] { return m_desktop.TitleOf(m_window) == answer; }, timeoutMs);
     }
 
 private:

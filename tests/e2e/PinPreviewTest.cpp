@@ -81,8 +81,7 @@ protected:
         XSetForeground(dpy, gc, 0x606060);
         XFillRectangle(dpy, wallpaper, gc, 0, 0, unsigned(desktop.Width()),
                        unsigned(desktop.Height()));
-        std::vector<std::uint32_t> shown(std::size_t(desktop.Width()) * desktop.Height(),
-                                         0x606060);
+        std::vector<std::uint32_t> shown(std::size_t(desktop.Width()) * desktop.Height(), 0x606060);
         const unsigned long colours[] = {0xC03030, 0x30A040, 0x3050D0, 0xE0C020,
                                          0x808080, 0x20B0B0, 0xA040A0, 0xF0F0F0};
         for (int i = 0; i < 8; ++i) {
@@ -280,11 +279,10 @@ TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
     // Dragged by its body, 120 right and 80 down; the shadow follows.
     ASSERT_TRUE(DragPreview(preview, at, 400, 300, 120, 80))
         << desktop.RootPosition(preview).x << ", " << desktop.RootPosition(preview).y;
-    screen = WaitForPicture(picture, sel.left + 120, sel.top + 80,
-                            [&](const std::vector<std::uint32_t>& s) {
-                                return Tinted(s, bare, sel.left + 120 - 2, 330) &&
-                                       !Tinted(s, bare, sel.left - 2, 250);
-                            });
+    screen = WaitForPicture(
+        picture, sel.left + 120, sel.top + 80, [&](const std::vector<std::uint32_t>& s) {
+            return Tinted(s, bare, sel.left + 120 - 2, 330) && !Tinted(s, bare, sel.left - 2, 250);
+        });
     Screenshot("pin-preview-moved.png");
     EXPECT_TRUE(Tinted(screen, bare, sel.left + 120 - 2, 330));
     EXPECT_TRUE(Tinted(screen, bare, 400, sel.bottom + 80 + 2));

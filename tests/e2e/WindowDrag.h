@@ -12,8 +12,7 @@ namespace e2e {
 
 // Presses at from, moves in steps to to and releases once window's root position is
 // expected; false when it did not get there (the button is released all the same).
-inline bool DragWindow(TestDesktop& desktop, Window window, POINT from, POINT to,
-                       POINT expected) {
+inline bool DragWindow(TestDesktop& desktop, Window window, POINT from, POINT to, POINT expected) {
     desktop.Press(from.x, from.y, 1);
     constexpr int kSteps = 8;
     for (int step = 1; step <= kSteps; ++step)
