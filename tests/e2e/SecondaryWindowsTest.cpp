@@ -472,16 +472,18 @@ TEST_F(SecondaryWindows, QuestionPressedOnYesAndReleasedOutsideStaysAndANewerOne
     EXPECT_TRUE(Shown(kQuestionTitle));
     EXPECT_EQ(Count(demo.Stderr(), "answer"), 0);
 
-    // A second question while the first is open: the first ends with "no".
+    // A second question while the first is open: the first ends with "no", once the
+    // second has been answered. The second is a window of its own; it is up once it has
+    // the keyboard and the first has gone.
+    const Window first = Client(kQuestionTitle);
     Send(kDemoAsk);
-    EXPECT_TRUE(desktop.WaitFor(
-        [&] { return Count(demo.Stderr(), "answer") == 0 && Shown(kQuestionTitle); }));
-    // The second one is up when it has the keyboard (the first, hidden, keeps its window).
     Window question = None;
     ASSERT_TRUE(desktop.WaitFor([&] {
         question = Focused();
-        return desktop.TitleOf(question) == kQuestionTitle && desktop.IsShown(question);
+        return question != first && desktop.TitleOf(question) == kQuestionTitle &&
+               desktop.IsShown(question) && !desktop.IsShown(first);
     }));
+    EXPECT_EQ(Count(demo.Stderr(), "answer"), 0);
     const POINT second = desktop.RootPosition(question);
     desktop.Click(second.x + kShadow + 184 + 35, second.y + kShadow + 127 + 12, 1);
     EXPECT_TRUE(desktop.WaitFor([&] { return Count(demo.Stderr(), "answer") == 2; }))
