@@ -283,6 +283,10 @@ TEST_F(OcrServiceTest, ClosingTheWindowDuringAHungRequestDiscardsItSoon) {
     const auto start = Clock::now();
     pWorker.reset();  // the window's destructor
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.5);
+    // The thread let go ends soon after, once the cancel reaches the transfer; the program
+    // waits for it before it ends, and so does the test: a process ended under it would
+    // see the connection it is still freeing as leaked. It reported nothing.
+    COcrWorker::WaitForWorkerThreads();
     EXPECT_TRUE(queue.TakeAll().empty());
 }
 
