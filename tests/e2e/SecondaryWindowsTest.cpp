@@ -418,7 +418,10 @@ TEST_F(SecondaryWindows, WithACompositorTheToastAndTheMenuHaveSoftShadows) {
     Send(kDemoNote);
     ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kToastTitle); }));
     const POINT at = desktop.RootPosition(Client(kToastTitle));
+    // A note goes by itself after 1300 ms, and a compositor slowed by a loaded machine may
+    // not have shown it by then: it is shown again (at the same place) until it has.
     EXPECT_TRUE(desktop.WaitFor([&] {
+        if (!Shown(kToastTitle)) Send(kDemoNote);
         int shadow = grey(pixel(at.x + 6, at.y + 23)), panel = grey(pixel(at.x + 8, at.y + 23));
         return shadow < 0xC0 && shadow > 0x60 && panel > 0xF0;
     })) << std::hex
