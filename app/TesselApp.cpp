@@ -96,7 +96,7 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
             CTesselDlg host;
             host.DoModal();
         }
-        platform::EndTextWarmUp();
+        platform::WaitForTextWarmUp();
         DestroyUiFonts();
     } else {
         // Another instance runs: it makes the new capture. Before its host window has

@@ -32,6 +32,19 @@ RECT Clip(const RECT& r, const RECT& v) {
                 std::min(r.bottom, v.bottom)};
 }
 
+// Toward minus infinity, for places left of or above the virtual screen's origin.
+int DivideDown(int value, int by) {
+    return value >= 0 ? value / by : -((-value + by - 1) / by);
+}
+
+int UnitScale(const NativeWindow& window) { return std::max(window.unitScale, 1); }
+
+// A virtual-screen rectangle in the window's own units.
+RECT InUnits(const RECT& r, int unit) {
+    return RECT{DivideDown(r.left, unit), DivideDown(r.top, unit), DivideDown(r.right, unit),
+                DivideDown(r.bottom, unit)};
+}
+
 const NativeWindow* TopLevelAt(const std::vector<NativeWindow>& desktop, POINT p) {
     for (const NativeWindow& w : desktop)
         if (w.visible && !w.minimised && PtInRect(w.rect, p)) return &w;
@@ -42,16 +55,19 @@ const NativeWindow* TopLevelAt(const std::vector<NativeWindow>& desktop, POINT p
 
 std::vector<RECT> AccessibleRectsOnScreen(const AccessibleWindow& found,
                                           const NativeWindow& window) {
+    const int unit = UnitScale(window);
+    const RECT client = InUnits(window.client, unit);
     const bool atOrigin = std::abs(found.frame.left) <= kOriginSlack &&
                           std::abs(found.frame.top) <= kOriginSlack;
-    const bool clientAtOrigin = std::abs(window.client.left) <= kOriginSlack &&
-                                std::abs(window.client.top) <= kOriginSlack;
-    const int dx = atOrigin && !clientAtOrigin ? window.client.left - found.frame.left : 0;
-    const int dy = atOrigin && !clientAtOrigin ? window.client.top - found.frame.top : 0;
+    const bool clientAtOrigin =
+        std::abs(client.left) <= kOriginSlack && std::abs(client.top) <= kOriginSlack;
+    const int dx = atOrigin && !clientAtOrigin ? client.left - found.frame.left : 0;
+    const int dy = atOrigin && !clientAtOrigin ? client.top - found.frame.top : 0;
     std::vector<RECT> rects;
     rects.reserve(found.components.size());
     for (const RECT& r : found.components)
-        rects.push_back(RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
+        rects.push_back(RECT{(r.left + dx) * unit, (r.top + dy) * unit, (r.right + dx) * unit,
+                             (r.bottom + dy) * unit});
     return rects;
 }
 
@@ -144,13 +160,16 @@ CAccessibleRects::~CAccessibleRects() {
 void CAccessibleRects::AskAt(POINT p) {
     const POINT onScreen{p.x + m_rcScreen.left, p.y + m_rcScreen.top};
     const NativeWindow* window = TopLevelAt(m_desktop, onScreen);
-    if (!window || window->pid == 0) return;
+    // Without the window's place its controls could not be placed either.
+    if (!window || window->pid == 0 || IsRectEmpty(window->client)) return;
     if (std::find(m_asked.begin(), m_asked.end(), window->handle) != m_asked.end()) return;
     m_asked.push_back(window->handle);
     platform::AccessibleWindowQuery query;
+    const int unit = UnitScale(*window);
     query.pid = window->pid;
-    query.client = window->client;
-    query.pointer = onScreen;
+    query.client = InUnits(window->client, unit);
+    query.pointer = POINT{DivideDown(onScreen.x, unit), DivideDown(onScreen.y, unit)};
+    query.title = window->title;
     query.timeLimitMs = kTimeLimitMs;
     query.nodeLimit = kNodeLimit;
     {

@@ -16,9 +16,10 @@
 #include "platform/TimerQueue.h"
 #include "platform/WindowList.h"
 
-// The controls of window in screen coordinates (right and bottom exclusive). Toolkits that
-// do not know their window's place report it at the origin: then everything is moved to
-// where the window's client area is.
+// The controls of window in screen coordinates (right and bottom exclusive), from the
+// application's own units (multiplied by the window's unit scale). Toolkits that do not
+// know their window's place (all of them on Wayland) report it at the origin: then
+// everything is moved to where the window's client area is.
 std::vector<RECT> AccessibleRectsOnScreen(const platform::AccessibleWindow& found,
                                           const platform::NativeWindow& window);
 

@@ -36,20 +36,34 @@ CTextEntry::~CTextEntry() {
     platform::SetCompositionHandler(m_owner, {});
 }
 
+namespace {
+
+// The overlay's edit control: while it is open, the input method composes into it; when
+// the annotation list closes it (the text filed), the input method lets go.
+class COverlayTextEdit final : public CTextEditControl {
+public:
+    COverlayTextEdit(platform::CWnd& owner, const RECT& rect, UINT id, const CFont& font)
+        : CTextEditControl(rect, id, font), m_owner(owner) {}
+    ~COverlayTextEdit() override { platform::SetCompositionHandler(m_owner, {}); }
+
+private:
+    platform::CWnd& m_owner;
+};
+
+}  // namespace
+
 std::unique_ptr<CEdit> CTextEntry::CreateEditControl(const RECT& rect, UINT id, UINT,
                                                      const CFont& font) {
     // The owner's window exists by now (not yet when this object was made).
     platform::SetCompositionHandler(m_owner, [this](const std::wstring& text, std::size_t caret) {
         OnComposition(text, caret);
     });
-    auto control = std::make_unique<CTextEditControl>(rect, id, font);
+    auto control = std::make_unique<COverlayTextEdit>(m_owner, rect, id, font);
     control->SetTextColour(m_crText);
     control->SetBackground(&m_imgBackground);
     control->Edit().SetBlinkTime(platform::GetCaretBlinkTime());
     m_bCaretDrawnOn = false;
-    CTextEditControl* made = control.get();
-    const RECT caret = made->GetCaretRect();
-    platform::SetCompositionSpot(m_owner, POINT{caret.left, caret.bottom});
+    platform::SetCompositionCaret(m_owner, control->GetCaretRect());
     return control;
 }
 
@@ -80,17 +94,15 @@ bool CTextEntry::IsOverEdit(POINT pt) const {
     return control && control->HitTest(pt);
 }
 
-void CTextEntry::UpdateSpot() {
-    if (const CTextEditControl* control = Control()) {
-        const RECT caret = control->GetCaretRect();
-        platform::SetCompositionSpot(m_owner, POINT{caret.left, caret.bottom});
-    }
+void CTextEntry::UpdateCompositionCaret() {
+    if (const CTextEditControl* control = Control())
+        platform::SetCompositionCaret(m_owner, control->GetCaretRect());
 }
 
 bool CTextEntry::OnKeyDown(UINT virtualKey, bool shift, bool control) {
     CTextEditControl* edit = Control();
     if (!edit || !edit->OnKeyDown(virtualKey, shift, control)) return false;
-    UpdateSpot();
+    UpdateCompositionCaret();
     return true;
 }
 
@@ -98,7 +110,7 @@ bool CTextEntry::OnChar(const std::wstring& text) {
     CTextEditControl* edit = Control();
     if (!edit) return false;
     edit->OnChar(text);
-    UpdateSpot();
+    UpdateCompositionCaret();
     return true;
 }
 
@@ -107,7 +119,7 @@ void CTextEntry::OnComposition(const std::wstring& text, std::size_t caret) {
     if (!edit) return;
     edit->Edit().SetComposition(text, caret);
     m_bCompositionChanged = true;
-    UpdateSpot();
+    UpdateCompositionCaret();
 }
 
 bool CTextEntry::TakeCompositionChange() {

@@ -66,7 +66,7 @@ public:
 
 private:
     void OnComposition(const std::wstring& text, std::size_t caret);
-    void UpdateSpot();
+    void UpdateCompositionCaret();
 
     platform::CWnd& m_owner;
     CShotToolList& m_tools;

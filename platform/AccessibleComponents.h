@@ -8,16 +8,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/WinTypes.h"
 
 namespace platform {
 
+// Places are in the units the application uses for itself: screen pixels on X11, the
+// compositor's logical units on Wayland.
 struct AccessibleWindowQuery {
     std::uint32_t pid = 0;  // the process that owns the window
-    RECT client{};          // the window's client area, screen coordinates
-    POINT pointer{};        // screen coordinates: the controls under it are visited first
+    RECT client{};          // the window's client area on the screen
+    POINT pointer{};        // the controls under it are visited first
+    // The window's title, where known: of an application's windows, those of this name are
+    // preferred (on Wayland they all report the same origin, and often the same size).
+    std::string title;
     int timeLimitMs = 150;
     int nodeLimit = 4000;
 };

@@ -100,7 +100,7 @@ public:
     virtual void ReleasePointer(CWnd& /*window*/) {}
     virtual void SetWindowIcon(CWnd& /*window*/, std::span<const CDib* const> /*pictures*/) {}
     virtual void SetCompositionHandler(const CWnd& /*window*/, CompositionHandler) {}
-    virtual void SetCompositionSpot(const CWnd& /*window*/, POINT /*spot*/) {}
+    virtual void SetCompositionCaret(const CWnd& /*window*/, const RECT& /*caret*/) {}
     virtual void DimShownOverlay(CWnd& /*overlay*/, const std::vector<RECT>& /*rects*/,
                                  BYTE /*alpha*/) {}
     virtual void StepBackOverlay(CWnd& /*overlay*/) {}

@@ -90,8 +90,8 @@ void SetWindowIcon(CWnd& window, std::span<const CDib* const> pictures) {
 void SetCompositionHandler(const CWnd& window, CompositionHandler handler) {
     CurrentBackend().SetCompositionHandler(window, std::move(handler));
 }
-void SetCompositionSpot(const CWnd& window, POINT spot) {
-    CurrentBackend().SetCompositionSpot(window, spot);
+void SetCompositionCaret(const CWnd& window, const RECT& caret) {
+    CurrentBackend().SetCompositionCaret(window, caret);
 }
 
 // OverlayFirstDim.h, OverlayStep.h

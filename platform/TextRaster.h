@@ -69,10 +69,9 @@ bool RenderTextMask(const std::wstring& text, const LogFont& font, int width, in
 // own by rendering sample in font, so that the first text drawn on the user-interface thread
 // does not pay for it. Every text call waits for the warm-up to end first. Once per process.
 void WarmUpText(const std::wstring& sample, const LogFont& font);
-// Waits for the warm-up (if one was started) to end; text calls do this themselves.
+// Waits for the warm-up (if one was started) to end; text calls do this themselves, and
+// the program before it ends.
 void WaitForTextWarmUp();
-// Waits for the warm-up and joins its thread: before the program ends.
-void EndTextWarmUp();
 
 // DT_CALCRECT: the size of the laid-out text block, width the widest line and height all
 // lines. Lines wrap at width when format has DT_WORDBREAK (and not DT_SINGLELINE); with

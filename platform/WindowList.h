@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -20,6 +21,13 @@ struct NativeWindow {
     // manager's frame) and the process that says it owns the window (0 when unknown).
     RECT client{};
     std::uint32_t pid = 0;
+    // Top-level windows: virtual-screen pixels per unit of the coordinates the application
+    // uses for its own window (Wayland's logical units, which the outputs' scale
+    // multiplies); 1 on X11.
+    int unitScale = 1;
+    // Top-level windows, where the window system tells it: the title (UTF-8), which tells
+    // apart the windows of one application that are all placed at the same origin.
+    std::string title;
     bool visible = true;
     bool minimised = false;
     // Front to back (the topmost child first); their children follow the same rule.

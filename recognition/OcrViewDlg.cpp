@@ -167,6 +167,8 @@ void COcrViewDlg::ReleaseImages() {
 
 std::intptr_t COcrViewDlg::OnMessage(UINT message, WPARAM, LPARAM) {
     if (message == WM_OCR_WORKER) m_worker.Dispatch(*this);
+    // The window manager's close (its button, Alt+F4), where the window is a managed one.
+    if (message == WM_CLOSE) CloseWindow();
     return 0;
 }
 

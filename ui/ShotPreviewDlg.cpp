@@ -215,6 +215,11 @@ void CShotPreviewDlg::ReleasePicture() {
     m_pPixels.reset();
 }
 
+std::intptr_t CShotPreviewDlg::OnMessage(UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE && m_pImage) ClosePreview();
+    return 0;
+}
+
 void CShotPreviewDlg::ClosePreview() {
     HideWindow();
     ReleasePicture();

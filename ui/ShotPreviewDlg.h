@@ -47,6 +47,9 @@ public:
     void OnMouseMove(UINT flags, POINT pt) override;
     void OnRButtonUp(UINT flags, POINT pt) override;
     void OnMove(int x, int y) override;
+    // WM_CLOSE, the window manager's close (its button, Alt+F4) where the preview is a
+    // managed window: as the menu's Close.
+    std::intptr_t OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     int m_nWidth = 320;
     int m_nHeight = 180;

@@ -7,27 +7,30 @@
 // TESSEL_BEFORE=path another build of the program (an older one) is timed too, each
 // run beside the others.
 //
-// The clock stops when a screen copy (wlr-screencopy, as grim makes it) differs from the
-// desktop's known picture: the copy itself takes a few milliseconds, which both sides pay.
+// The clock stops when the two rows the clock compares (row 1 and the middle one, copied
+// alone through wlr-screencopy's capture_output_region) differ from the desktop's known
+// picture. Whole-screen copies as the clock's probe would be served by the compositor
+// beside the program's own copy, and would see the overlay only a whole copy late.
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <wayland-client.h>
+
 #include "platform/wayland/WlConnection.h"
-#include "platform/wayland/WlScreenGrab.h"
+#include "platform/wayland/WlShmBuffer.h"
+#include "wayland/protocols/wlr-screencopy-unstable-v1-client-protocol.h"
 #include "tests/platform/wayland/HeadlessSway.h"
 
 using namespace platform::wayland;
-using platform::CDib;
 using tests::wayland::CHeadlessSway;
 using tests::wayland::CTestPointer;
 
@@ -57,10 +60,66 @@ struct Program {
     std::vector<double> rssMb;
 };
 
-bool SameCentre(const CDib& a, const CDib& b) {
-    const int y = a.Height() / 2;
-    return a.Width() == b.Width() && std::memcmp(a.Row(y), b.Row(y), std::size_t(a.Pitch())) == 0 &&
-           std::memcmp(a.Row(1), b.Row(1), std::size_t(a.Pitch())) == 0;
+// One logical row of the first output (buffer rows as its scale gives them), copied by
+// the compositor.
+class CRowCopy {
+public:
+    CRowCopy(CWlConnection& connection, const WlOutput& output, int logicalY)
+        : m_connection(connection) {
+        m_frame = zwlr_screencopy_manager_v1_capture_output_region(
+            connection.Screencopy(), 0, output.output, 0, logicalY, output.logicalWidth, 1);
+        zwlr_screencopy_frame_v1_add_listener(m_frame, &kListener, this);
+    }
+    ~CRowCopy() { zwlr_screencopy_frame_v1_destroy(m_frame); }
+    // The row's bytes as the compositor wrote them; empty when the copy failed.
+    std::string Wait() {
+        m_connection.DispatchUntil([&] { return m_bDone; }, 5000);
+        if (!m_bReady || !m_buffer) return {};
+        return std::string(reinterpret_cast<const char*>(m_buffer->Bits()),
+                           std::size_t(m_buffer->Stride()) * m_buffer->Height());
+    }
+
+private:
+    static void Buffer(void* data, zwlr_screencopy_frame_v1* frame, std::uint32_t format,
+                       std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
+        auto& self = *static_cast<CRowCopy*>(data);
+        if (self.m_buffer) return;
+        self.m_buffer = CWlShmBuffer::Create(self.m_connection.Shm(), int(width), int(height),
+                                             int(stride), format);
+        if (self.m_buffer)
+            zwlr_screencopy_frame_v1_copy(frame, self.m_buffer->Buffer());
+        else
+            self.m_bDone = true;
+    }
+    static void Flags(void*, zwlr_screencopy_frame_v1*, std::uint32_t) {}
+    static void Ready(void* data, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t,
+                      std::uint32_t) {
+        static_cast<CRowCopy*>(data)->m_bReady = static_cast<CRowCopy*>(data)->m_bDone = true;
+    }
+    static void Failed(void* data, zwlr_screencopy_frame_v1*) {
+        static_cast<CRowCopy*>(data)->m_bDone = true;
+    }
+    static void Damage(void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t,
+                       std::uint32_t, std::uint32_t) {}
+    static void Dmabuf(void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t,
+                       std::uint32_t) {}
+    static void BufferDone(void*, zwlr_screencopy_frame_v1*) {}
+    static constexpr zwlr_screencopy_frame_v1_listener kListener = {
+        Buffer, Flags, Ready, Failed, Damage, Dmabuf, BufferDone};
+
+    CWlConnection& m_connection;
+    zwlr_screencopy_frame_v1* m_frame = nullptr;
+    std::unique_ptr<CWlShmBuffer> m_buffer;
+    bool m_bDone = false, m_bReady = false;
+};
+
+// The rows the clock compares: row 1 and the middle one, both copied at once.
+std::string ProbeRows(CWlConnection& connection) {
+    const WlOutput& output = *connection.Outputs().front();
+    CRowCopy top(connection, output, 1), middle(connection, output, output.logicalHeight / 2);
+    wl_display_flush(connection.Display());
+    std::string first = top.Wait(), second = middle.Wait();
+    return first.empty() || second.empty() ? std::string() : first + second;
 }
 
 void Measure(int runs, int width, int height, int scale) {
@@ -73,8 +132,8 @@ void Measure(int runs, int width, int height, int scale) {
     auto connection = CWlConnection::Connect(sway.DisplayPath().c_str());
     if (!pointer.Ready() || !connection) std::exit(1);
     pointer.Move(width / scale / 3, height / scale / 3);
-    const auto desktop = GrabOutputs(*connection, connection->Outputs());
-    if (desktop.empty() || !desktop[0].pixels) std::exit(1);
+    const std::string desktop = ProbeRows(*connection);
+    if (desktop.empty()) std::exit(1);
 
     const std::string home = sway.RuntimeDir() + "/../bench";
     std::filesystem::create_directories(home + "/run");
@@ -93,8 +152,8 @@ void Measure(int runs, int width, int height, int scale) {
                                        {"XDG_CONFIG_HOME", home + "/config"}});
             bool shown = false;
             while (!shown && NowMs() - start < 20000) {
-                const auto now = GrabOutputs(*connection, connection->Outputs());
-                shown = !now.empty() && now[0].pixels && !SameCentre(*now[0].pixels, *desktop[0].pixels);
+                const std::string now = ProbeRows(*connection);
+                shown = !now.empty() && now != desktop;
             }
             if (shown) {
                 p.ms.push_back(NowMs() - start);
@@ -105,10 +164,7 @@ void Measure(int runs, int width, int height, int scale) {
             kill(program.Pid(), SIGTERM);
             program.WaitExit(10000);
             // The desktop back before the next run.
-            while (NowMs() - start < 40000) {
-                const auto now = GrabOutputs(*connection, connection->Outputs());
-                if (!now.empty() && now[0].pixels && SameCentre(*now[0].pixels, *desktop[0].pixels)) break;
-            }
+            while (NowMs() - start < 40000 && ProbeRows(*connection) != desktop) {}
         }
         const double grimStart = NowMs();
         int status = -1;

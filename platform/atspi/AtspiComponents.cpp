@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -171,11 +172,23 @@ long Distance(const RECT& a, const RECT& b) {
            std::labs(RectWidth(a) - RectWidth(b)) + std::labs(RectHeight(a) - RectHeight(b));
 }
 
-// The application's window that best matches client: by place and size, or by size
-// alone where the toolkit reports its window at the origin.
-Ref<AtspiAccessible> MatchingFrame(AtspiAccessible* app, const RECT& client, RECT& frame,
-                                   const Walk& walk) {
+bool Named(AtspiAccessible* node, const std::string& name) {
+    GError* error = nullptr;
+    gchar* own = atspi_accessible_get_name(node, &error);
+    if (error) g_error_free(error);
+    const bool same = own && name == own;
+    g_free(own);
+    return same;
+}
+
+// The application's window that best matches the query's: one of its title first, where
+// it has a title and the application a window of that name; then by place and size, or by
+// size alone where the toolkit reports its window at the origin.
+Ref<AtspiAccessible> MatchingFrame(AtspiAccessible* app, const AccessibleWindowQuery& query,
+                                   RECT& frame, const Walk& walk) {
+    const RECT& client = query.client;
     Ref<AtspiAccessible> best;
+    bool bestNamed = false;
     long bestDistance = 0;
     GError* error = nullptr;
     int count = atspi_accessible_get_child_count(app, &error);
@@ -193,9 +206,11 @@ Ref<AtspiAccessible> MatchingFrame(AtspiAccessible* app, const RECT& client, REC
         }
         RECT rect;
         if (!window || !Showing(window.get()) || !Extents(window.get(), rect)) continue;
+        const bool named = !query.title.empty() && Named(window.get(), query.title);
         long distance = std::min(Distance(rect, client), Distance(rect, atOrigin));
-        if (!best || distance < bestDistance) {
+        if (!best || (named && !bestNamed) || (named == bestNamed && distance < bestDistance)) {
             best = std::move(window);
+            bestNamed = named;
             bestDistance = distance;
             frame = rect;
         }
@@ -231,7 +246,7 @@ AccessibleWindow ListAccessibleComponents(const AccessibleWindowQuery& query) {
         // Asked of the bus, not of the application: a hanging one costs nothing here.
         if (!app || atspi_accessible_get_process_id(app.get(), nullptr) != query.pid) continue;
         RECT frame{};
-        Ref<AtspiAccessible> window = MatchingFrame(app.get(), query.client, frame, walk);
+        Ref<AtspiAccessible> window = MatchingFrame(app.get(), query, frame, walk);
         if (!window) continue;
         result.frame = frame;
         walk.bounds = frame;

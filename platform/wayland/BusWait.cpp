@@ -17,6 +17,20 @@ CBusWait::~CBusWait() {
     g_main_context_unref(m_pContext);
 }
 
+std::string BusNameOwner(GDBusConnection* bus, const char* name) {
+    if (!bus) return {};
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "GetNameOwner", g_variant_new("(s)", name), G_VARIANT_TYPE("(s)"),
+        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    if (!reply) return {};
+    const gchar* owner = nullptr;
+    g_variant_get(reply, "(&s)", &owner);
+    std::string result = owner ? owner : "";
+    g_variant_unref(reply);
+    return result;
+}
+
 bool CBusWait::Wait(const std::function<bool()>& done, int timeoutMs) {
     const gint64 deadline = g_get_monotonic_time() + gint64(timeoutMs) * 1000;
     bool timedOut = false;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
+typedef struct _GDBusConnection GDBusConnection;
 typedef struct _GMainContext GMainContext;
 
 namespace platform::wayland {
@@ -24,5 +26,8 @@ public:
 private:
     GMainContext* m_pContext;
 };
+
+// The unique name of the owner of name on bus; empty when it has none (or no answer came).
+std::string BusNameOwner(GDBusConnection* bus, const char* name);
 
 }  // namespace platform::wayland

@@ -6,7 +6,9 @@
 // the desktop portal.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/wayland/PortalScreenshot.h"
 
@@ -19,7 +21,16 @@ struct KWinPicture : ServicePicture {
     bool refused = false;  // KWin does not let this program call it
 };
 
-// The output KWin names outputName (as xdg-output names it).
+// The outputs KWin names outputNames (as xdg-output names them), one picture each in the
+// same order, asked for at once. whileWaiting runs once the requests are on their way,
+// while KWin takes the pictures.
+std::vector<KWinPicture> CaptureKWinScreens(GDBusConnection* bus,
+                                            const std::vector<std::string>& outputNames,
+                                            int timeoutMs,
+                                            const std::function<void()>& whileWaiting = {});
+// One output's.
 KWinPicture CaptureKWinScreen(GDBusConnection* bus, const std::string& outputName, int timeoutMs);
+// A rectangle of the logical layout, in the pixels of the outputs under it.
+KWinPicture CaptureKWinArea(GDBusConnection* bus, const RECT& logical, int timeoutMs);
 
 }  // namespace platform::wayland

@@ -31,14 +31,20 @@ std::unique_ptr<CDib> CServiceScreenGrab::Grab(const VirtualScreen& screen,
                                                const std::vector<OutputGeometry>& outputs,
                                                const std::function<void()>& whileWaiting,
                                                std::string& whyNot) {
+    // The work beside the picture runs once, whichever service ends up taking it.
+    bool waited = false;
+    const std::function<void()> once = [&] {
+        if (!waited && whileWaiting) whileWaiting();
+        waited = true;
+    };
     if (m_service == ScreenService::KWin) {
-        auto picture = GrabFromKWin(screen, outputs, whyNot);
+        auto picture = GrabFromKWin(screen, outputs, once, whyNot);
         if (m_service == ScreenService::KWin) {
-            if (whileWaiting) whileWaiting();
+            once();
             return picture;
         }
     }
-    ServicePicture desktop = TakePortalScreenshot(m_pBus, whileWaiting, m_nPortalTimeoutMs);
+    ServicePicture desktop = TakePortalScreenshot(m_pBus, once, m_nPortalTimeoutMs);
     if (!desktop.pixels) {
         whyNot = desktop.whyNot;
         return nullptr;
@@ -48,10 +54,12 @@ std::unique_ptr<CDib> CServiceScreenGrab::Grab(const VirtualScreen& screen,
 
 std::unique_ptr<CDib> CServiceScreenGrab::GrabFromKWin(const VirtualScreen& screen,
                                                        const std::vector<OutputGeometry>& outputs,
+                                                       const std::function<void()>& whileWaiting,
                                                        std::string& whyNot) {
+    std::vector<std::string> names;
+    for (const OutputGeometry& output : outputs) names.push_back(output.name);
     std::vector<OutputPicture> pictures;
-    for (const OutputGeometry& output : outputs) {
-        KWinPicture picture = CaptureKWinScreen(m_pBus, output.name, m_nKWinTimeoutMs);
+    for (KWinPicture& picture : CaptureKWinScreens(m_pBus, names, m_nKWinTimeoutMs, whileWaiting)) {
         if (picture.refused) {
             std::fprintf(stderr, "%s The desktop portal takes the screenshots instead.\n",
                          picture.whyNot.c_str());

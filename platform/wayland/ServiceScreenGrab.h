@@ -28,6 +28,7 @@ public:
     CServiceScreenGrab& operator=(const CServiceScreenGrab&) = delete;
 
     ScreenService Service() const { return m_service; }
+    GDBusConnection* Bus() const { return m_pBus; }
     // The picture of screen, whose outputs are described in the same order by outputs;
     // null with one line for the user in whyNot. A KWin that refuses this program hands
     // this and every later picture to the portal.
@@ -39,8 +40,10 @@ public:
 
 private:
     CServiceScreenGrab(GDBusConnection* bus, ScreenService service);
+    // whileWaiting runs while KWin takes the pictures.
     std::unique_ptr<CDib> GrabFromKWin(const VirtualScreen& screen,
                                        const std::vector<OutputGeometry>& outputs,
+                                       const std::function<void()>& whileWaiting,
                                        std::string& whyNot);
 
     GDBusConnection* m_pBus;

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
+
+#include "platform/WideUtf8.h"
 
 namespace platform::wayland {
 
@@ -22,12 +25,12 @@ constexpr int kAnswerWaitMs = 1000;
 constexpr std::size_t kMaxAnswerBytes = 64u << 20;
 constexpr int kMaxDepth = 64;
 
-// A JSON value, as far as the tree needs: objects, arrays, numbers, booleans; strings are
-// read and dropped except as object keys.
+// A JSON value, as far as the tree needs: objects, arrays, numbers, booleans, strings.
 struct Json {
     enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
     bool boolean = false;
     double number = 0;
+    std::string text;  // UTF-8
     std::vector<Json> items;
     std::map<std::string, Json> members;
 
@@ -38,6 +41,17 @@ struct Json {
     double NumberOf(const char* key) const {
         const Json* j = Member(key);
         return j && j->kind == Kind::Number ? j->number : 0;
+    }
+    std::string TextOf(const char* key) const {
+        const Json* j = Member(key);
+        return j && j->kind == Kind::String ? j->text : std::string();
+    }
+    // A member {"x", "y", "width", "height"}; nothing when it is missing.
+    std::optional<RECT> RectOf(const char* key) const {
+        const Json* j = Member(key);
+        if (!j || j->kind != Kind::Object) return std::nullopt;
+        const int x = int(j->NumberOf("x")), y = int(j->NumberOf("y"));
+        return RECT{x, y, x + int(j->NumberOf("width")), y + int(j->NumberOf("height"))};
     }
 };
 
@@ -53,8 +67,7 @@ public:
         if (c == '[') return ReadArray(value, depth);
         if (c == '"') {
             value.kind = Json::Kind::String;
-            std::string ignored;
-            return ReadString(ignored);
+            return ReadString(value.text);
         }
         if (Literal("true")) return value.kind = Json::Kind::Bool, value.boolean = true, true;
         if (Literal("false")) return value.kind = Json::Kind::Bool, true;
@@ -84,16 +97,43 @@ private:
                 if (m_at >= m_text.size()) return false;
                 const char escaped = m_text[m_at++];
                 if (escaped == 'u') {
-                    m_at += 4;  // keys are plain ASCII; other text is not kept
-                    out += '?';
-                } else {
-                    out += escaped;
+                    std::uint32_t code = 0;
+                    if (!ReadHex4(code)) return false;
+                    // A character beyond the first plane comes as a pair of surrogates.
+                    if (code >= 0xD800 && code < 0xDC00 && m_text.substr(m_at, 2) == "\\u") {
+                        const std::size_t second = m_at;
+                        std::uint32_t low = 0;
+                        m_at += 2;
+                        if (ReadHex4(low) && low >= 0xDC00 && low < 0xE000)
+                            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                        else
+                            m_at = second;  // read on its own
+                    }
+                    if (code >= 0xD800 && code < 0xE000) code = 0xFFFD;  // unpaired
+                    AppendUtf8(char32_t(code), out);
+                    continue;
                 }
+                static constexpr std::string_view from = "bfnrt", to = "\b\f\n\r\t";
+                const std::size_t known = from.find(escaped);
+                out += known == std::string_view::npos ? escaped : to[known];
                 continue;
             }
             out += c;
         }
         return false;
+    }
+    bool ReadHex4(std::uint32_t& code) {
+        if (m_at + 4 > m_text.size()) return false;
+        for (int i = 0; i < 4; ++i) {
+            const char h = m_text[m_at++];
+            const int digit = (h >= '0' && h <= '9')   ? h - '0'
+                              : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                              : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                                       : -1;
+            if (digit < 0) return false;
+            code = code * 16 + std::uint32_t(digit);
+        }
+        return true;
     }
     bool ReadNumber(Json& value) {
         const std::size_t start = m_at;
@@ -156,13 +196,19 @@ void Collect(const Json& node, std::vector<SwayWindow>& tiled, std::vector<SwayW
              bool underFloating) {
     if (IsView(node)) {
         if (!IsVisible(node)) return;
-        const Json* rect = node.Member("rect");
+        const std::optional<RECT> rect = node.RectOf("rect");
         if (!rect) return;
-        const int x = int(rect->NumberOf("x")), y = int(rect->NumberOf("y"));
-        SwayWindow window{(long long)node.NumberOf("id"),
-                          RECT{x, y, x + int(rect->NumberOf("width")), y + int(rect->NumberOf("height"))},
-                          int(node.NumberOf("pid"))};
-        (underFloating ? floating : tiled).push_back(window);
+        SwayWindow window;
+        window.id = (long long)node.NumberOf("id");
+        window.logical = *rect;
+        window.pid = int(node.NumberOf("pid"));
+        // The surface's own place: window_rect is relative to rect, past the borders and
+        // the title bar.
+        if (const std::optional<RECT> inner = node.RectOf("window_rect"))
+            window.content = RECT{rect->left + inner->left, rect->top + inner->top,
+                                  rect->left + inner->right, rect->top + inner->bottom};
+        window.title = node.TextOf("name");
+        (underFloating ? floating : tiled).push_back(std::move(window));
         return;
     }
     if (const Json* nodes = node.Member("nodes"))

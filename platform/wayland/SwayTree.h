@@ -16,7 +16,11 @@ namespace platform::wayland {
 struct SwayWindow {
     long long id = 0;  // sway's container id
     RECT logical{};    // right/bottom exclusive
+    // Where the application's surface shows, without sway's borders and title bar (the
+    // same layout units); empty when sway did not say.
+    RECT content{};
     int pid = 0;
+    std::string title;  // UTF-8
 };
 
 // The views in a GET_TREE answer; nothing when json is not one.

@@ -15,6 +15,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WideUtf8.h"
+#include "platform/wayland/KWinWindows.h"
 #include "platform/wayland/SwayTree.h"
 #include "platform/wayland/WlScreenGrab.h"
 
@@ -51,6 +52,10 @@ void AddToEpoll(int epollFd, int fd) {
     epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event);
 }
 
+RECT ScaledRect(const RECT& r, int scale) {
+    return RECT{r.left * scale, r.top * scale, r.right * scale, r.bottom * scale};
+}
+
 bool Readable(int fd) {
     pollfd p{fd, POLLIN, 0};
     return fd >= 0 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
@@ -66,9 +71,9 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
         whyNot = "cannot connect to the Wayland compositor";
         return false;
     }
-    // KWin offers no screen copy: its D-Bus screenshot services stand in (the session bus
-    // is not opened where the overlay could not be shown anyway).
-    if (!m_connection->Screencopy() && m_connection->LayerShell())
+    // KWin and GNOME offer no screen copy: their D-Bus screenshot services stand in (the
+    // session bus is not opened where the overlay could not be shown anyway).
+    if (!m_connection->Screencopy() && (m_connection->LayerShell() || m_connection->XdgWmBase()))
         m_serviceGrab = CServiceScreenGrab::Open();
     const std::string missing = m_connection->MissingProtocols(!m_serviceGrab);
     if (!missing.empty()) {
@@ -107,8 +112,12 @@ bool WaylandBackend::Connect(bool /*openInputMethod*/, std::string& whyNot) {
     m_input->onKey = [this](const WlKeyEvent& e) { OnKey(e); };
     m_input->onKeyboardFocus = [this](bool focused) { OnKeyboardFocus(focused); };
     m_clipboard = CWlClipboard::Create(*m_connection);
+    if (!m_clipboard) m_selection = CWlSelection::Create(*m_connection);
+    OpenTextInput();
     // The other windows are known only to the compositor: sway tells them over its IPC.
     if (const char* sway = std::getenv("SWAYSOCK"); sway && AskSwayTree(sway)) m_swaySocket = sway;
+    // KWin (whose screenshot service is there) tells them to a script of ours.
+    m_bKWinWindows = m_serviceGrab && m_serviceGrab->Service() == ScreenService::KWin;
     m_nEpollFd = epoll_create1(EPOLL_CLOEXEC);
     AddToEpoll(m_nEpollFd, m_connection->Fd());
     AddToEpoll(m_nEpollFd, m_input->RepeatFd());
@@ -122,7 +131,10 @@ void WaylandBackend::Disconnect() {
         w->layered.reset();
     }
     m_pKeyWindow = nullptr;
+    ForgetKeyboardQuestion();
     m_clipboard.reset();
+    m_selection.reset();
+    m_textInput.reset();
     m_serviceGrab.reset();
     m_input.reset();
     m_connection.reset();
@@ -135,10 +147,26 @@ int WaylandBackend::ConnectionFd() { return m_nEpollFd; }
 void WaylandBackend::DispatchEvents() {
     if (!m_connection) return;
     if (!m_connection->DispatchPending()) {
-        // Nothing can be shown or read any more.
+        // Nothing can be shown or read any more. A copy the program holds goes to the
+        // helper, which serves it where the compositor is still there (only this
+        // connection was lost); where it has gone, the helper ends at once. The program
+        // then ends at once: its windows and threads are in no state to be torn down
+        // (a thread still joinable ends the program by std::terminate in std::exit).
         std::fprintf(stderr, "The connection to the Wayland compositor was lost.\n");
-        std::exit(1);
+        HandOverClipboard();
+        ReleaseInstanceLock();
+        std::_Exit(1);
     }
+    // The keyboard went from one of the overlay's windows to another (GNOME focuses each
+    // new one): no loss. Gone elsewhere: asked back (WlOverlayFocus.cpp).
+    if (m_bOverlayKeyboardLeft) {
+        m_bOverlayKeyboardLeft = false;
+        WlWindow* overlay = ShownOverlay();
+        if (overlay && !(m_input->HasKeyboardFocus() &&
+                         overlay->overlay->OwnsSurface(m_input->KeyboardSurface())))
+            AskForKeyboardBack(*overlay);
+    }
+    DeliverCloseRequests();
     if (m_input && Readable(m_input->RepeatFd())) m_input->OnRepeatTimer();
     if (Readable(m_nListenFd)) AcceptSecondStart();
 }
@@ -173,10 +201,13 @@ std::unique_ptr<WindowNative> WaylandBackend::CreateNativeWindow(CWnd& window, W
 void WaylandBackend::DestroyNativeWindow(CWnd& window) {
     WlWindow* native = Native(window);
     if (!native) return;
-    native->overlay.reset();
+    const auto children = TakeXdgChildren(*native);
+    if (m_composition.window == &window) SetCompositionHandler(window, {});
+    DestroyOverlaySurfaces(*native);
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
     std::erase(m_windows, native);
+    ShowXdgChildrenAgain(children);
     Flush();
 }
 
@@ -212,9 +243,12 @@ void WaylandBackend::HideWindow(CWnd& window) {
     native->shown = false;
     native->dragging = false;
     native->firstPresentDue = false;
-    native->overlay.reset();
+    const auto children = TakeXdgChildren(*native);
+    UpdateTextInput();  // while its surfaces still have the text-input focus
+    DestroyOverlaySurfaces(*native);
     native->layered.reset();
     if (m_pKeyWindow == native) m_pKeyWindow = nullptr;
+    ShowXdgChildrenAgain(children);
     Flush();
 }
 
@@ -279,6 +313,9 @@ std::vector<MonitorInfo> WaylandBackend::GetMonitors() {
 }
 
 std::vector<NativeWindow> WaylandBackend::ListDesktopWindows() {
+    if (m_bKWinWindows && m_serviceGrab)
+        if (auto windows = ListKWinDesktopWindows(m_serviceGrab->Bus(), m_screen.scale))
+            return *windows;
     std::vector<NativeWindow> windows;
     const auto tree = m_swaySocket.empty() ? std::nullopt : AskSwayTree(m_swaySocket);
     if (!tree) {
@@ -294,9 +331,14 @@ std::vector<NativeWindow> WaylandBackend::ListDesktopWindows() {
         if (w.pid == getpid()) continue;
         NativeWindow window;
         window.handle = std::uint64_t(w.id);
-        window.rect = RECT{w.logical.left * scale, w.logical.top * scale, w.logical.right * scale,
-                           w.logical.bottom * scale};
-        windows.push_back(window);
+        window.rect = ScaledRect(w.logical, scale);
+        // What the accessibility service needs to place the window's controls, which
+        // applications on Wayland report relative to their own surface.
+        window.client = ScaledRect(w.content, scale);
+        window.pid = std::uint32_t(std::max(w.pid, 0));
+        window.unitScale = scale;
+        window.title = w.title;
+        windows.push_back(std::move(window));
     }
     return windows;
 }
@@ -360,6 +402,7 @@ WlWindow* WaylandBackend::ShownOverlay() const {
 }
 
 void WaylandBackend::OnPointer(const WlPointerEvent& e) {
+    if (e.kind == WlPointerEvent::Kind::ButtonDown && PutAwayOnPress(true, e.surface)) return;
     WlWindow* native = ShownOverlay();
     if (native && !native->overlay->OwnsSurface(e.surface)) native = nullptr;
     if (native) {
@@ -406,6 +449,7 @@ void WaylandBackend::OnKey(const WlKeyEvent& e) {
     const UINT vk = VirtualKeyFromKeysym(e.keysym);
     if (vk && e.down && !e.repeat) m_keysDown.push_back(vk);
     if (vk && !e.down) std::erase(m_keysDown, vk);
+    if (e.down && !e.repeat) PutAwayOnPress(false);
     WlWindow* native = ShownOverlay();
     if (!native) native = m_pKeyWindow;
     if (!native) return;
@@ -432,8 +476,9 @@ void WaylandBackend::OnKeyboardFocus(bool focused) {
         had->window->OnActivate(false);
         return;
     }
-    // The compositor took the keyboard from the overlay: the capture lost activation.
-    if (WlWindow* native = ShownOverlay()) native->window->OnActivate(false);
+    // The compositor took the keyboard from the overlay: asked back, unless it comes to
+    // another of the overlay's surfaces among the events at hand.
+    if (ShownOverlay()) m_bOverlayKeyboardLeft = true;
 }
 
 }  // namespace platform::wayland

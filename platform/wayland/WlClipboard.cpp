@@ -19,6 +19,8 @@ namespace {
 constexpr int kWriteWaitMs = 1000;
 constexpr std::uint32_t kSerialMagic = 0x54434C31;  // "TCL1"
 
+}  // namespace
+
 void WriteAllOrGiveUp(int fd, const std::vector<std::uint8_t>& data) {
     std::size_t done = 0;
     while (done < data.size()) {
@@ -29,6 +31,8 @@ void WriteAllOrGiveUp(int fd, const std::vector<std::uint8_t>& data) {
         done += std::size_t(n);
     }
 }
+
+namespace {
 
 void Append(std::vector<std::uint8_t>& out, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);

@@ -22,6 +22,9 @@ struct ClipboardOffer {
     std::shared_ptr<const std::vector<std::uint8_t>> data;
 };
 
+// Writes data to a paste's pipe, giving up on a reader that stops reading for a second.
+void WriteAllOrGiveUp(int fd, const std::vector<std::uint8_t>& data);
+
 // The MIME types text is offered as.
 std::vector<ClipboardOffer> TextOffers(const std::string& utf8);
 

@@ -2,7 +2,9 @@
 // program ends, a helper (this program in its serving mode, started afresh in a session of
 // its own) takes the offers on standard input, owns the selection through data control
 // and serves it until another client takes it; the program waits for the helper's word
-// that the compositor has its selection.
+// that the compositor has its selection. Without data control (GNOME) the selection is
+// the core data device's, taken on the strength of the user's last input; it outlives the
+// program in a child that inherits its connection (WlSelection.h).
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -85,21 +87,22 @@ bool StartHelper(const std::vector<ClipboardOffer>& offers) {
 
 BackendCapabilities WaylandBackend::GetCapabilities() {
     BackendCapabilities capabilities;
-    capabilities.windowList = !m_swaySocket.empty();
-    capabilities.clipboardOutlivesProgram = m_clipboard != nullptr;
+    capabilities.windowList = !m_swaySocket.empty() || m_bKWinWindows;
+    capabilities.clipboardOutlivesProgram = m_clipboard != nullptr || m_selection != nullptr;
     return capabilities;
 }
 
 bool WaylandBackend::SetClipboardText(const std::string& utf8) {
+    if (!m_clipboard && m_selection) return m_selection->Own(TextOffers(utf8), m_input->LastInputSerial());
     if (!m_clipboard) return Backend::SetClipboardText(utf8);
     return m_clipboard->Own(TextOffers(utf8));
 }
 
 std::optional<std::string> WaylandBackend::GetClipboardText() {
-    if (!m_clipboard) return Backend::GetClipboardText();
+    if (!m_clipboard && !m_selection) return Backend::GetClipboardText();
     // Only our own copy is read back; other clients' selections are not fetched yet.
-    if (m_clipboard->Owns()) {
-        for (const ClipboardOffer& offer : m_clipboard->Offers())
+    if (m_clipboard ? m_clipboard->Owns() : m_selection->Owns()) {
+        for (const ClipboardOffer& offer : m_clipboard ? m_clipboard->Offers() : m_selection->Offers())
             if (offer.mimeType.rfind("text/plain", 0) == 0)
                 return std::string(offer.data->begin(), offer.data->end());
     }
@@ -107,12 +110,20 @@ std::optional<std::string> WaylandBackend::GetClipboardText() {
 }
 
 bool WaylandBackend::SetClipboardImagePng(std::vector<std::uint8_t> png) {
-    if (!m_clipboard || png.empty()) return false;
-    return m_clipboard->Own(
-        {{"image/png", std::make_shared<const std::vector<std::uint8_t>>(std::move(png))}});
+    if ((!m_clipboard && !m_selection) || png.empty()) return false;
+    std::vector<ClipboardOffer> offers{
+        {"image/png", std::make_shared<const std::vector<std::uint8_t>>(std::move(png))}};
+    if (!m_clipboard) return m_selection->Own(std::move(offers), m_input->LastInputSerial());
+    return m_clipboard->Own(std::move(offers));
 }
 
 void WaylandBackend::HandOverClipboard() {
+    if (!m_clipboard && m_selection && m_selection->Owns()) {
+        // A new start must not find this program's lock held by the child.
+        ReleaseInstanceLock();
+        m_selection->ServeAfterEnd();
+        return;
+    }
     if (!m_clipboard || !m_clipboard->Owns()) return;
     StartHelper(m_clipboard->Offers());
 }

@@ -12,8 +12,10 @@
 
 #include "wayland/protocols/wlr-data-control-unstable-v1-client-protocol.h"
 #include "wayland/protocols/wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "wayland/protocols/text-input-unstable-v3-client-protocol.h"
 #include "wayland/protocols/wlr-screencopy-unstable-v1-client-protocol.h"
 #include "wayland/protocols/xdg-output-unstable-v1-client-protocol.h"
+#include "wayland/protocols/xdg-shell-client-protocol.h"
 
 namespace platform::wayland {
 
@@ -28,6 +30,9 @@ constexpr std::uint32_t kXdgOutputVersion = 3;
 constexpr std::uint32_t kLayerShellVersion = 4;
 constexpr std::uint32_t kScreencopyVersion = 3;  // buffer_done
 constexpr std::uint32_t kDataControlVersion = 2;
+constexpr std::uint32_t kXdgWmBaseVersion = 3;  // xdg_popup.reposition
+constexpr std::uint32_t kDataDeviceManagerVersion = 3;
+constexpr std::uint32_t kTextInputVersion = 1;
 
 template <typename T>
 T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface,
@@ -44,6 +49,9 @@ struct CWlConnection::Listeners {
         if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
             self->m_pCompositor = Bind<wl_compositor>(registry, name, &wl_compositor_interface,
                                                       version, kCompositorVersion);
+        } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+            self->m_pSubcompositor =
+                Bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
         } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
             self->m_pShm = Bind<wl_shm>(registry, name, &wl_shm_interface, version, kShmVersion);
         } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->m_pSeat) {
@@ -59,6 +67,14 @@ struct CWlConnection::Listeners {
         } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
             self->m_pLayerShell = Bind<zwlr_layer_shell_v1>(
                 registry, name, &zwlr_layer_shell_v1_interface, version, kLayerShellVersion);
+        } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
+            self->m_pXdgWmBase = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface,
+                                                   version, kXdgWmBaseVersion);
+            xdg_wm_base_add_listener(self->m_pXdgWmBase, &kXdgWmBase, self);
+        } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0) {
+            self->m_pDataDeviceManager = Bind<wl_data_device_manager>(
+                registry, name, &wl_data_device_manager_interface, version,
+                kDataDeviceManagerVersion);
         } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0) {
             self->m_nScreencopyVersion = std::min(version, kScreencopyVersion);
             self->m_pScreencopy = Bind<zwlr_screencopy_manager_v1>(
@@ -67,6 +83,9 @@ struct CWlConnection::Listeners {
             self->m_pDataControl = Bind<zwlr_data_control_manager_v1>(
                 registry, name, &zwlr_data_control_manager_v1_interface, version,
                 kDataControlVersion);
+        } else if (std::strcmp(interface, zwp_text_input_manager_v3_interface.name) == 0) {
+            self->m_pTextInputManager = Bind<zwp_text_input_manager_v3>(
+                registry, name, &zwp_text_input_manager_v3_interface, version, kTextInputVersion);
         }
     }
     static void GlobalRemove(void* data, wl_registry*, std::uint32_t name) {
@@ -123,7 +142,12 @@ struct CWlConnection::Listeners {
     }
     static void XdgDescription(void*, zxdg_output_v1*, const char*) {}
 
+    static void Ping(void*, xdg_wm_base* base, std::uint32_t serial) {
+        xdg_wm_base_pong(base, serial);
+    }
+
     static const wl_registry_listener kRegistry;
+    static const xdg_wm_base_listener kXdgWmBase;
     static const wl_seat_listener kSeat;
     static const wl_output_listener kOutput;
     static const zxdg_output_v1_listener kXdgOutput;
@@ -131,6 +155,7 @@ struct CWlConnection::Listeners {
 };
 
 const wl_registry_listener CWlConnection::Listeners::kRegistry = {Global, GlobalRemove};
+const xdg_wm_base_listener CWlConnection::Listeners::kXdgWmBase = {Ping};
 const wl_seat_listener CWlConnection::Listeners::kSeat = {SeatCapabilities, SeatName};
 const wl_output_listener CWlConnection::Listeners::kOutput = {
     OutputGeometry, OutputMode, OutputDone, OutputScale, OutputName, OutputDescription};
@@ -169,10 +194,14 @@ CWlConnection::~CWlConnection() {
     }
     if (m_pXdgOutputManager) zxdg_output_manager_v1_destroy(m_pXdgOutputManager);
     if (m_pLayerShell) zwlr_layer_shell_v1_destroy(m_pLayerShell);
+    if (m_pXdgWmBase) xdg_wm_base_destroy(m_pXdgWmBase);
+    if (m_pDataDeviceManager) wl_data_device_manager_destroy(m_pDataDeviceManager);
     if (m_pScreencopy) zwlr_screencopy_manager_v1_destroy(m_pScreencopy);
     if (m_pDataControl) zwlr_data_control_manager_v1_destroy(m_pDataControl);
+    if (m_pTextInputManager) zwp_text_input_manager_v3_destroy(m_pTextInputManager);
     if (m_pSeat) wl_seat_destroy(m_pSeat);
     if (m_pShm) wl_shm_destroy(m_pShm);
+    if (m_pSubcompositor) wl_subcompositor_destroy(m_pSubcompositor);
     if (m_pCompositor) wl_compositor_destroy(m_pCompositor);
     wl_registry_destroy(m_pRegistry);
     wl_display_disconnect(m_pDisplay);
@@ -192,7 +221,7 @@ std::string CWlConnection::MissingProtocols(bool screenCopy) const {
     add(m_pCompositor, "wl_compositor");
     add(m_pShm, "wl_shm");
     add(m_pScreencopy || !screenCopy, "zwlr_screencopy_manager_v1");
-    add(m_pLayerShell, "zwlr_layer_shell_v1");
+    add(m_pLayerShell || m_pXdgWmBase, "zwlr_layer_shell_v1 or xdg_wm_base");
     return missing;
 }
 

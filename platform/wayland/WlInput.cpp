@@ -83,6 +83,7 @@ struct CWlInput::Impl {
     wl_keyboard* keyboard = nullptr;
     wl_surface* pointerSurface = nullptr;  // ours under the pointer, else null
     std::uint32_t enterSerial = 0;
+    std::uint32_t inputSerial = 0;  // of the last press or keyboard enter
     POINT lastPoint;
     unsigned heldButtons = 0;
 
@@ -95,6 +96,10 @@ struct CWlInput::Impl {
     xkb_state* state = nullptr;
     xkb_compose_table* composeTable = nullptr;
     xkb_compose_state* compose = nullptr;
+    // The compose table is read at the first key press, not at the start, where the
+    // capture is waited for.
+    std::string composeLocale;
+    bool composeLoaded = false;
     bool keyboardFocus = false;
     wl_surface* keyboardSurface = nullptr;  // ours with the keyboard
     int repeatRate = 25, repeatDelay = 600;  // until the compositor says otherwise
@@ -173,11 +178,12 @@ struct CWlInput::Impl {
         auto* self = static_cast<Impl*>(data);
         if (self->Map(x, y)) self->Emit({WlPointerEvent::Kind::Motion, self->lastPoint});
     }
-    static void Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time,
+    static void Button(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t time,
                        std::uint32_t code, std::uint32_t state) {
         auto* self = static_cast<Impl*>(data);
         if (!self->pointerSurface) return;
         const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+        if (down) self->inputSerial = serial;
         WlPointerEvent event{down ? WlPointerEvent::Kind::ButtonDown
                                   : WlPointerEvent::Kind::ButtonUp,
                              self->lastPoint, ButtonNumber(code)};
@@ -265,11 +271,12 @@ struct CWlInput::Impl {
         self->keymap = keymap;
         self->state = state;
     }
-    static void KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface,
+    static void KeyboardEnter(void* data, wl_keyboard*, std::uint32_t serial, wl_surface* surface,
                               wl_array*) {
         auto* self = static_cast<Impl*>(data);
         POINT unused;
         if (!self->mapSurface(surface, 0, 0, unused)) return;
+        self->inputSerial = serial;
         self->keyboardFocus = true;
         self->keyboardSurface = surface;
         if (self->owner->onKeyboardFocus) self->owner->onKeyboardFocus(true);
@@ -285,11 +292,12 @@ struct CWlInput::Impl {
         self->keyboardSurface = nullptr;
         if (taken && self->owner->onKeyboardFocus) self->owner->onKeyboardFocus(false);
     }
-    static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+    static void Key(void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t key,
                     std::uint32_t state) {
         auto* self = static_cast<Impl*>(data);
         if (!self->state || !self->keyboardFocus) return;
         const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+        if (down) self->inputSerial = serial;
         self->EmitKey(key, down, false);
         if (down && self->repeatRate > 0 && xkb_keymap_key_repeats(self->keymap, key + 8)) {
             self->repeatKey = key;
@@ -320,9 +328,17 @@ struct CWlInput::Impl {
         if (down) event.text = TextOf(code, event.keysym, repeat);
         if (owner->onKey) owner->onKey(event);
     }
+    void LoadCompose() {
+        composeLoaded = true;
+        if (!xkb) return;
+        composeTable = xkb_compose_table_new_from_locale(xkb, composeLocale.c_str(),
+                                                         XKB_COMPOSE_COMPILE_NO_FLAGS);
+        if (composeTable) compose = xkb_compose_state_new(composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
+    }
     // The text a press types: compose sequences swallow their keys until they complete.
     std::string TextOf(xkb_keycode_t code, xkb_keysym_t& keysym, bool repeat) {
         char buffer[64] = {};
+        if (!composeLoaded) LoadCompose();
         if (compose && !repeat && xkb_compose_state_feed(compose, keysym) == XKB_COMPOSE_FEED_ACCEPTED) {
             switch (xkb_compose_state_get_status(compose)) {
                 case XKB_COMPOSE_COMPOSING:
@@ -375,13 +391,7 @@ CWlInput::CWlInput(CWlConnection& connection, SurfaceMapper mapSurface, int curs
     : m_impl(std::make_unique<Impl>(connection, std::move(mapSurface), cursorScale)) {
     m_impl->owner = this;
     m_impl->xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    const std::string composeLocale = locale.empty() ? LocaleFromEnvironment() : locale;
-    if (m_impl->xkb) {
-        m_impl->composeTable = xkb_compose_table_new_from_locale(
-            m_impl->xkb, composeLocale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
-        if (m_impl->composeTable)
-            m_impl->compose = xkb_compose_state_new(m_impl->composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
-    }
+    m_impl->composeLocale = locale.empty() ? LocaleFromEnvironment() : locale;
     m_impl->repeatFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     connection.onSeatCapabilities = [impl = m_impl.get()](std::uint32_t caps) {
         impl->Capabilities(caps);
@@ -405,6 +415,8 @@ CWlInput::~CWlInput() {
 }
 
 bool CWlInput::HasKeyboardFocus() const { return m_impl->keyboardFocus; }
+
+std::uint32_t CWlInput::LastInputSerial() const { return m_impl->inputSerial; }
 wl_surface* CWlInput::KeyboardSurface() const { return m_impl->keyboardSurface; }
 int CWlInput::RepeatRate() const { return m_impl->repeatRate; }
 int CWlInput::RepeatDelay() const { return m_impl->repeatDelay; }

@@ -65,6 +65,9 @@ public:
     std::function<void(bool)> onKeyboardFocus;
 
     bool HasKeyboardFocus() const;
+    // The serial of the last button or key press on the program's surfaces, or of the
+    // keyboard's arrival there: what taking the selection or starting a move needs.
+    std::uint32_t LastInputSerial() const;
     // The program's surface that has the keyboard; null when none has.
     wl_surface* KeyboardSurface() const;
     // Key repeat from the compositor: keys per second (0: no repeat) and delay in ms.

@@ -1,7 +1,11 @@
 // Implements the layered windows of WaylandBackend.h: each shown one is a CWlLayeredWindow
 // on the output under its centre, placed by margins; a move drag moves those
-// margins with the pointer, since no window manager moves layer surfaces.
+// margins with the pointer, since no window manager moves layer surfaces. A window shown
+// during a capture is a sub-surface of its overlay; when the overlay goes, such windows
+// come back as layer surfaces of their own. A key or button press puts notices away, and
+// one outside a menu closes it, as the X11 backend does.
 #include <cstring>
+#include <vector>
 
 #include "platform/wayland/WaylandBackend.h"
 
@@ -29,18 +33,64 @@ void WaylandBackend::ShowLayered(WlWindow& native) {
     for (std::size_t i = 0; i < m_screen.outputs.size(); ++i)
         if (Contains(m_screen.outputs[i], centre)) index = i;
     WlLayeredPlacement placement;
-    // Above a capture in progress, without taking the keyboard the overlay holds.
-    placement.aboveOverlay = ShownOverlay() != nullptr || native.style.hidesOnInput;
-    placement.takesKeyboard = native.style.takesFocus && !placement.aboveOverlay;
+    // Menus, toasts and questions open above every other window of the program, whose
+    // order within one layer the compositor chooses: they are on the overlay layer, the
+    // pinned preview and the recognition window on the top layer below them. Above a
+    // capture in progress a window is a sub-surface of the overlay, and leaves it the
+    // keyboard.
+    placement.aboveOverlay = native.style.hidesOnInput || native.style.role != WindowRole::Default;
+    placement.takesKeyboard = native.style.takesFocus && !ShownOverlay();
     placement.clickThrough = native.style.clickThrough;
-    native.layered =
-        CWlLayeredWindow::Create(*m_connection, *outputs[index], m_screen.scale, placement);
+    ChooseXdgParent(native, index, placement);
+    // (Without a layer shell the overlay is an xdg parent, ChooseXdgParent's.)
+    const WlWindow* overlay = ShownOverlay();
+    wl_surface* parent = m_connection->LayerShell() && overlay && !overlay->overlay->Behind()
+                             ? overlay->overlay->SurfaceOn(*outputs[index])
+                             : nullptr;
+    native.layered = parent ? CWlLayeredWindow::CreateAbove(*m_connection, parent, *outputs[index],
+                                                            m_screen.scale, placement)
+                            : CWlLayeredWindow::Create(*m_connection, *outputs[index],
+                                                       m_screen.scale, placement);
     if (!native.layered) {
         std::fprintf(stderr, "The compositor did not give a window its surface.\n");
         return;
     }
     PlaceLayered(native);
     PresentLayered(native);
+}
+
+void WaylandBackend::DestroyOverlaySurfaces(WlWindow& overlay) {
+    if (!overlay.overlay) return;
+    std::vector<WlWindow*> above;
+    for (WlWindow* w : m_windows) {
+        if (w->layered && w->layered->IsAboveSurface()) {
+            w->layered.reset();
+            above.push_back(w);
+        }
+    }
+    overlay.overlay.reset();
+    for (WlWindow* w : above)
+        if (w->shown) ShowLayered(*w);
+}
+
+bool WaylandBackend::PutAwayOnPress(bool button, wl_surface* pressed) {
+    std::vector<WindowHandle> away;
+    bool goesNoFurther = false;
+    for (WlWindow* w : m_windows) {
+        if (!w->shown || !w->layered) continue;
+        const bool onIt = button && w->layered->Surface() == pressed;
+        if (w->style.hidesOnInput) {
+            away.push_back(w->window->GetSafeHwnd());
+            goesNoFurther = goesNoFurther || onIt;
+        } else if (button && w->style.holdsPointer && !onIt) {
+            away.push_back(w->window->GetSafeHwnd());
+            goesNoFurther = true;
+        }
+    }
+    // A menu closed by the press may take other windows with it.
+    for (WindowHandle handle : away)
+        if (CWnd* window = FromHandle(handle)) window->OnActivate(false);
+    return goesNoFurther;
 }
 
 void WaylandBackend::PresentLayered(WlWindow& native) {
@@ -110,6 +160,7 @@ void WaylandBackend::UpdateLayered(CWnd& window, const CDib& frame) {
 void WaylandBackend::BeginMoveDrag(CWnd& window, POINT point) {
     WlWindow* native = Native(window);
     if (!native || !native->layered) return;
+    if (m_input && native->layered->MoveByCompositor(m_input->LastInputSerial())) return;
     native->dragging = true;
     native->dragFrom = point;
     native->dragRect = native->rect;

@@ -1,10 +1,20 @@
 // CWlOverlay: the capture overlay on a wlroots compositor. One zwlr_layer_surface_v1 per
 // output on the overlay layer, anchored to all four edges, ignoring other surfaces'
 // exclusive zones; the first output's surface has exclusive keyboard interactivity (the
-// compositor gives it the keyboard and keeps it there), the others none. Each surface shows its output's part of the program's one
-// composed frame (virtual-screen sized, WlVirtualScreen.h) through two wl_shm buffers: a
-// new frame is copied only where it changed, plus what the buffer missed while the other
-// one was shown, and committed with just the changed rectangles as damage.
+// compositor gives it the keyboard and keeps it there), the others none. Each surface
+// shows its output's part of the program's one composed frame (virtual-screen sized,
+// WlVirtualScreen.h), committed with just the changed rectangles as damage.
+//
+// A frame in shm memory (WlShmDib.h, as the backend makes every shared frame) is shown
+// where it lies: each surface's buffer is its part of the frame's own pixels, composed
+// there, so a tick copies nothing and the screen costs one frame of memory. The compositor
+// may read a part while it is being composed, which the commit that names it then puts
+// right. Such commits follow the compositor's frame callbacks: changes made while one is
+// awaited go out together when it comes. Any other frame is copied into two wl_shm
+// buffers per surface that take turns: only where it changed, plus what the buffer missed
+// while the other one was shown. Without a layer shell (GNOME) each output's surface is a
+// fullscreen xdg_toplevel on it instead (WlXdgSurface.h); the compositor then chooses
+// which of them has the keyboard.
 #pragma once
 
 #include <memory>
@@ -19,6 +29,8 @@ struct wl_event_queue;
 struct wl_surface;
 
 namespace platform::wayland {
+
+class CWlXdgSurface;
 
 class CWlOverlay {
 public:
@@ -50,10 +62,29 @@ public:
     // false for a surface that is not the overlay's.
     bool SurfaceToFrame(wl_surface* surface, double x, double y, POINT& point) const;
     bool OwnsSurface(wl_surface* surface) const;
+    // Behind every other window, without the keyboard (another program's dialog is shown
+    // meanwhile), or back above them all with the keyboard.
+    void StepBehindWindows(bool behind);
+    bool Behind() const { return m_bBehind; }
+    // Asks for the keyboard again (exclusive interactivity committed anew), after the
+    // compositor moved it elsewhere on its own (sway does as an output is plugged in);
+    // false where it cannot (an xdg surface takes what the compositor gives it).
+    bool AskForKeyboard();
+    // Its surface on output; null when it has none there.
+    wl_surface* SurfaceOn(const WlOutput& output) const;
+    // A frame rectangle in one of the overlay's surfaces' local logical coordinates (it
+    // may lie beyond that surface), grown to whole units; false for a surface that is not
+    // the overlay's.
+    bool FrameToSurface(wl_surface* surface, const RECT& frame, RECT& local) const;
     // The output is gone: its surface goes with it.
     void RemoveOutput(const WlOutput& output);
     // The compositor closed a surface (its output went away).
     bool AnySurfaceClosed() const;
+    // The fullscreen xdg_toplevel on output, the parent of windows shown above the overlay
+    // there; null with a layer shell.
+    const CWlXdgSurface* XdgSurfaceOn(const WlOutput& output) const;
+    // The user asked the compositor to close one of its windows since the last call.
+    bool TakeCloseRequest();
 
 private:
     struct OutputSurface;
@@ -66,6 +97,7 @@ private:
     // Buffer releases arrive here, so that waiting for one handles nothing else.
     wl_event_queue* m_pReleaseQueue = nullptr;
     bool m_bShown = false;
+    bool m_bBehind = false;
 };
 
 }  // namespace platform::wayland

@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include <wayland-client.h>
 
 #include "platform/wayland/WlShmBuffer.h"
+#include "platform/wayland/WlShmDib.h"
 #include "wayland/protocols/wlr-screencopy-unstable-v1-client-protocol.h"
 
 namespace platform::wayland {
@@ -17,7 +20,15 @@ namespace platform::wayland {
 namespace {
 
 struct OutputCapture {
+    ~OutputCapture() {
+        if (inPlace) wl_buffer_destroy(inPlace);
+    }
     CWlConnection* connection = nullptr;
+    // Where the copy is to go when the compositor can write it there itself: to (a
+    // rectangle of into, shm memory) in the compositor's own format, size and stride.
+    CDib* into = nullptr;
+    RECT to{};
+    wl_buffer* inPlace = nullptr;
     zwlr_screencopy_frame_v1* frame = nullptr;
     std::uint32_t format = 0;
     int width = 0, height = 0, stride = 0;
@@ -40,6 +51,15 @@ void StartCopy(OutputCapture& capture) {
     if (capture.buffer || capture.finished) return;
     if (!capture.shmOffered || !(IsBgrx(capture.format) || IsRgbx(capture.format))) {
         capture.finished = true;
+        return;
+    }
+    if (capture.into && IsBgrx(capture.format) && capture.width == RectWidth(capture.to) &&
+        capture.height == RectHeight(capture.to) && capture.stride == capture.into->Pitch())
+        capture.inPlace = CreateDibBuffer(capture.connection->Shm(), *capture.into,
+                                          capture.to.left, capture.to.top, capture.width,
+                                          capture.height, capture.format);
+    if (capture.inPlace) {
+        zwlr_screencopy_frame_v1_copy(capture.frame, capture.inPlace);
         return;
     }
     capture.buffer = CWlShmBuffer::Create(capture.connection->Shm(), capture.width,
@@ -109,30 +129,84 @@ void PlaceCapture(const OutputCapture& capture, CDib& into, const RECT& to) {
     }
 }
 
+// MADV_POPULATE_WRITE (Linux 5.14); older kernels refuse it and pages fault in as used.
+constexpr int kPopulateWrite = 23;
+
+// The pages of a copy's place made present in this process while the compositor copies:
+// the faults are then taken beside its work, not in the pass over the copy after it.
+void FaultInPlace(const OutputCapture& capture) {
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin =
+        reinterpret_cast<std::uintptr_t>(capture.into->Row(capture.to.top)) & ~(kPage - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(capture.into->Row(capture.to.bottom - 1) +
+                                                      capture.into->Pitch());
+    madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite);
+}
+
+// A copy the compositor wrote into its place: upright, alpha 255.
+void FinishInPlace(const OutputCapture& capture) {
+    CDib& into = *capture.into;
+    const RECT& to = capture.to;
+    const std::size_t bytes = std::size_t(RectWidth(to)) * 4;
+    if (capture.yInvert) {
+        std::vector<BYTE> row(bytes);
+        for (int top = to.top, bottom = to.bottom - 1; top < bottom; ++top, --bottom) {
+            BYTE* a = into.Row(top) + to.left * 4;
+            BYTE* b = into.Row(bottom) + to.left * 4;
+            std::memcpy(row.data(), a, bytes);
+            std::memcpy(a, b, bytes);
+            std::memcpy(b, row.data(), bytes);
+        }
+    }
+    const int width = RectWidth(to);
+    for (int y = to.top; y < to.bottom; ++y) {
+        auto* p = reinterpret_cast<std::uint32_t*>(into.Row(y)) + to.left;
+        for (int x = 0; x < width; ++x) p[x] |= 0xFF000000u;
+    }
+}
+
+// Black with alpha 255 where no rectangle of covered lies.
+void FillBlackOutside(CDib& dib, const std::vector<RECT>& covered) {
+    for (int y = 0; y < dib.Height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(dib.Row(y));
+        std::vector<std::pair<int, int>> spans;
+        for (const RECT& r : covered)
+            if (y >= r.top && y < r.bottom) spans.emplace_back(r.left, r.right);
+        std::sort(spans.begin(), spans.end());
+        int x = 0;
+        for (auto [left, right] : spans) {
+            if (left > x) std::fill(row + x, row + std::min(left, dib.Width()), 0xFF000000u);
+            x = std::max(x, std::min(right, dib.Width()));
+        }
+        if (x < dib.Width()) std::fill(row + x, row + dib.Width(), 0xFF000000u);
+    }
+}
+
 std::unique_ptr<CDib> ToDib(const OutputCapture& capture) {
     auto dib = CDib::CreateUninitialised(capture.width, capture.height);
     if (dib) PlaceCapture(capture, *dib, RECT{0, 0, capture.width, capture.height});
     return dib;
 }
 
-void FillBlack(CDib& dib) {
-    for (int y = 0; y < dib.Height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(dib.Row(y));
-        std::fill(row, row + dib.Width(), 0xFF000000u);
-    }
-}
 
 // Every output asked for a copy, waited for; empty when the compositor offers no screen
 // copy. ok is false when not all copies finished and the connection then broke.
+// into (shm memory, or null) with a rectangle per output: where each copy goes, written
+// there by the compositor where it can.
 std::vector<std::unique_ptr<OutputCapture>> CaptureOutputs(
     CWlConnection& connection, const std::vector<const WlOutput*>& outputs,
-    const std::function<void()>& whileWaiting, int timeoutMs, bool& ok) {
+    const std::function<void()>& whileWaiting, int timeoutMs, bool& ok, CDib* into = nullptr,
+    const std::vector<RECT>& places = {}) {
     ok = false;
     std::vector<std::unique_ptr<OutputCapture>> captures;
     if (!connection.Screencopy() || !connection.Shm()) return captures;
     for (const WlOutput* output : outputs) {
         auto capture = std::make_unique<OutputCapture>();
         capture->connection = &connection;
+        if (into && ShmMemoryOf(*into) && captures.size() < places.size()) {
+            capture->into = into;
+            capture->to = places[captures.size()];
+        }
         capture->frame = zwlr_screencopy_manager_v1_capture_output(connection.Screencopy(),
                                                                    /*overlay_cursor=*/0,
                                                                    output->output);
@@ -155,6 +229,8 @@ std::vector<std::unique_ptr<OutputCapture>> CaptureOutputs(
         [&] { return all([](const OutputCapture& c) { return c.buffer || c.finished; }); },
         msLeft());
     wl_display_flush(connection.Display());
+    for (const auto& capture : captures)
+        if (capture->inPlace) FaultInPlace(*capture);
     if (whileWaiting) whileWaiting();
     const bool allFinished = connection.DispatchUntil(
         [&] { return all([](const OutputCapture& c) { return c.finished; }); }, msLeft());
@@ -196,17 +272,24 @@ bool GrabVirtualScreenInto(CWlConnection& connection, const std::vector<const Wl
     if (into.Width() != RectWidth(screen.rect) || into.Height() != RectHeight(screen.rect) ||
         outputs.size() != screen.outputs.size())
         return false;
+    std::vector<RECT> places;
+    for (const RECT& o : screen.outputs)
+        places.push_back(RECT{o.left - screen.rect.left, o.top - screen.rect.top,
+                              o.right - screen.rect.left, o.bottom - screen.rect.top});
     bool ok = false;
-    const auto captures = CaptureOutputs(connection, outputs, whileWaiting, timeoutMs, ok);
+    const auto captures =
+        CaptureOutputs(connection, outputs, whileWaiting, timeoutMs, ok, &into, places);
     if (!ok) return false;
-    FillBlack(into);
+    std::vector<RECT> copied;
     for (std::size_t i = 0; i < captures.size(); ++i) {
         if (!captures[i]->ready) continue;
-        const RECT& o = screen.outputs[i];
-        const RECT to{o.left - screen.rect.left, o.top - screen.rect.top,
-                      o.right - screen.rect.left, o.bottom - screen.rect.top};
-        PlaceCapture(*captures[i], into, to);
+        if (captures[i]->inPlace)
+            FinishInPlace(*captures[i]);
+        else
+            PlaceCapture(*captures[i], into, places[i]);
+        copied.push_back(places[i]);
     }
+    FillBlackOutside(into, copied);
     return true;
 }
 
@@ -215,7 +298,7 @@ std::unique_ptr<CDib> ComposeVirtualScreen(const VirtualScreen& screen,
     const int width = RectWidth(screen.rect), height = RectHeight(screen.rect);
     auto dib = CDib::CreateUninitialised(width, height);
     if (!dib) return nullptr;
-    FillBlack(*dib);
+    FillBlackOutside(*dib, {});
     for (std::size_t i = 0; i < pictures.size() && i < screen.outputs.size(); ++i) {
         const CDib* from = pictures[i].pixels.get();
         if (!from) continue;

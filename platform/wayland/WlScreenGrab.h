@@ -32,8 +32,11 @@ std::vector<OutputPicture> GrabOutputs(CWlConnection& connection,
 
 // GrabOutputs and ComposeVirtualScreen in one, each copy turned straight from the
 // compositor's buffer into its place in into (screen.rect's size, outputs in
-// screen.outputs' order): no picture per output in between. False when into has another
-// size, the compositor offers no screen copy or the connection breaks.
+// screen.outputs' order): no picture per output in between. Where into is in shm memory
+// (WlShmDib.h) and an output's copy has its row length (one output, or outputs one above
+// the other at the same scale), the compositor writes the copy into its place itself.
+// False when into has another size, the compositor offers no screen copy or the
+// connection breaks.
 bool GrabVirtualScreenInto(CWlConnection& connection, const std::vector<const WlOutput*>& outputs,
                            const VirtualScreen& screen, CDib& into,
                            const std::function<void()>& whileWaiting = {},

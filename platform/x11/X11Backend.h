@@ -51,7 +51,7 @@ public:
     void ReleasePointer(CWnd& window) override;
     void SetWindowIcon(CWnd& window, std::span<const CDib* const> pictures) override;
     void SetCompositionHandler(const CWnd& window, CompositionHandler handler) override;
-    void SetCompositionSpot(const CWnd& window, POINT spot) override;
+    void SetCompositionCaret(const CWnd& window, const RECT& caret) override;
     void DimShownOverlay(CWnd& overlay, const std::vector<RECT>& rects, BYTE alpha) override;
     void StepBackOverlay(CWnd& overlay) override;
     void BringBackOverlay(CWnd& overlay) override;

@@ -182,10 +182,11 @@ void X11Backend::SetCompositionHandler(const CWnd& window, CompositionHandler ha
     if (Composition* c = CompositionOfWindow(window)) c->handler = std::move(handler);
 }
 
-void X11Backend::SetCompositionSpot(const CWnd& window, POINT spot) {
+// XIM knows a spot only: the caret's bottom-left corner.
+void X11Backend::SetCompositionCaret(const CWnd& window, const RECT& caret) {
     Composition* c = CompositionOfWindow(window);
     if (!c || !(c->style & (XIMPreeditCallbacks | XIMPreeditPosition))) return;
-    XPoint point{short(spot.x), short(spot.y)};
+    XPoint point{short(caret.left), short(caret.bottom)};
     XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &point, nullptr);
     XSetICValues(c->ic, XNPreeditAttributes, preedit, nullptr);
     XFree(preedit);

@@ -45,6 +45,27 @@ TEST(AccessibleRects, WindowRelativeExtentsAreMovedToTheClientAreaScreenOnesAreK
     EXPECT_EQ(AccessibleRectsOnScreen(found, atOrigin)[0], (RECT{10, 10, 60, 30}));
 }
 
+TEST(AccessibleRects, ControlsInLogicalUnitsAreScaledToTheVirtualScreensPixels) {
+    // On Wayland at scale 2: content at logical (100, 80), 214 x 66.
+    NativeWindow window = TopLevel(3, {200, 160, 628, 292}, {200, 160, 628, 292});
+    window.unitScale = 2;
+    struct Case {
+        const char* what;
+        RECT frame, control;
+    } cases[] = {
+        // A native Wayland client knows only its own surface.
+        {"surface-relative", {0, 0, 214, 66}, {16, 16, 91, 50}},
+        // An XWayland client reports the layout's logical place.
+        {"logical layout", {100, 80, 314, 146}, {116, 96, 191, 130}},
+    };
+    for (const Case& c : cases) {
+        AccessibleWindow found{c.frame, {c.control}};
+        auto rects = AccessibleRectsOnScreen(found, window);
+        ASSERT_EQ(rects.size(), 1u) << c.what;
+        EXPECT_EQ(rects[0], (RECT{232, 192, 382, 260})) << c.what;
+    }
+}
+
 TEST(AccessibleRects, ControlsJoinAsChildWindowsDo) {
     // Window 2 lies above window 1 and covers its right part.
     const std::vector<NativeWindow> desktop = {

@@ -50,6 +50,11 @@ SessionBus::SessionBus(const TestDesktop& desktop) {
     for (const char* service : kServices)
         fs::copy_file(std::string("/usr/share/dbus-1/services/") + service,
                       dir + "/services/" + service);
+    // The portal also reads which back ends exist from their descriptions, and where none
+    // names the test's desktop it takes the first that offers an interface: with GNOME's
+    // back end installed, a file chooser this bus cannot start. It sees the GTK one only.
+    fs::create_directories(dir + "/portals");
+    fs::copy_file("/usr/share/xdg-desktop-portal/portals/gtk.portal", dir + "/portals/gtk.portal");
     std::ofstream(dir + "/bus.conf") << BusConfig(dir);
 
     // The services inherit the bus's environment: the test's display, a runtime folder of
@@ -58,12 +63,14 @@ SessionBus::SessionBus(const TestDesktop& desktop) {
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
-            entry.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0)
+            entry.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0 &&
+            entry.rfind("XDG_DESKTOP_PORTAL_DIR=", 0) != 0)
             env.push_back(entry);
     }
     env.push_back("DISPLAY=" + desktop.DisplayName());
     env.push_back("XDG_RUNTIME_DIR=" + dir + "/runtime");
     env.push_back("NO_AT_BRIDGE=1");
+    env.push_back("XDG_DESKTOP_PORTAL_DIR=" + dir + "/portals");
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

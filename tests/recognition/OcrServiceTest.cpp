@@ -288,6 +288,10 @@ TEST_F(OcrServiceTest, ClosingTheWindowDuringAHungRequestDiscardsItSoon) {
     // see the connection it is still freeing as leaked. It reported nothing.
     COcrWorker::WaitForWorkerThreads();
     EXPECT_TRUE(queue.TakeAll().empty());
+    // As the program does before it ends: the let-go thread winds its request down, so that
+    // nothing of it is still held when the leak checker looks at the end of the process.
+    COcrWorker::WaitForWorkerThreads();
+    EXPECT_TRUE(queue.TakeAll().empty());
 }
 
 }  // namespace

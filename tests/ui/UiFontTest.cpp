@@ -33,20 +33,24 @@ TEST(UiFont, ScaledFontKeepsItsBaseAtScaleOne) {
 }
 
 TEST(UiFont, ScaledFontGrowsUntilYongFillsTheScaledWidth) {
-    const int base = 20;
-    const int baseWidth = YongWidth(base);
-    int previous = base;
-    for (double scale : {1.25, 1.5, 1.75, 2.0, 3.0}) {
-        CFont font;
-        const int height = CreateScaledFont(font, base, L"微软雅黑", scale);
-        EXPECT_EQ(font.GetHeight(), height) << "the last font tried stays attached";
-        EXPECT_GE(height, previous) << scale;
-        const double target = baseWidth * scale;
-        EXPECT_GT(YongWidth(height) + 1, target) << scale;
-        EXPECT_LE(YongWidth(height - 1) + 1, target) << "one height less was still too small";
-        previous = height;
+    for (int base : {13, 18, 20}) {
+        const int baseWidth = YongWidth(base);
+        int previous = base;
+        for (double scale : {1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+            SCOPED_TRACE(testing::Message() << "base " << base << ", scale " << scale);
+            CFont font;
+            const int height = CreateScaledFont(font, base, L"微软雅黑", scale);
+            EXPECT_EQ(font.GetHeight(), height) << "the last font tried stays attached";
+            EXPECT_GE(height, previous);
+            const double target = baseWidth * scale;
+            EXPECT_GT(YongWidth(height) + 1, target);
+            // Every height on the way, one pixel at a time, was still too small.
+            for (int smaller = base; smaller < height; ++smaller)
+                EXPECT_LE(YongWidth(smaller) + 1, target) << "height " << smaller;
+            previous = height;
+        }
+        EXPECT_GT(previous, 2 * base);
     }
-    EXPECT_GT(previous, 2 * base);
 }
 
 TEST(UiFont, UiFontsFollowTheWindowsVersion) {

@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Waits for a condition that another process makes true (a socket appearing), looking
-// again every few milliseconds until the deadline.
+}  // namespace
+
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
@@ -58,6 +58,8 @@ std::vector<std::string> MergedEnvironment(const std::map<std::string, std::stri
     return lines;
 }
 
+namespace {
+
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
     for (auto& s : strings) pointers.push_back(s.data());
@@ -65,10 +67,10 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return pointers;
 }
 
-// fork and exec argv with env; the child's stdin/stdout on the given fds (-1: /dev/null).
-// asUser >= 0: the child drops to that user and group first.
+}  // namespace
+
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env, int stdinFd,
-            int stdoutFd, int stderrFd, uid_t asUser = uid_t(-1), gid_t asGroup = gid_t(-1)) {
+            int stdoutFd, int stderrFd, uid_t asUser, gid_t asGroup) {
     auto args = Pointers(argv);
     auto envp = Pointers(env);
     pid_t pid = fork();
@@ -84,6 +86,8 @@ pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env, int std
     execvpe(args[0], args.data(), envp.data());
     _exit(127);
 }
+
+namespace {
 
 bool ReadPpm(const std::string& data, Picture& picture) {
     std::istringstream in(data);
@@ -257,16 +261,20 @@ bool CHeadlessSway::Launch(const std::vector<SwayOutput>& outputs, const std::st
 }
 
 CHeadlessSway::~CHeadlessSway() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int raw = 0;
-        if (!WaitFor([&] { return waitpid(m_pid, &raw, WNOHANG) == m_pid; }, 5000)) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
+    End();
     std::error_code ec;
     if (!m_dir.empty()) fs::remove_all(m_dir, ec);
+}
+
+void CHeadlessSway::End() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    int raw = 0;
+    if (!WaitFor([&] { return waitpid(m_pid, &raw, WNOHANG) == m_pid; }, 5000)) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    m_pid = -1;
 }
 
 std::map<std::string, std::string> CHeadlessSway::Environment() const {
@@ -277,9 +285,14 @@ std::map<std::string, std::string> CHeadlessSway::Environment() const {
 
 std::string CHeadlessSway::Run(const std::vector<std::string>& argv, int* status,
                                int timeoutMs) const {
+    return RunWith(Environment(), argv, status, timeoutMs);
+}
+
+std::string RunWith(const std::map<std::string, std::string>& env,
+                    const std::vector<std::string>& argv, int* status, int timeoutMs) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return {};
-    pid_t pid = Spawn(argv, MergedEnvironment(Environment(), true), -1, out[1], 2);
+    pid_t pid = Spawn(argv, MergedEnvironment(env, true), -1, out[1], 2);
     close(out[1]);
     std::string data;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -305,6 +318,13 @@ std::string CHeadlessSway::Run(const std::vector<std::string>& argv, int* status
 
 CChild CHeadlessSway::Start(const std::vector<std::string>& argv,
                             const std::map<std::string, std::string>& extra) const {
+    auto env = Environment();
+    for (const auto& [key, value] : extra) env[key] = value;
+    return StartWith(env, argv);
+}
+
+CChild StartWith(const std::map<std::string, std::string>& env,
+                 const std::vector<std::string>& argv) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) return {};
     if (pipe2(out, O_CLOEXEC) != 0) {
@@ -312,8 +332,6 @@ CChild CHeadlessSway::Start(const std::vector<std::string>& argv,
         close(in[1]);
         return {};
     }
-    auto env = Environment();
-    for (const auto& [key, value] : extra) env[key] = value;
     pid_t pid = Spawn(argv, MergedEnvironment(env, true), in[0], out[1], 2);
     close(in[0]);
     close(out[1]);
@@ -343,7 +361,10 @@ Picture CHeadlessSway::Grim(const std::string& output) const {
 CTestPointer::CTestPointer(const CHeadlessSway& sway, bool pattern) {
     std::vector<std::string> argv = {WL_TEST_CLIENT_BINARY};
     if (pattern) argv.push_back("--pattern");
-    m_child = sway.Start(argv);
+    *this = CTestPointer(sway.Start(argv));
+}
+
+CTestPointer::CTestPointer(CChild client) : m_child(std::move(client)) {
     std::string line;
     m_bReady = m_child.ReadLine(line, 20000) && line == "ready";
 }

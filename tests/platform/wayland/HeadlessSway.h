@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +54,28 @@ private:
     int m_nStatus = 0;
 };
 
+// Waits for a condition that another process makes true (a socket appearing), looking
+// again every few milliseconds until timeoutMs has passed; false then.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
+// The test's own environment (with inherit) and extra, where an empty value takes a
+// variable out; as KEY=VALUE lines for exec.
+std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& extra,
+                                           bool inherit);
+// fork and exec argv (PATH lookup) with env; the child's stdin, stdout and stderr on the
+// given fds (-1: /dev/null). asUser set: the child drops to that user and group first.
+pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env, int stdinFd,
+            int stdoutFd, int stderrFd, uid_t asUser = uid_t(-1), gid_t asGroup = gid_t(-1));
+
+// Runs a program with the test's environment and env added (PATH lookup, no shell) and
+// gives its stdout; status gets the exit status; one that does not end within timeoutMs is
+// killed.
+std::string RunWith(const std::map<std::string, std::string>& env,
+                    const std::vector<std::string>& argv, int* status = nullptr,
+                    int timeoutMs = 10000);
+// Starts a program with the test's environment and env added, talking to it through pipes.
+CChild StartWith(const std::map<std::string, std::string>& env,
+                 const std::vector<std::string>& argv);
+
 class CHeadlessSway {
 public:
     // extraConfig: more lines for sway's configuration (input settings, for one).
@@ -83,6 +106,8 @@ public:
     std::string Msg(const std::vector<std::string>& args, int* status = nullptr) const;
     // The named output's pixels (all outputs when empty), as `grim -t ppm` gives them.
     Picture Grim(const std::string& output = {}) const;
+    // Ends the compositor (SIGTERM, then SIGKILL), as a session ends.
+    void End();
 
 private:
     bool Launch(const std::vector<SwayOutput>& outputs, const std::string& extraConfig);
@@ -100,6 +125,9 @@ private:
 class CTestPointer {
 public:
     CTestPointer(const CHeadlessSway& sway, bool pattern);
+    // The client already started (WL_TEST_CLIENT_BINARY, with --pattern or not) on another
+    // compositor.
+    explicit CTestPointer(CChild client);
     bool Ready() const { return m_bReady; }
     bool Move(int x, int y);  // logical layout coordinates
     bool Press(int button = 272);
@@ -110,6 +138,20 @@ public:
     // A toplevel window of one colour (app_id "tessel-test-window"), on screen once this
     // returns.
     bool ShowWindow() { return Command("window"); }
+    // Of width x height where the compositor leaves the size to the client.
+    bool ShowWindow(int width, int height) {
+        return Command("window " + std::to_string(width) + " " + std::to_string(height));
+    }
+    // A toplevel window (app_id "tessel-test-picture") of width x height showing the pixels
+    // of picture (0xXXRRGGBB, rows top first); on screen once this returns, where the
+    // compositor puts it.
+    bool ShowPicture(const std::string& picture, int width, int height) {
+        return Command("picture " + picture + " " + std::to_string(width) + " " +
+                       std::to_string(height));
+    }
+    // The last window shown asks to be minimised.
+    bool MinimiseWindow() { return Command("minimize"); }
+    pid_t Pid() const { return m_child.Pid(); }
     // (With the pattern) a green 50 x 50 block at (300, 300) of the first output.
     bool Mark() { return Command("mark"); }
     static constexpr std::uint32_t kMarkColour = 0xFF20C020;

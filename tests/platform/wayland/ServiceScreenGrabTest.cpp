@@ -62,8 +62,10 @@ TEST(ServiceScreenGrabTest, KWinPicturesPerOutputAtMixedScalesMapExactly) {
     EXPECT_EQ(grab->Service(), ScreenService::KWin);
     const VirtualScreen screen = BuildVirtualScreen(kMixed);
     std::string whyNot;
-    auto dib = grab->Grab(screen, kMixed, {}, whyNot);
+    int waits = 0;
+    auto dib = grab->Grab(screen, kMixed, [&] { ++waits; }, whyNot);
     ASSERT_TRUE(dib) << whyNot;
+    EXPECT_EQ(waits, 1);  // the work beside the pictures, once for both
     ASSERT_EQ(dib->Width(), 400);
     ASSERT_EQ(dib->Height(), 100);
     // A one to one; B each of its pixels as a 2x2 block.
@@ -87,8 +89,10 @@ TEST(ServiceScreenGrabTest, RefusingKWinHandsThisAndLaterPicturesToThePortal) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         std::string whyNot;
-        auto dib = grab->Grab(screen, kMixed, {}, whyNot);
+        int waits = 0;
+        auto dib = grab->Grab(screen, kMixed, [&] { ++waits; }, whyNot);
         ASSERT_TRUE(dib) << whyNot;
+        EXPECT_EQ(waits, 1);  // beside KWin's refusal or the portal's picture, not both
         EXPECT_EQ(grab->Service(), ScreenService::Portal);
         ASSERT_EQ(dib->Width(), 400);
         ASSERT_EQ(dib->Height(), 100);

@@ -3,84 +3,17 @@
 // the pointer and dims the rest, ends on Escape; a pin stays where the selection was and
 // moves when dragged; a second start asks the running one and ends; without a compositor
 // it says why and fails.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
-#include "annotation/CImage.h"
-#include "tests/platform/wayland/HeadlessSway.h"
-#include "ui/PngDecode.h"
-#include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/PastedPicture.h"
+#include "tests/platform/wayland/ProgramOnSway.h"
 
 namespace tests::wayland {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Screens are read back until they show what is waited for (a frame of the program).
-bool WaitForScreen(const CHeadlessSway& sway, const std::string& output,
-                   const std::function<bool(const Picture&)>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const Picture picture = sway.Grim(output);
-        if (!picture.pixels.empty() && condition(picture)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-// Output 2 (scale 2) shows pattern 1 in its own pixels.
-std::uint32_t Pattern2(int x, int y) { return PatternPixel(1, x, y); }
-std::uint32_t Pattern1(int x, int y) { return PatternPixel(0, x, y); }
-
-bool Darker(std::uint32_t shown, std::uint32_t original) {
-    bool lower = false;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const unsigned a = (shown >> shift) & 0xFF, b = (original >> shift) & 0xFF;
-        if (a > b) return false;
-        lower = lower || a < b;
-    }
-    return lower;
-}
-
-class WaylandProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_sway.Started()) << m_sway.Error();
-        ASSERT_TRUE(m_pointer.Ready());
-        // Away from where the test looks: the cursor and the magnifier follow it.
-        ASSERT_TRUE(m_pointer.Move(600, 440));
-        m_home = m_sway.RuntimeDir() + "/../program";
-        fs::create_directories(m_home + "/run");
-        chmod((m_home + "/run").c_str(), 0700);
-    }
-    CChild StartProgram() {
-        return m_sway.Start({TESSELSHOT_BINARY, "userID=1"},
-                            {{"DISPLAY", ""},
-                             {"XDG_RUNTIME_DIR", m_home + "/run"},
-                             {"XDG_CONFIG_HOME", m_home + "/config"},
-                             {"HOME", m_home}});
-    }
-    // The overlay is up once the selection's frame covers the first output's corner.
-    bool WaitForOverlay() {
-        return WaitForScreen(m_sway, "HEADLESS-1",
-                             [](const Picture& p) { return p.At(1, 1) != Pattern1(1, 1); });
-    }
-
-    // The tests' window floats at a known place, without borders.
-    CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}},
-                         "default_border none\n"
-                         "default_floating_border none\n"
-                         "for_window [app_id=\"tessel-test-window\"] floating enable, "
-                         "resize set 200 150, move absolute position 100 100"};
-    CTestPointer m_pointer{m_sway, /*pattern=*/true};
-    std::string m_home;
-};
 
 TEST_F(WaylandProgramTest, HoveringAWindowSelectsItAndDimsTheRest) {
     ASSERT_TRUE(m_pointer.ShowWindow());
@@ -140,27 +73,6 @@ TEST_F(WaylandProgramTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
                               [](const Picture& p) { return p.At(60, 300) == Pattern2(60, 300); }));
 }
 
-// The centre of the green check mark (Completion) on the toolbar's white band within
-// [left, right) of a picture; (-1, -1) when there is none.
-POINT FindCompletionButton(const Picture& p, int left, int right) {
-    auto white = [](std::uint32_t c) {
-        return ((c >> 16) & 0xFF) > 235 && ((c >> 8) & 0xFF) > 235 && (c & 0xFF) > 235;
-    };
-    long sumX = 0, sumY = 0, count = 0;
-    for (int y = 0; y < p.height; ++y) {
-        int whites = 0;
-        for (int x = left; x < right; ++x) whites += white(p.At(x, y));
-        if (whites * 2 < right - left) continue;  // not the toolbar's band
-        for (int x = left; x < right; ++x) {
-            const std::uint32_t c = p.At(x, y);
-            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            if (g > 110 && g - r > 60 && g - b > 30) sumX += x, sumY += y, ++count;
-        }
-    }
-    if (count == 0) return POINT{-1, -1};
-    return POINT{int(sumX / count), int(sumY / count)};
-}
-
 TEST_F(WaylandProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram) {
     CChild program = StartProgram();
     ASSERT_TRUE(WaitForOverlay());
@@ -185,48 +97,8 @@ TEST_F(WaylandProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProg
     // Pasted after the program has ended: the selection's frozen pixels, exactly.
     const std::string png = m_sway.Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
     ASSERT_EQ(status, 0);
-    CImage image;
-    ASSERT_TRUE(DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), image));
-    ASSERT_EQ(image.GetWidth(), 401);
-    ASSERT_EQ(image.GetHeight(), 401);
-    int differing = 0;
-    for (int y = 0; y < 401; ++y)
-        for (int x = 0; x < 401; ++x) {
-            const BYTE* bgr = image.GetPixelAddress(x, y);  // B, G, R (and A)
-            const std::uint32_t rgb = 0xFF000000u | (std::uint32_t(bgr[2]) << 16) |
-                                      (std::uint32_t(bgr[1]) << 8) | bgr[0];
-            differing += rgb != Pattern2(120 + x, 100 + y);
-        }
-    EXPECT_EQ(differing, 0);
-}
-
-// The toolbar's buttons: the centre of button k, counted from the left, where the last
-// one (Completion, index 12) is at completion; 31 pixels apart at scale 1.
-POINT ToolbarButton(POINT completion, int k, int scale) {
-    return POINT{completion.x - (12 - k) * 31 * scale, completion.y};
-}
-
-// Output 2's pixels (120, 100) to (520, 500) selected, as above; the toolbar's Completion
-// button in output 2's pixels.
-POINT SelectOnSecondOutput(CTestPointer& pointer, const CHeadlessSway& sway) {
-    POINT button{-1, -1};
-    if (!pointer.Move(700, 50) || !pointer.Press() || !pointer.Move(900, 250) || !pointer.Release())
-        return button;
-    WaitForScreen(sway, "HEADLESS-2", [&](const Picture& p) {
-        button = FindCompletionButton(p, 120, 521);
-        return button.x >= 0;
-    });
-    return button;
-}
-
-// How many of output 2's pixels in [left, right) x [top, bottom) differ from the pattern
-// shifted by (dx, dy).
-int DifferingFromPattern2(const Picture& p, const RECT& area, int dx, int dy) {
-    int differing = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            differing += p.At(x, y) != Pattern2(x - dx, y - dy);
-    return differing;
+    EXPECT_EQ(PastedPixelsDiffering(png, 401, 401, [](int x, int y) { return Pattern2(120 + x, 100 + y); }),
+              0);
 }
 
 TEST_F(WaylandProgramTest, APinShowsTheSelectionWhereItWasAndMovesWhenDragged) {

@@ -8,13 +8,16 @@
 #include <cstring>
 
 #include "platform/wayland/WlScreenGrab.h"
+#include "platform/wayland/WlShmDib.h"
 #include "tests/platform/wayland/DibPixel.h"
 #include "tests/platform/wayland/HeadlessSway.h"
+#include "tests/platform/wayland/ShmFrame.h"
 
 namespace platform::wayland {
 namespace {
 
 using tests::wayland::CHeadlessSway;
+using tests::wayland::CreateShmFrame;
 using tests::wayland::CTestPointer;
 using tests::wayland::PixelAt;
 using tests::wayland::Picture;
@@ -69,8 +72,9 @@ protected:
         ASSERT_TRUE(m_frame);
     }
     // Presents and waits until the compositor has shown every surface's new frame.
-    void Show(CWlOverlay& overlay, const std::vector<RECT>& damage) {
-        ASSERT_TRUE(overlay.Present(*m_frame, damage));
+    void Show(CWlOverlay& overlay, const std::vector<RECT>& damage) { Show(overlay, *m_frame, damage); }
+    void Show(CWlOverlay& overlay, const CDib& frame, const std::vector<RECT>& damage) {
+        ASSERT_TRUE(overlay.Present(frame, damage));
         ASSERT_TRUE(m_connection->DispatchUntil([&] { return overlay.FramesInFlight() == 0; },
                                                 10000));
     }
@@ -112,6 +116,60 @@ TEST_F(WlOverlayTest, LaterFramesReachTheScreenThroughTheirDamageOnly) {
     Fill(*m_frame, unreported, 0xFFFFFFFFu);
     Show(*overlay, {second});
     EXPECT_EQ(CountDifferences(m_sway, *before), 0);
+}
+
+// A frame in shm memory is shown where it lies, from its own pixels on every output; the
+// changes of frames presented one right after the other (before the compositor showed the
+// first) all reach the screen once it has caught up.
+TEST_F(WlOverlayTest, AFrameInSharedMemoryIsShownFromItsOwnPixels) {
+    auto frame = CreateShmFrame(m_sway, m_frame->Width(), m_frame->Height());
+    ASSERT_TRUE(frame && ShmMemoryOf(*frame));
+    std::memcpy(frame->Bits(), m_frame->Bits(), std::size_t(m_frame->Pitch()) * m_frame->Height());
+    auto overlay = CWlOverlay::Create(*m_connection, m_outputs, m_screen);
+    ASSERT_TRUE(overlay);
+    Fill(*frame, RECT{200, 100, 1800, 300}, 0xFF10E020u);
+    Show(*overlay, *frame, {});
+    EXPECT_EQ(CountDifferences(m_sway, *frame), 0);
+
+    const RECT changes[] = {{100, 400, 300, 600}, {1300, 40, 1500, 200}, {1200, 500, 1700, 900},
+                            {1600, 300, 1800, 500}};
+    const std::uint32_t colours[] = {0xFFFF0000u, 0xFF0000FFu, 0xFF00FFFFu, 0xFFFFFF00u};
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        Fill(*frame, changes[i], colours[i]);
+        ASSERT_TRUE(overlay->Present(*frame, {changes[i]}));
+    }
+    ASSERT_TRUE(m_connection->DispatchUntil([&] { return overlay->FramesInFlight() == 0; }, 10000));
+    EXPECT_EQ(CountDifferences(m_sway, *frame), 0);
+}
+
+// Two outputs side by side: the right one's buffer starts part-way along the frame's first
+// row and ends on its last row, which the compositor accepts only if the memory holds a
+// whole row past that buffer's last pixel.
+TEST(WlOverlaySideBySideTest, TheRightOutputShowsItsPartOfASharedFrameToo) {
+    CHeadlessSway sway{{{640, 480, 1, 0, 0}, {640, 480, 1, 640, 0}}};
+    ASSERT_TRUE(sway.Started()) << sway.Error();
+    CTestPointer pointer(sway, /*pattern=*/true);
+    ASSERT_TRUE(pointer.Ready());
+    ASSERT_TRUE(pointer.Move(100, 100));  // the cursor on the left output
+    auto connection = CWlConnection::Connect(sway.DisplayPath().c_str());
+    ASSERT_TRUE(connection);
+    const auto outputs = connection->Outputs();
+    ASSERT_EQ(outputs.size(), 2u);
+    const VirtualScreen screen = BuildVirtualScreen(OutputGeometries(outputs));
+    auto frame = CreateShmFrame(sway, 1280, 480);
+    ASSERT_TRUE(frame);
+    Fill(*frame, RECT{0, 0, 1280, 480}, 0xFF204060u);
+    Fill(*frame, RECT{600, 400, 1280, 480}, 0xFFE0C000u);
+    auto overlay = CWlOverlay::Create(*connection, outputs, screen);
+    ASSERT_TRUE(overlay);
+    ASSERT_TRUE(overlay->Present(*frame, {}));
+    ASSERT_TRUE(connection->DispatchUntil([&] { return overlay->FramesInFlight() == 0; }, 10000));
+    const Picture right = sway.Grim("HEADLESS-2");
+    ASSERT_EQ(right.width, 640);
+    EXPECT_EQ(right.At(0, 0), 0xFF204060u);
+    EXPECT_EQ(right.At(639, 479), 0xFFE0C000u);
+    EXPECT_EQ(right.At(0, 400), 0xFFE0C000u);
+    EXPECT_EQ(right.At(639, 399), 0xFF204060u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/platform/wayland/DibPixel.h"
 #include "tests/platform/wayland/HeadlessSway.h"
 #include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/ShmFrame.h"
 
 namespace platform::wayland {
 namespace {
@@ -104,10 +105,48 @@ TEST_F(WlScreenGrabTest, EveryOutputInItsOwnPixelsAsGrimSeesIt) {
         std::memset(frame->Bits(), 0x5A, std::size_t(frame->Pitch()) * 960);
         ASSERT_TRUE(GrabVirtualScreenInto(*connection, outputs, screen, *frame));
         expectPlaced(*frame);
+        SCOPED_TRACE("into a frame in shm memory, rows too long for either output's copy");
+        auto shared = tests::wayland::CreateShmFrame(m_sway, 2080, 960);
+        ASSERT_TRUE(shared);
+        std::memset(shared->Bits(), 0x5A, std::size_t(shared->Pitch()) * 960);
+        ASSERT_TRUE(GrabVirtualScreenInto(*connection, outputs, screen, *shared));
+        expectPlaced(*shared);
         auto other = CDib::Create(2080, 961);
         ASSERT_TRUE(other);
         EXPECT_FALSE(GrabVirtualScreenInto(*connection, outputs, screen, *other));
     }
+}
+
+// Outputs one above the other, as wide as the frame: the compositor writes each copy
+// straight into its place in a frame in shm memory, which then holds what grim reads.
+TEST(WlScreenGrabInPlaceTest, OutputsAsWideAsTheFrameAreCopiedIntoItByTheCompositor) {
+    CHeadlessSway sway{{{640, 480, 1, 0, 0}, {640, 360, 1, 0, 480}}};
+    ASSERT_TRUE(sway.Started()) << sway.Error();
+    CTestPointer pointer(sway, /*pattern=*/true);
+    ASSERT_TRUE(pointer.Ready());
+    ASSERT_TRUE(pointer.Move(300, 600));  // the copies leave the cursor out, as grim does
+    auto connection = CWlConnection::Connect(sway.DisplayPath().c_str());
+    ASSERT_TRUE(connection);
+    const auto outputs = connection->Outputs();
+    ASSERT_EQ(outputs.size(), 2u);
+    const VirtualScreen screen = BuildVirtualScreen(OutputGeometries(outputs));
+    auto frame = tests::wayland::CreateShmFrame(sway, 640, 840);
+    ASSERT_TRUE(frame);
+    std::memset(frame->Bits(), 0x5A, std::size_t(frame->Pitch()) * 840);
+    ASSERT_TRUE(GrabVirtualScreenInto(*connection, outputs, screen, *frame));
+    const Picture first = sway.Grim("HEADLESS-1"), second = sway.Grim("HEADLESS-2");
+    ASSERT_EQ(first.height, 480);
+    ASSERT_EQ(second.height, 360);
+    int differing = 0;
+    for (int y = 0; y < 840; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const std::uint32_t expected = y < 480 ? first.At(x, y) : second.At(x, y - 480);
+            if (PixelAt(*frame, x, y) != expected && differing++ == 0)
+                ADD_FAILURE() << "first difference at " << x << "," << y << std::hex << ": "
+                              << PixelAt(*frame, x, y) << " against grim's " << expected;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PixelAt(*frame, 123, 45), tests::wayland::PatternPixel(0, 123, 45));
 }
 
 }  // namespace

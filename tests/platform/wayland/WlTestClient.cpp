@@ -1,6 +1,7 @@
 // The tests' own Wayland client on a headless compositor. It makes the seat's pointer (a
 // zwlr_virtual_pointer_v1: a headless seat has none until one exists), a keyboard that
-// stays (so that clients keep their wl_keyboard while wtype comes and goes) and, with
+// stays (so that clients keep their wl_keyboard while wtype comes and goes) or, on KWin,
+// which has neither protocol, both through org_kde_kwin_fake_input; and, with
 // --pattern, covers every output with a known picture on the background layer, drawn in
 // the output's own pixels (PatternPixel below) so a grab can be checked pixel by pixel.
 //
@@ -10,8 +11,10 @@
 //   release B    button B up
 //   keydown K    key K down on the client's own keyboard (evdev code: 45 is X), held
 //   keyup K      key K up
-//   window       a toplevel window (app_id "tessel-test-window", solid colour), shown once
-//                the answer comes; the compositor places and sizes it
+//   window [W H] a toplevel window (app_id "tessel-test-window", solid colour), shown once
+//                the answer comes; the compositor places it and may size it (W x H when
+//                it leaves that to the client, else 200 x 150)
+//   minimize     the last window shown asks to be minimised
 //   mark         (with --pattern) the first output's picture gets a green 50 x 50 block
 //                at (300, 300), so a test can tell a picture taken later from an earlier one
 // "ready" is printed first, once the pointer exists and the pattern is on screen.
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -33,6 +37,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include "tests/platform/wayland/PatternPixel.h"
+#include "wayland/protocols/fake-input-client-protocol.h"
 #include "wayland/protocols/virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wayland/protocols/wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wayland/protocols/wlr-virtual-pointer-unstable-v1-client-protocol.h"
@@ -63,6 +68,7 @@ struct Client {
     zwlr_virtual_pointer_manager_v1* pointers = nullptr;
     zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
     xdg_wm_base* wmBase = nullptr;
+    org_kde_kwin_fake_input* fakeInput = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
 };
 
@@ -91,6 +97,9 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     else if (!std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name))
         c.keyboards = static_cast<zwp_virtual_keyboard_manager_v1*>(
             bind(&zwp_virtual_keyboard_manager_v1_interface, 1));
+    else if (!std::strcmp(interface, org_kde_kwin_fake_input_interface.name))
+        c.fakeInput = static_cast<org_kde_kwin_fake_input*>(
+            bind(&org_kde_kwin_fake_input_interface, 4));
     else if (!std::strcmp(interface, wl_output_interface.name)) {
         auto output = std::make_unique<Output>();
         output->index = int(c.outputs.size());
@@ -217,17 +226,19 @@ void OnWindowFrame(void* data, wl_callback* callback, uint32_t) {
 }
 const wl_callback_listener kWindowFrame = {OnWindowFrame};
 
-// A window of one colour at the size the compositor asks (200 x 150 when it leaves it to us).
-bool ShowWindow(Client& c, Window& w) {
-    if (!c.wmBase) return false;
-    w.width = 200;
-    w.height = 150;
+// A window of one colour at the size the compositor asks (width x height when it leaves it
+// to us), or, with picture (a file of width x height 0xXXRRGGBB pixels, rows top first), a
+// window of that size that shows it (app_id "tessel-test-picture").
+bool ShowWindow(Client& c, Window& w, int width, int height, const std::string& picture = {}) {
+    if (!c.wmBase || width <= 0 || height <= 0) return false;
+    w.width = width;
+    w.height = height;
     w.surface = wl_compositor_create_surface(c.compositor);
     w.xdgSurface = xdg_wm_base_get_xdg_surface(c.wmBase, w.surface);
     xdg_surface_add_listener(w.xdgSurface, &kXdgSurface, &w);
     w.toplevel = xdg_surface_get_toplevel(w.xdgSurface);
     xdg_toplevel_add_listener(w.toplevel, &kToplevel, &w);
-    xdg_toplevel_set_app_id(w.toplevel, "tessel-test-window");
+    xdg_toplevel_set_app_id(w.toplevel, picture.empty() ? "tessel-test-window" : "tessel-test-picture");
     wl_surface_commit(w.surface);
     while (!w.configured)
         if (wl_display_dispatch(c.display) < 0) return false;
@@ -238,6 +249,10 @@ bool ShowWindow(Client& c, Window& w) {
     void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (map == MAP_FAILED) return false;
     std::fill_n(static_cast<uint32_t*>(map), bytes / 4, 0xFFC02020u);
+    if (!picture.empty()) {
+        std::ifstream in(picture, std::ios::binary);
+        if (!in.read(static_cast<char*>(map), std::streamsize(bytes))) return false;
+    }
     munmap(map, bytes);
     wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, int32_t(bytes));
     wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, w.width, w.height, stride,
@@ -294,7 +309,8 @@ int main(int argc, char** argv) {
     }
     wl_registry_add_listener(wl_display_get_registry(c.display), &kRegistry, &c);
     wl_display_roundtrip(c.display);
-    if (!c.pointers || !c.keyboards || !c.compositor || !c.shm || !c.xdgOutputs) {
+    const bool virtualDevices = c.pointers && c.keyboards;
+    if (!(virtualDevices || c.fakeInput) || !c.compositor || !c.shm || !c.xdgOutputs) {
         std::fprintf(stderr, "missing globals\n");
         return 1;
     }
@@ -305,10 +321,16 @@ int main(int argc, char** argv) {
     }
     wl_display_roundtrip(c.display);
     if (c.wmBase) xdg_wm_base_add_listener(c.wmBase, &kWmBase, nullptr);
-    zwlr_virtual_pointer_v1* pointer =
-        zwlr_virtual_pointer_manager_v1_create_virtual_pointer(c.pointers, c.seat);
-    zwp_virtual_keyboard_v1* keyboard = MakeKeyboard(c);
-    if (!keyboard) {
+    zwlr_virtual_pointer_v1* pointer = nullptr;
+    zwp_virtual_keyboard_v1* keyboard = nullptr;
+    if (virtualDevices) {
+        pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(c.pointers, c.seat);
+        keyboard = MakeKeyboard(c);
+    } else {
+        // KWin lets it through once asked (in the tests, without asking the user).
+        org_kde_kwin_fake_input_authenticate(c.fakeInput, "TesselShot tests", "test input");
+    }
+    if (virtualDevices && !keyboard) {
         std::fprintf(stderr, "no keyboard\n");
         return 1;
     }
@@ -327,31 +349,51 @@ int main(int argc, char** argv) {
     }
     std::cout << "ready" << std::endl;
     uint32_t time = 0;
+    std::vector<std::unique_ptr<Window>> windows;
     std::string command;
     while (std::cin >> command) {
         time += 10;
         if (command == "move") {
             int x = 0, y = 0;
             std::cin >> x >> y;
-            zwlr_virtual_pointer_v1_motion_absolute(pointer, time, uint32_t(x - left),
-                                                    uint32_t(y - top), uint32_t(right - left),
-                                                    uint32_t(bottom - top));
+            if (pointer)
+                zwlr_virtual_pointer_v1_motion_absolute(pointer, time, uint32_t(x - left),
+                                                        uint32_t(y - top), uint32_t(right - left),
+                                                        uint32_t(bottom - top));
+            else
+                org_kde_kwin_fake_input_pointer_motion_absolute(c.fakeInput, wl_fixed_from_int(x),
+                                                                wl_fixed_from_int(y));
         } else if (command == "press" || command == "release") {
             uint32_t button = BTN_LEFT;
             std::cin >> button;
-            zwlr_virtual_pointer_v1_button(pointer, time, button,
-                                           command == "press" ? WL_POINTER_BUTTON_STATE_PRESSED
-                                                              : WL_POINTER_BUTTON_STATE_RELEASED);
+            const uint32_t state = command == "press" ? WL_POINTER_BUTTON_STATE_PRESSED
+                                                      : WL_POINTER_BUTTON_STATE_RELEASED;
+            if (pointer) zwlr_virtual_pointer_v1_button(pointer, time, button, state);
+            else org_kde_kwin_fake_input_button(c.fakeInput, button, state);
         } else if (command == "keydown" || command == "keyup") {
             uint32_t key = 0;
             std::cin >> key;
-            zwp_virtual_keyboard_v1_key(keyboard, time, key,
-                                        command == "keydown" ? WL_KEYBOARD_KEY_STATE_PRESSED
-                                                             : WL_KEYBOARD_KEY_STATE_RELEASED);
+            const uint32_t state = command == "keydown" ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                                        : WL_KEYBOARD_KEY_STATE_RELEASED;
+            if (keyboard) zwp_virtual_keyboard_v1_key(keyboard, time, key, state);
+            else org_kde_kwin_fake_input_keyboard_key(c.fakeInput, key, state);
+        } else if (command == "minimize" && !windows.empty()) {
+            xdg_toplevel_set_minimized(windows.back()->toplevel);
+            wl_surface_commit(windows.back()->surface);
         } else if (command == "window") {
-            static std::vector<std::unique_ptr<Window>> s_windows;
-            s_windows.push_back(std::make_unique<Window>());
-            if (!ShowWindow(c, *s_windows.back())) return 1;
+            // An optional size on the same line.
+            std::string rest;
+            std::getline(std::cin, rest);
+            int width = 200, height = 150;
+            std::sscanf(rest.c_str(), "%d %d", &width, &height);
+            windows.push_back(std::make_unique<Window>());
+            if (!ShowWindow(c, *windows.back(), width, height)) return 1;
+        } else if (command == "picture") {
+            std::string picture;
+            int width = 0, height = 0;
+            std::cin >> picture >> width >> height;
+            windows.push_back(std::make_unique<Window>());
+            if (!ShowWindow(c, *windows.back(), width, height, picture)) return 1;
         } else if (command == "mark" && pattern && !c.outputs.empty()) {
             Output& o = *c.outputs.front();
             wl_buffer* marked = PatternBuffer(c.shm, o, true);
@@ -363,7 +405,7 @@ int main(int argc, char** argv) {
             std::cout << "unknown" << std::endl;
             continue;
         }
-        zwlr_virtual_pointer_v1_frame(pointer);
+        if (pointer) zwlr_virtual_pointer_v1_frame(pointer);
         if (wl_display_roundtrip(c.display) < 0) return 1;
         std::cout << "ok" << std::endl;
     }

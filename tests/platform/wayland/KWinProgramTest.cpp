@@ -1,0 +1,258 @@
+// The real program on a headless KWin (one output, no X display), as a KDE Plasma user
+// meets it: the frozen picture comes from KWin's screenshot service, the overlay is a
+// layer-shell surface above everything, a dragged selection shows the frozen pixels
+// exactly (at scale 1 and 2) and dims the rest, hovering a window selects it (KWin's
+// window list, through its scripting), Completion leaves a copy that wl-paste reads after
+// the program ended, a pin stays where the selection was and moves when dragged, and a
+// second start asks the running one for a new capture.
+// Input comes from the tests' client through KWin's fake input; what is on screen is read
+// back through the screenshot service too.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "tests/platform/wayland/HeadlessKWin.h"
+#include "tests/platform/wayland/PastedPicture.h"
+#include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/ScreenLooks.h"
+
+namespace tests::wayland {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEscape = 1;  // evdev KEY_ESC
+constexpr std::uint32_t kWindowColour = 0xFFC02020u;
+
+std::uint32_t Pattern(int x, int y) { return PatternPixel(0, x, y); }
+
+// The screen is read back until it shows what is waited for (a frame of the program).
+bool WaitForScreen(const CHeadlessKWin& kwin, const std::function<bool(const Picture&)>& condition,
+                   int output = 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Picture picture = kwin.Screenshot(output);
+        if (!picture.pixels.empty() && condition(picture)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Against the pattern of output number output.
+int DifferingFromPattern(const Picture& p, const RECT& area, int output = 0) {
+    int differing = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            differing += p.At(x, y) != PatternPixel(output, x, y);
+    return differing;
+}
+
+class KWinProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_kwin = std::make_unique<CHeadlessKWin>(640, 480, m_nScale, m_nOutputs);
+        if (!m_kwin->Started()) GTEST_SKIP() << "No headless KWin here: " << m_kwin->Error();
+        m_pointer = std::make_unique<CTestPointer>(m_kwin->Start({WL_TEST_CLIENT_BINARY, "--pattern"}));
+        ASSERT_TRUE(m_pointer->Ready());
+        // Away from where the tests look: the magnifier follows the pointer.
+        ASSERT_TRUE(m_pointer->Move(600, 440));
+        m_home = m_kwin->RuntimeDir() + "/../program";
+        fs::create_directories(m_home + "/run");
+        chmod((m_home + "/run").c_str(), 0700);
+    }
+    CChild StartProgram() {
+        return m_kwin->Start({TESSELSHOT_BINARY, "userID=1"},
+                            {{"DISPLAY", ""},
+                             {"XDG_RUNTIME_DIR", m_home + "/run"},
+                             {"XDG_CONFIG_HOME", m_home + "/config"},
+                             {"HOME", m_home}});
+    }
+    // The overlay is up once the selection's frame covers the output's corner.
+    bool WaitForOverlay() {
+        return WaitForScreen(*m_kwin, [](const Picture& p) { return p.At(1, 1) != Pattern(1, 1); });
+    }
+    bool PressEscape() { return m_pointer->KeyDown(kEscape) && m_pointer->KeyUp(kEscape); }
+    bool Drag(POINT from, POINT to) {
+        return m_pointer->Move(from.x, from.y) && m_pointer->Press() &&
+               m_pointer->Move((from.x + to.x) / 2, (from.y + to.y) / 2) &&
+               m_pointer->Move(to.x, to.y) && m_pointer->Release();
+    }
+
+    int m_nScale = 1;
+    int m_nOutputs = 1;
+    std::unique_ptr<CHeadlessKWin> m_kwin;
+    std::unique_ptr<CTestPointer> m_pointer;
+    std::string m_home;
+};
+
+TEST_F(KWinProgramTest, CompletionCopiesTheSelectionAndTheCopyOutlivesTheProgram) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(Drag({100, 100}, {300, 250}));
+    POINT button{-1, -1};
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        button = FindCompletionButton(p, 0, p.width);  // the toolbar may stand out on the right
+        return button.x >= 0;
+    }));
+    ASSERT_TRUE(m_pointer->Move(button.x, button.y));
+    ASSERT_TRUE(m_pointer->Press());
+    ASSERT_TRUE(m_pointer->Release());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+
+    // Pasted after the program has ended: the selection's frozen pixels, exactly.
+    const std::string png = m_kwin->Run({"wl-paste", "--no-newline", "--type", "image/png"}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(PastedPixelsDiffering(png, 201, 151, [](int x, int y) { return Pattern(100 + x, 100 + y); }), 0);
+}
+
+TEST_F(KWinProgramTest, HoveringAWindowSelectsItAndDimsTheRest) {
+    // KWin centres a new window: 200 x 150 at (220, 165) on the 640 x 480 output.
+    ASSERT_TRUE(m_pointer->ShowWindow());
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [](const Picture& p) { return p.At(320, 240) == kWindowColour; }));
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(m_pointer->Move(300, 200));
+    ASSERT_TRUE(m_pointer->Move(310, 210));
+    // The window shows as it was (away from its frame and the magnifier); around it the
+    // screen is dimmed.
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [](const Picture& p) {
+        return p.At(230, 175) == kWindowColour && p.At(410, 175) == kWindowColour &&
+               Darker(p.At(200, 240), Pattern(200, 240)) && Darker(p.At(500, 400), Pattern(500, 400));
+    }));
+    ASSERT_TRUE(PressEscape());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(KWinProgramTest, APinShowsTheSelectionWhereItWasAndMovesWhenDragged) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(Drag({100, 100}, {300, 250}));
+    POINT completion{-1, -1};
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        completion = FindCompletionButton(p, 0, p.width);
+        return completion.x >= 0;
+    }));
+    const POINT pin = ToolbarButton(completion, 9, 1);  // "Screenshot preview"
+    ASSERT_TRUE(m_pointer->Move(pin.x, pin.y));
+    ASSERT_TRUE(m_pointer->Press());
+    ASSERT_TRUE(m_pointer->Release());
+    ASSERT_TRUE(m_pointer->Move(600, 440));  // the cursor out of the way
+    // The overlay is gone (the desktop undimmed) and the frozen selection stays where it
+    // was, with its soft shadow just outside its left edge.
+    const RECT inside{105, 105, 295, 245};
+    std::string why;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        const int differing = DifferingFromPattern(p, inside);
+        why = std::to_string(differing) + " pixels differ";
+        return p.At(500, 120) == Pattern(500, 120) && p.At(98, 170) != Pattern(98, 170) &&
+               differing == 0;
+    })) << why;
+    // Dragged by 40, 30: the same pixels there.
+    ASSERT_TRUE(m_pointer->Move(200, 170));
+    ASSERT_TRUE(m_pointer->Press());
+    ASSERT_TRUE(m_pointer->Move(210, 180));
+    ASSERT_TRUE(m_pointer->Move(240, 200));
+    ASSERT_TRUE(m_pointer->Release());
+    ASSERT_TRUE(m_pointer->Move(600, 440));
+    EXPECT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        int differing = 0;
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                differing += p.At(x + 40, y + 30) != Pattern(x, y);
+        why = std::to_string(differing) + " pixels differ";
+        return differing == 0;
+    })) << why;
+    EXPECT_FALSE(program.WaitExit(0));
+}
+
+TEST_F(KWinProgramTest, ASecondStartAsksTheRunningOneAndEnds) {
+    CChild first = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(m_pointer->Mark());  // under the first overlay, so not on screen
+    CChild second = StartProgram();
+    int status = -1;
+    ASSERT_TRUE(second.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+    // The first one's new overlay froze the screen as it is now.
+    EXPECT_TRUE(WaitForScreen(*m_kwin, [](const Picture& p) {
+        return p.At(320, 320) == CTestPointer::kMarkColour && p.At(1, 1) != Pattern(1, 1);
+    }));
+    EXPECT_FALSE(first.WaitExit(0));
+    ASSERT_TRUE(PressEscape());
+    ASSERT_TRUE(first.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+// At scales 1 and 2: the frozen picture in the output's own pixels, exactly.
+class KWinProgramAtScaleTest : public KWinProgramTest, public ::testing::WithParamInterface<int> {
+protected:
+    KWinProgramAtScaleTest() { m_nScale = GetParam(); }
+};
+
+TEST_P(KWinProgramAtScaleTest, ADraggedSelectionOverTheFrozenScreenThenEscape) {
+    const int s = GetParam();
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    // Logical (100, 100) to (300, 250), the output's pixels s times that.
+    ASSERT_TRUE(Drag({100, 100}, {300, 250}));
+    // Outside the selection the frozen screen is dimmed; inside (away from the pointer's
+    // magnifier and the toolbar below) it is the frozen screen's own pixels, exactly.
+    std::string why;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        if (p.width != 640 * s) return why = "the picture is " + std::to_string(p.width) + " wide", false;
+        const int differing = DifferingFromPattern(p, RECT{110 * s, 110 * s, 260 * s, 210 * s});
+        why = std::to_string(differing) + " pixels differ inside";
+        return Darker(p.At(50 * s, 50 * s), Pattern(50 * s, 50 * s)) &&
+               Darker(p.At(500 * s, 120 * s), Pattern(500 * s, 120 * s)) && differing == 0;
+    })) << why;
+    ASSERT_TRUE(PressEscape());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+    // The desktop is back.
+    EXPECT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        return p.At(50 * s, 50 * s) == Pattern(50 * s, 50 * s);
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KWinProgramAtScaleTest, ::testing::Values(1, 2));
+
+// Two outputs side by side, (0, 0) and (640, 0): one overlay over both, and a selection
+// across the edge between them shows each output's frozen pixels exactly.
+class KWinProgramOnTwoOutputsTest : public KWinProgramTest {
+protected:
+    KWinProgramOnTwoOutputsTest() { m_nOutputs = 2; }
+};
+
+TEST_F(KWinProgramOnTwoOutputsTest, ASelectionAcrossBothOutputsShowsTheirFrozenPixels) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(Drag({540, 100}, {740, 250}));
+    std::string why;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        const int differing = DifferingFromPattern(p, RECT{550, 110, 630, 240}, 0);
+        why = std::to_string(differing) + " pixels differ on the first output";
+        return Darker(p.At(500, 120), Pattern(500, 120)) && differing == 0;
+    }, 0)) << why;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        const int differing = DifferingFromPattern(p, RECT{10, 110, 60, 200}, 1);
+        why = std::to_string(differing) + " pixels differ on the second output";
+        return Darker(p.At(300, 120), PatternPixel(1, 300, 120)) && differing == 0;
+    }, 1)) << why;
+    ASSERT_TRUE(PressEscape());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace tests::wayland

@@ -1,0 +1,70 @@
+// Faults around a capture on a headless sway: an output plugged in while the overlay is
+// shown leaves the capture going (sway moves the keyboard away as it does so); the compositor ending while the program holds
+// a copy (a pin's) ends the program, saying why.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/platform/wayland/ProgramOnSway.h"
+
+namespace tests::wayland {
+namespace {
+
+class WaylandFaultsTest : public WaylandProgramTest {};
+
+// sway 1.7's headless outputs cannot be disabled ("Failed to commit output") nor unplugged:
+// an output is only added here. It lies inside the layout's bounds, over which the tests'
+// virtual pointer places the pointer.
+TEST_F(WaylandFaultsTest, AnOutputPluggedInDuringACaptureLeavesItGoing) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    int status = -1;
+    m_sway.Msg({"create_output"}, &status);
+    ASSERT_EQ(status, 0);
+    m_sway.Msg({"output", "HEADLESS-3", "mode", "640x480", "scale", "2", "position", "640", "300"},
+               &status);
+    ASSERT_EQ(status, 0);
+    // A drag on the first output still selects: inside the selection the frozen screen,
+    // outside it dimmed. The pointer's events come after the output's.
+    ASSERT_TRUE(m_pointer.Move(100, 100));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Move(200, 150));
+    ASSERT_TRUE(m_pointer.Move(300, 250));
+    ASSERT_TRUE(m_pointer.Release());
+    EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
+        return Darker(p.At(50, 300), Pattern1(50, 300)) && p.At(200, 200) == Pattern1(200, 200);
+    }));
+    EXPECT_FALSE(program.WaitExit(0)) << "the capture goes on";
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(WaylandFaultsTest, TheCompositorEndingWhileACopyIsHeldEndsTheProgram) {
+    const std::string errors = m_home + "/stderr";
+    CChild program = StartProgram({}, errors);
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(PinTheSelection(m_pointer, m_sway));
+    // The pin's menu, its second row "Copy" (as the windows test finds them).
+    ASSERT_TRUE(m_pointer.Move(800, 150));
+    ASSERT_TRUE(m_pointer.Press(273));
+    ASSERT_TRUE(m_pointer.Release(273));
+    ASSERT_TRUE(m_pointer.Move(640 + 100, (314 + 60 + 30) / 2));
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
+                              [](const Picture& p) { return Near(PinMenuRow(p, 1), kHotMenuRow); }));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    ASSERT_FALSE(WaitForPastedPng(m_sway).empty());
+    m_sway.End();
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    std::ifstream in(errors);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("connection to the Wayland compositor was lost"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace tests::wayland
