@@ -283,10 +283,6 @@ TEST_F(OcrServiceTest, ClosingTheWindowDuringAHungRequestDiscardsItSoon) {
     const auto start = Clock::now();
     pWorker.reset();  // the window's destructor
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.5);
-    // The thread let go ends soon after, once the cancel reaches the transfer; the program
-    // waits for it before it ends, and so does the test: a process ended under it would
-    // see the connection it is still freeing as leaked. It reported nothing.
-    COcrWorker::WaitForWorkerThreads();
     EXPECT_TRUE(queue.TakeAll().empty());
     // As the program does before it ends: the let-go thread winds its request down, so that
     // nothing of it is still held when the leak checker looks at the end of the process.
