@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/EventLoop.h"
 #include "recognition/OcrEngine.h"
@@ -42,6 +43,14 @@ namespace {
 std::mutex g_threadsMutex;
 std::condition_variable g_threadsEnded;
 int g_nThreadsRunning = 0;
+// The stopped ones, kept to be joined: a thread counts itself ended before it has exited,
+// and its libraries' per-thread state (the TLS library's) goes only as it exits. Never
+// destroyed: a process that ends without WaitForWorkerThreads cuts them off as it would
+// detached ones (destroying a std::thread not joined would abort it).
+std::vector<std::thread>& StoppedThreads() {
+    static auto* s_pThreads = new std::vector<std::thread>;
+    return *s_pThreads;
+}
 
 void CountThreadStarted() {
     std::lock_guard lock(g_threadsMutex);
@@ -139,13 +148,21 @@ void COcrWorker::Stop() {
     // The thread is let go, not waited for: a request or the first load of the engine may
     // take seconds, and this runs on the UI thread. It owns its job and shares the rest, and
     // after the cancel it reports nothing more (WaitForWorkerThreads waits for its end).
-    if (m_pThread && m_pThread->joinable()) m_pThread->detach();
+    if (m_pThread && m_pThread->joinable()) {
+        std::lock_guard lock(g_threadsMutex);
+        StoppedThreads().push_back(std::move(*m_pThread));
+    }
     m_pThread.reset();
     m_shared.reset();
     m_bRunning = false;
 }
 
 void COcrWorker::WaitForWorkerThreads() {
-    std::unique_lock lock(g_threadsMutex);
-    g_threadsEnded.wait(lock, [] { return g_nThreadsRunning == 0; });
+    std::vector<std::thread> stopped;
+    {
+        std::unique_lock lock(g_threadsMutex);
+        g_threadsEnded.wait(lock, [] { return g_nThreadsRunning == 0; });
+        stopped.swap(StoppedThreads());
+    }
+    for (std::thread& thread : stopped) thread.join();
 }

@@ -69,8 +69,9 @@ public:
     // reported and was not dispatched is dropped.
     void Stop();
 
-    // Waits until every worker thread of the process has ended, stopped ones included; for
-    // the end of the process, once no window is left to freeze.
+    // Waits until every worker thread of the process has ended, stopped ones included (and
+    // joins those, so that they have exited); for the end of the process, once no window is
+    // left to freeze.
     static void WaitForWorkerThreads();
 
 private:

@@ -41,6 +41,8 @@ CImage MakePicture(int width, int height, int noisePercent) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], platform::kClipboardHelperArgument) == 0) {
+        // A helper that starts late on purpose, as on a loaded machine: the program waits
+        // for it before it ends.
         if (const char* delay = std::getenv("CLIPBOARD_DEMO_HELPER_DELAY_MS"))
             usleep(useconds_t(std::atoi(delay)) * 1000);
         return platform::RunClipboardHelper();

@@ -42,7 +42,8 @@ TEST(Clipboard, ACopiedPictureCanBePastedAfterTheProgramHasEnded) {
     ASSERT_GT(helper, 0);
     EXPECT_TRUE(ProcessRuns(helper));
 
-    // The helper belongs to nobody: it keeps serving long after the program.
+    // The helper belongs to nobody: it keeps serving long after the program. Time passing
+    // is what is checked (the helper has no deadline of its own); nothing is waited for.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_TRUE(Paste(desktop, "image/png") == png);
     EXPECT_EQ(ClipboardServer(desktop), helper);

@@ -67,11 +67,15 @@ TEST(InputEvents, ABurstOfMovePressMoveReleaseArrivesInItsOrder) {
                                                 "up 300 200"}));
 }
 
-// The time between clicks is what a double click is told by: this waits for no event, it
-// spaces the clicks as a hand would.
+// The time between clicks is what a double click is told by: the X server holds the
+// click back waitMs (XTest's delay) and stamps it when it comes, spacing the clicks as a
+// hand would, whatever the test's own thread is kept from doing meanwhile.
 void ClickAfter(TestDesktop& desktop, int waitMs, int x, int y) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-    desktop.Click(x, y, 1);
+    Display* dpy = desktop.Dpy();
+    XTestFakeMotionEvent(dpy, -1, x, y, unsigned(waitMs));
+    XTestFakeButtonEvent(dpy, 1, True, 0);
+    XTestFakeButtonEvent(dpy, 1, False, 0);
+    XSync(dpy, False);
 }
 
 TEST(InputEvents, ASecondClickSoonAndNearIsADoubleClick) {

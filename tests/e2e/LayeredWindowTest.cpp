@@ -3,11 +3,10 @@
 // moved by dragging its body.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "TestDesktop.h"
+#include "WindowDrag.h"
 
 namespace e2e {
 namespace {
@@ -81,19 +80,15 @@ TEST_F(LayeredWindow, FollowsTheCompositorBlendingWithItAndShapedWithoutIt) {
 TEST_F(LayeredWindow, DraggingItsBodyMovesIt) {
     ASSERT_NE(client, None);
     POINT before = Origin();
-    desktop.Press(before.x + 100, before.y + 80, 1);
-    // The window manager runs the move (_NET_WM_MOVERESIZE) once the demo has asked for
-    // it: motions sent before it has taken the pointer are lost, so the drag goes at a
-    // hand's pace.
-    for (int step = 1; step <= 10; ++step) {
-        desktop.MovePointer(before.x + 100 + 6 * step, before.y + 80 + 4 * step);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    desktop.Release(1);
-    EXPECT_TRUE(desktop.WaitFor([&] {
-        POINT now = Origin();
-        return now.x == before.x + 60 && now.y == before.y + 40;
-    })) << Origin().x << "," << Origin().y;
+    // The window manager runs the move (_NET_WM_MOVERESIZE) once the demo has asked for it.
+    EXPECT_TRUE(DragWindow(desktop, client, POINT{before.x + 100, before.y + 80},
+                           POINT{before.x + 160, before.y + 120},
+                           POINT{before.x + 60, before.y + 40}))
+        << Origin().x << "," << Origin().y;
+    // Released there, it stays.
+    EXPECT_TRUE(desktop.SyncWithWindowManager());
+    EXPECT_EQ(Origin().x, before.x + 60);
+    EXPECT_EQ(Origin().y, before.y + 40);
 }
 
 }  // namespace

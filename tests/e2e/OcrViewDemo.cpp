@@ -9,10 +9,13 @@
 // English), drawn with the program's own text functions, as if that region had been
 // selected on the screen. The recognition settings are the program's (services.ini and
 // the TESSEL_* variables). With --picture the picture itself is shown instead, in a plain
-// window titled "text picture", for the program to capture.
+// window titled "text picture", for the program to capture. A hidden window titled
+// "ocr view demo marker" answers the tests' round trips (DemoMarker.h) once the result
+// window's Control+C poll has run after them.
 #include <cstdlib>
 #include <cstring>
 
+#include "DemoMarker.h"
 #include "kacommon/DpiScale.h"
 #include "kacommon/EnvironmentMonitor.h"
 #include "platform/Clipboard.h"
@@ -41,6 +44,34 @@ public:
         UpdateLayeredFrame(frame);
         ShowWindow(false);
     }
+};
+
+// A round trip's answer waits for the poll: what the poll does with the keys as they are
+// by then, it has done.
+class CPollMarker : public CDemoMarker {
+public:
+    void AfterPoll() {
+        if (m_nPending) Answer(m_nPending);
+        m_nPending = 0;
+    }
+
+protected:
+    void OnMarker(long n) override { m_nPending = n; }
+
+private:
+    long m_nPending = 0;
+};
+
+class CDemoOcrView : public COcrViewDlg {
+public:
+    explicit CDemoOcrView(CPollMarker& marker) : m_marker(marker) {}
+    void OnTimer(std::uintptr_t id) override {
+        COcrViewDlg::OnTimer(id);
+        if (id == kCopyKeyTimer) m_marker.AfterPoll();
+    }
+
+private:
+    CPollMarker& m_marker;
 };
 
 class CDemoHost : public platform::CWnd {
@@ -103,7 +134,9 @@ int main(int argc, char** argv) {
         host.m_loop.Run();  // until the test ends it
         return 0;
     }
-    auto* pDlg = new COcrViewDlg;
+    CPollMarker marker;
+    if (!marker.Create(L"ocr view demo marker")) return 1;
+    auto* pDlg = new CDemoOcrView(marker);
     pDlg->m_nMode = bTranslate ? 7 : 0;
     pDlg->SetImage(picture, x, y);
     g_pOcrWnd = pDlg;

@@ -15,6 +15,7 @@
 
 #include "recognition/NetCheck.h"
 #include "tests/e2e/ClipboardProbe.h"
+#include "tests/e2e/DemoRoundTrip.h"
 #include "tests/e2e/TestDesktop.h"
 #include "tests/recognition/FakeServices.h"
 
@@ -65,9 +66,11 @@ int CountBright(TestDesktop& desktop, int left, int top, int right, int bottom) 
     return n;
 }
 
-void Key(TestDesktop& desktop, const char* name, bool down) {
+// afterMs: the X server holds the key back that long after the last one (XTest's delay)
+// and stamps it when it comes, whatever the test's own thread is kept from doing.
+void Key(TestDesktop& desktop, const char* name, bool down, unsigned afterMs = 0) {
     Display* dpy = desktop.Dpy();
-    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XStringToKeysym(name)), down, 0);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XStringToKeysym(name)), down, afterMs);
     XSync(dpy, False);
 }
 
@@ -107,11 +110,27 @@ protected:
             desktop.WaitFor([&] { return !desktop.IsShown(desktop.FindClientTitled("菜单")); }));
         desktop.Click(at.x, at.y, 1);
         ASSERT_NE(desktop.WaitForClientTitled("菜单"), None) << "the menu opens";
-        desktop.MovePointer(at.x + 60, at.y + 7 + 30 * nRow + 15);
-        Sleep(200);
         desktop.Click(at.x + 60, at.y + 7 + 30 * nRow + 15, 1);
     }
+    Window Focused() {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(desktop.Dpy(), &focus, &revert);
+        return focus;
+    }
+    // Everything sent to the demo so far has been handled, and its window's Control+C poll
+    // has run since: what it has not done by now, it does not do.
+    void RoundTrip() { ASSERT_TRUE(marker.RoundTrip()); }
+    // A drag over lines: the release opens the menu at the pointer.
+    void DragOverLines(POINT from, POINT via, POINT to) {
+        desktop.Press(from.x, from.y, 1);
+        desktop.MovePointer(via.x, via.y);
+        desktop.MovePointer(to.x, to.y);
+        desktop.Release(1);
+        ASSERT_NE(desktop.WaitForClientTitled("菜单"), None) << "the menu opens";
+    }
     TestDesktop desktop;
+    e2e::DemoRoundTrip marker{desktop, "ocr view demo marker"};
 };
 
 TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
@@ -128,16 +147,7 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     EXPECT_LT(CountBright(desktop, kX + 10, kY + 48, kX + kWidth - 10, kY + 58), 20);
 
     // A drag over the first two lines, then "Copy".
-    desktop.Press(kX + 5, kY + 12, 1);
-    Sleep(100);
-    desktop.MovePointer(kX + 100, kY + 40);
-    Sleep(100);
-    desktop.MovePointer(kX + 200, kY + 65);
-    Sleep(100);
-    desktop.Release(1);
-    Sleep(300);
-    desktop.MovePointer(kX + 260, kY + 65 + 22);
-    Sleep(200);
+    DragOverLines(POINT{kX + 5, kY + 12}, POINT{kX + 100, kY + 40}, POINT{kX + 200, kY + 65});
     desktop.Click(kX + 260, kY + 65 + 22, 1);
     std::string copied;
     ASSERT_TRUE(desktop.WaitFor(
@@ -156,10 +166,10 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     EXPECT_TRUE(desktop.WaitFor([&] { return ClipboardText(desktop) == copied; }, 2000))
         << demo.Stderr();
     SetClipboard(desktop, "while held");
-    Sleep(300);
+    RoundTrip();
     EXPECT_EQ(ClipboardText(desktop), "while held");
     Key(desktop, "c", false);
-    Sleep(100);
+    RoundTrip();  // the poll has seen the key go up
     Key(desktop, "c", true);
     EXPECT_TRUE(desktop.WaitFor([&] { return ClipboardText(desktop) == copied; }, 2000));
     Key(desktop, "c", false);
@@ -187,11 +197,11 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     ChooseFromMenu(POINT{kX + 50, kY + kLineTop[2] + 10}, 3);
     const Window question = desktop.WaitForClientTitled("Lumora - Prompt");
     ASSERT_NE(question, None);
-    Sleep(300);
+    RoundTrip();
     EXPECT_EQ(ReadFile(saved), "old");
+    // Placed and taking the keyboard: the window manager is done with it.
+    ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == question; }));
     const auto at = desktop.RootPosition(question);
-    desktop.MovePointer(at.x + 7 + 184 + 35, at.y + 7 + 127 + 12);
-    Sleep(100);
     desktop.Click(at.x + 7 + 184 + 35, at.y + 7 + 127 + 12, 1);
     EXPECT_TRUE(desktop.WaitFor([&] { return ReadFile(saved) == text; }));
 
@@ -200,7 +210,6 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     SetClipboard(desktop, "x");
     Key(desktop, "Control_L", true);
     Key(desktop, "c", true);
-    Sleep(200);
     Key(desktop, "c", false);
     Key(desktop, "Control_L", false);
     ASSERT_TRUE(
@@ -223,12 +232,6 @@ TEST_F(OcrViewTest, ShortControlCTapAndTheMenuKeys) {
         << demo.Stderr();
     const Window window = desktop.WaitForClientTitled("Lumora – Screenshot Tool", 1000);
     ASSERT_NE(window, None);
-    auto focused = [&] {
-        Window focus = None;
-        int revert = 0;
-        XGetInputFocus(desktop.Dpy(), &focus, &revert);
-        return focus;
-    };
     auto menuShown = [&] {
         const Window menu = desktop.FindClientTitled("菜单");
         return menu != None && desktop.IsShown(menu);
@@ -238,10 +241,10 @@ TEST_F(OcrViewTest, ShortControlCTapAndTheMenuKeys) {
     desktop.MovePointer(kX + 50, kY + kLineTop[0] + 10);
     desktop.Click(kX + 50, kY + kLineTop[0] + 10, 1);
     ASSERT_TRUE(desktop.WaitFor(menuShown, 3000));
-    ASSERT_TRUE(desktop.WaitFor([&] { return focused() == desktop.FindClientTitled("菜单"); }));
+    ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == desktop.FindClientTitled("菜单"); }));
     desktop.PressKey("Escape");
     EXPECT_TRUE(desktop.WaitFor([&] { return !menuShown(); }, 3000)) << "Escape closes the menu";
-    EXPECT_TRUE(desktop.WaitFor([&] { return focused() == window; }, 3000))
+    EXPECT_TRUE(desktop.WaitFor([&] { return Focused() == window; }, 3000))
         << "the window has the focus again";
     EXPECT_TRUE(demo.Running()) << "the menu's Escape is not the window's";
 
@@ -249,8 +252,7 @@ TEST_F(OcrViewTest, ShortControlCTapAndTheMenuKeys) {
     SetClipboard(desktop, "elsewhere");
     Key(desktop, "Control_L", true);
     Key(desktop, "c", true);
-    Sleep(10);
-    Key(desktop, "c", false);
+    Key(desktop, "c", false, 10);
     Key(desktop, "Control_L", false);
     EXPECT_TRUE(desktop.WaitFor(
         [&] { return ClipboardText(desktop) == "Hello World from Lumora"; }, 3000))
@@ -260,7 +262,7 @@ TEST_F(OcrViewTest, ShortControlCTapAndTheMenuKeys) {
     SetClipboard(desktop, "elsewhere");
     desktop.Click(kX + 50, kY + kLineTop[0] + 10, 1);
     ASSERT_TRUE(desktop.WaitFor(menuShown, 3000));
-    ASSERT_TRUE(desktop.WaitFor([&] { return focused() == desktop.FindClientTitled("菜单"); }));
+    ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == desktop.FindClientTitled("菜单"); }));
     desktop.PressKey("Down");
     desktop.PressKey("Return");
     EXPECT_TRUE(desktop.WaitFor([&] { return !menuShown(); }, 3000));
@@ -299,17 +301,7 @@ protected:
     }
     // Drags over both lines and chooses "Copy"; returns what the clipboard then holds.
     std::string CopyBothLines() {
-        desktop.Press(kX + 5, kY + 5, 1);
-        Sleep(100);
-        desktop.MovePointer(kX + 60, kY + 30);
-        Sleep(100);
-        desktop.MovePointer(kX + 120, kY + 50);
-        Sleep(100);
-        desktop.Release(1);
-        // The release opens the menu at the pointer.
-        EXPECT_NE(desktop.WaitForClientTitled("菜单"), None) << "the menu opens";
-        desktop.MovePointer(kX + 180, kY + 50 + 22);
-        Sleep(200);
+        DragOverLines(POINT{kX + 5, kY + 5}, POINT{kX + 60, kY + 30}, POINT{kX + 120, kY + 50});
         desktop.Click(kX + 180, kY + 50 + 22, 1);
         std::string copied;
         desktop.WaitFor(
@@ -348,8 +340,6 @@ TEST_F(OcrViewOnlineTest, CloseButtonWhileIdentifyingOnlySaysSoAndEscapeEndsAtOn
     e2e::Process demo = desktop.StartCommand({kDemo, std::to_string(kX), std::to_string(kY)});
     ASSERT_TRUE(desktop.WaitFor([&] { return StatusInk() > 200; }, 5000)) << demo.Stderr();
     // The close button (top right, 29 pixels) answers with a toast and leaves the window.
-    desktop.MovePointer(kX + kWidth - 14, kY + 14);
-    Sleep(100);
     desktop.Click(kX + kWidth - 14, kY + 14, 1);
     EXPECT_NE(desktop.WaitForClientTitled("提示", 3000), None);
     EXPECT_TRUE(demo.Running());
@@ -357,7 +347,8 @@ TEST_F(OcrViewOnlineTest, CloseButtonWhileIdentifyingOnlySaysSoAndEscapeEndsAtOn
     // Escape closes it while the request still waits; the program ends without waiting for
     // the request, and the reply that never comes goes nowhere.
     desktop.Click(kX + 50, kY + 150, 1);
-    Sleep(200);
+    const Window window = desktop.FindClientTitled("Lumora – Screenshot Tool");
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(window); }));
     desktop.PressKey("Escape");
     EXPECT_TRUE(demo.WaitExit(2000)) << demo.Stderr();
     unsetenv("TESSEL_TIMEOUT");
@@ -379,12 +370,23 @@ TEST_F(OcrViewTest, TextFileThatCannotBeWrittenShowsAWarning) {
 // and handed over with the toolbar's "Print recognition" or "Translation".
 constexpr char kOverlayTitle[] = "截图-Tessel";
 
-// The toolbar lies beside the selection at scale 1: 409 pixels wide, right-aligned with
-// it, 3 pixels below; button k (7 "Print recognition", 8 "Translation") has its centre
-// here.
-POINT ToolbarButton(int k) {
-    const int nLeft = kX + kWidth - 1 - 409, nTop = kY + kHeight - 1 + 3;
-    return {nLeft + 6 + 31 * k + 12, nTop + 5 + 12};
+// Drags out sel (inclusive edges) on the overlay and clicks toolbar button k (7 "Print
+// recognition", 8 "Translation") once the toolbar shows: 409 pixels wide, right-aligned
+// with the selection, 3 pixels below it, its buttons 31 pixels apart.
+struct Selection {
+    int left, top, right, bottom;
+};
+void SelectAndClick(TestDesktop& desktop, const Selection& sel, int k) {
+    desktop.Press(sel.left, sel.top, 1);
+    for (int step = 1; step <= 4; ++step)
+        desktop.MovePointer(sel.left + (sel.right - sel.left) * step / 4,
+                            sel.top + (sel.bottom - sel.top) * step / 4);
+    desktop.Release(1);
+    const int nLeft = sel.right - 409, nTop = sel.bottom + 3;
+    // The toolbar shows once the selection is fixed: its white strip.
+    EXPECT_TRUE(desktop.WaitFor(
+        [&] { return CountBright(desktop, nLeft + 2, nTop + 2, nLeft + 3, nTop + 3) == 1; }));
+    desktop.Click(nLeft + 6 + 31 * k + 12, nTop + 5 + 12, 1);
 }
 
 // Shows the picture, starts the program, selects exactly the picture and presses toolbar
@@ -392,23 +394,17 @@ POINT ToolbarButton(int k) {
 e2e::Process SelectAndPress(TestDesktop& desktop, int k, e2e::Process& picture) {
     picture = desktop.StartCommand({kDemo, std::to_string(kX), std::to_string(kY), "--picture"});
     EXPECT_NE(desktop.WaitForClientTitled("text picture"), None);
-    Sleep(300);
+    // Drawn: its white ground from corner to corner (one picture, put in one go).
+    EXPECT_TRUE(desktop.WaitFor([&] {
+        return CountBright(desktop, kX, kY, kX + 1, kY + 1) == 1 &&
+               CountBright(desktop, kX + kWidth - 1, kY + kHeight - 1, kX + kWidth, kY + kHeight) ==
+                   1;
+    }));
     desktop.MovePointer(20, 20);
     e2e::Process run = desktop.Start({{"userID=1"}, {}, ""});
     EXPECT_NE(desktop.WaitForViewable(kOverlayTitle), None);
-    Sleep(300);
-    desktop.Press(kX, kY, 1);
-    for (int step = 1; step <= 4; ++step) {
-        Sleep(30);
-        desktop.MovePointer(kX + (kWidth - 1) * step / 4, kY + (kHeight - 1) * step / 4);
-    }
-    Sleep(30);
-    desktop.Release(1);
-    Sleep(300);
-    const POINT button = ToolbarButton(k);
-    desktop.MovePointer(button.x, button.y);
-    Sleep(100);
-    desktop.Click(button.x, button.y, 1);
+    EXPECT_TRUE(desktop.WaitForInputGrab());
+    SelectAndClick(desktop, Selection{kX, kY, kX + kWidth - 1, kY + kHeight - 1}, k);
     return run;
 }
 
@@ -452,23 +448,12 @@ TEST_F(OcrViewTest, RefusedRecognitionEndsAfterItsWarning) {
     desktop.MovePointer(20, 20);
     e2e::Process run = desktop.Start({{"userID=1"}, {}, ""});
     ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
-    Sleep(300);
-    const struct { int left, top, right, bottom; } sel{600, 300, 639, 314};
-    desktop.Press(sel.left, sel.top, 1);
-    for (int step = 1; step <= 4; ++step) {
-        Sleep(30);
-        desktop.MovePointer(sel.left + (sel.right - sel.left) * step / 4,
-                            sel.top + (sel.bottom - sel.top) * step / 4);
-    }
-    Sleep(30);
-    desktop.Release(1);
-    Sleep(300);
-    const POINT button{sel.right - 409 + 6 + 31 * 7 + 12, sel.bottom + 3 + 5 + 12};
-    desktop.MovePointer(button.x, button.y);
-    Sleep(100);
-    desktop.Click(button.x, button.y, 1);
+    ASSERT_TRUE(desktop.WaitForInputGrab());
+    SelectAndClick(desktop, Selection{600, 300, 639, 314}, 7);
     EXPECT_NE(desktop.WaitForClientTitled("提示", 3000), None);
-    Sleep(1500);  // longer than a note stays: a warning waits for the user
+    // Time passing is what is checked here: a note would have gone by now (after 1300 ms),
+    // and a warning waits for the user. Nothing is waited for.
+    Sleep(1500);
     EXPECT_TRUE(run.Running());
     desktop.Click(1000, 700, 1);
     EXPECT_TRUE(run.WaitExit(3000)) << run.Stderr();

@@ -8,7 +8,8 @@
 //                overlay, draws the two demo annotations and pins it
 // and then writes the pinned picture to DIR/pinN.raw (width, height, then BGRA rows)
 // and its PNG (as the program encodes it) to DIR/pinN.png, and prints "pinned N L T R B"
-// (N counts from 1) on stderr.
+// (N counts from 1) on stderr. A hidden window titled "Tessel pin demo marker" answers
+// the tests' round trips (DemoMarker.h).
 // Usage: tessel_pin_demo DIR      (an empty DIR: no files are written)
 //        tessel_pin_demo --pin LEFT TOP RIGHT BOTTOM   (sends kPinDemoPin to the running one)
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "DemoAnnotations.h"
+#include "DemoMarker.h"
 #include "app/TesselDlg.h"
 #include "kacommon/DpiScale.h"
 #include "kacommon/EnvironmentMonitor.h"
@@ -118,6 +120,8 @@ int main(int argc, char** argv) {
         CPinDriver driver(argv[1]);
         if (!driver.CreateWnd(platform::WindowKind::Hidden, RECT{}, L"Tessel pin demo")) return 2;
         driver.SetWindowText(L"Tessel pin demo");
+        CDemoMarker marker;
+        if (!marker.Create(L"Tessel pin demo marker")) return 2;
         CTesselDlg host;
         host.DoModal();
     }

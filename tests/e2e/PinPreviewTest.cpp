@@ -14,10 +14,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <functional>
 
 #include "ClipboardProbe.h"
+#include "DemoRoundTrip.h"
 #include "TestDesktop.h"
+#include "WindowDrag.h"
 #include "annotation/ShotToolList.h"
 #include "annotation/ShotTool_Image.h"
 
@@ -33,11 +35,7 @@ constexpr char kToastTitle[] = "提示";
 constexpr int kShadow = 7;  // at a scale of 1.0
 constexpr int kRowHeight = 30;
 
-void Sleep(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-[[maybe_unused]] std::int64_t NowMs() {
+std::int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -71,7 +69,8 @@ struct Sel {
 class PinPreview : public testing::Test {
 protected:
     // A wallpaper of coloured blocks, so that a picture shifted by a pixel shows; below
-    // every window, as a desktop's is.
+    // every window, as a desktop's is. Returns once the screen shows it (a compositor
+    // paints it in its next frame).
     void PaintDesktop() {
         Display* dpy = desktop.Dpy();
         Window root = DefaultRootWindow(dpy);
@@ -82,12 +81,16 @@ protected:
         XSetForeground(dpy, gc, 0x606060);
         XFillRectangle(dpy, wallpaper, gc, 0, 0, unsigned(desktop.Width()),
                        unsigned(desktop.Height()));
+        std::vector<std::uint32_t> shown(std::size_t(desktop.Width()) * desktop.Height(), 0x606060);
         const unsigned long colours[] = {0xC03030, 0x30A040, 0x3050D0, 0xE0C020,
                                          0x808080, 0x20B0B0, 0xA040A0, 0xF0F0F0};
         for (int i = 0; i < 8; ++i) {
+            const int left = 100 + (i % 4) * 130 + (i / 4) * 17, top = 100 + (i / 4) * 140;
             XSetForeground(dpy, gc, colours[i]);
-            XFillRectangle(dpy, wallpaper, gc, 100 + (i % 4) * 130 + (i / 4) * 17,
-                           100 + (i / 4) * 140, 130, 140);
+            XFillRectangle(dpy, wallpaper, gc, left, top, 130, 140);
+            for (int y = top; y < top + 140; ++y)
+                for (int x = left; x < left + 130; ++x)
+                    shown[std::size_t(y) * desktop.Width() + x] = std::uint32_t(colours[i]);
         }
         XSetWindowBackgroundPixmap(dpy, root, wallpaper);
         XClearWindow(dpy, root);
@@ -97,6 +100,7 @@ protected:
                             PropModeReplace, reinterpret_cast<unsigned char*>(&wallpaper), 1);
         XFreeGC(dpy, gc);
         XSync(dpy, False);
+        ASSERT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() == shown; }));
     }
     void StartDemo(const std::vector<std::string>& env = {}) {
         std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + desktop.TempDir() + "/config"};
@@ -115,6 +119,9 @@ protected:
         ASSERT_TRUE(desktop.WaitFor([&] { return demo.Stderr().find(line) != std::string::npos; }))
             << demo.Stderr();
     }
+    // Everything sent to the demo so far has been handled: what it has not done by now,
+    // it does not do.
+    void RoundTrip() { ASSERT_TRUE(marker.RoundTrip()) << demo.Stderr(); }
     Window Preview() { return desktop.WaitForClientTitled(kPreviewTitle); }
     std::vector<Window> Previews() {
         std::vector<Window> found;
@@ -170,15 +177,29 @@ protected:
                 int x, int y) {
         return At(screen, x, y) != At(bare, x, y);
     }
-    // Drags with the left button from (x, y) by (dx, dy) in small steps.
+    // Drags with the left button from (x, y) by (dx, dy) in small steps, on the overlay
+    // (which reads them in their order).
     void Drag(int x, int y, int dx, int dy) {
-        desktop.MovePointer(x, y);
         desktop.Press(x, y, 1);
-        for (int step = 1; step <= 8; ++step) {
+        for (int step = 1; step <= 8; ++step)
             desktop.MovePointer(x + step * dx / 8, y + step * dy / 8);
-            Sleep(30);
-        }
         desktop.Release(1);
+    }
+    // Drags the preview by its body from (x, y) by (dx, dy), from its place at.
+    bool DragPreview(Window preview, POINT at, int x, int y, int dx, int dy) {
+        return DragWindow(desktop, preview, POINT{x, y}, POINT{x + dx, y + dy},
+                          POINT{at.x + dx, at.y + dy});
+    }
+    // The screen once it shows picture at (x, y) and check (if any) holds for it.
+    std::vector<std::uint32_t> WaitForPicture(
+        const Picture& picture, int x, int y,
+        const std::function<bool(const std::vector<std::uint32_t>&)>& check = {}) {
+        std::vector<std::uint32_t> screen;
+        EXPECT_TRUE(desktop.WaitFor([&] {
+            screen = desktop.GrabScreen();
+            return Mismatch(screen, picture, x, y).empty() && (!check || check(screen));
+        })) << Mismatch(screen, picture, x, y);
+        return screen;
     }
     // Opens the preview's menu at (x, y) and chooses row index.
     void ChooseFromMenu(int x, int y, int index) {
@@ -190,7 +211,6 @@ protected:
         const int rowX = at.x + kShadow + 60, rowY = at.y + kShadow + index * kRowHeight + 15;
         desktop.MovePointer(rowX - 20, rowY);
         desktop.MovePointer(rowX, rowY);
-        Sleep(150);
         Screenshot("pin-menu.png");
         desktop.Click(rowX, rowY, 1);
     }
@@ -207,12 +227,12 @@ protected:
     TestDesktop desktop{1280, 800};
     Process demo;
     Window driver = None;
+    DemoRoundTrip marker{desktop, "Tessel pin demo marker"};
 };
 
 TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
     Process compositor = desktop.StartCompositor();
     PaintDesktop();
-    Sleep(300);
     const std::vector<std::uint32_t> bare = desktop.GrabScreen();
     StartDemo();
     const Sel sel{180, 150, 479, 349};  // 300 x 200, across four blocks
@@ -220,8 +240,6 @@ TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
     Window preview = Preview();
     ASSERT_NE(preview, None);
     ASSERT_TRUE(desktop.WaitFor([&] { return !Shown(kOverlayTitle); }));
-    Sleep(400);  // the compositor's next frame
-    Screenshot("pin-preview.png");
 
     const Picture picture = ReadRaw(desktop.TempDir() + "/pin1.raw");
     ASSERT_EQ(picture.width, 300);
@@ -229,8 +247,13 @@ TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
     POINT at = desktop.RootPosition(preview);
     EXPECT_EQ(at.x, sel.left);
     EXPECT_EQ(at.y, sel.top);
-    std::vector<std::uint32_t> screen = desktop.GrabScreen();
-    EXPECT_EQ(Mismatch(screen, picture, sel.left, sel.top), "");
+    // The compositor's frame with the preview and its glow.
+    std::vector<std::uint32_t> screen =
+        WaitForPicture(picture, sel.left, sel.top, [&](const std::vector<std::uint32_t>& s) {
+            return Tinted(s, bare, sel.left - 2, 250) && Tinted(s, bare, sel.right + 2, 250) &&
+                   Tinted(s, bare, 300, sel.top - 2) && Tinted(s, bare, 300, sel.bottom + 2);
+        });
+    Screenshot("pin-preview.png");
     // The picture is the desktop as it was, with the annotations drawn over it: the
     // part the annotations leave alone equals the bare desktop, and they are there.
     int annotated = 0;
@@ -254,22 +277,13 @@ TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
     EXPECT_FALSE(Tinted(screen, bare, sel.left - kShadow - 3, 250));
 
     // Dragged by its body, 120 right and 80 down; the shadow follows.
-    desktop.MovePointer(400, 300);
-    desktop.Press(400, 300, 1);
-    for (int step = 1; step <= 8; ++step) {
-        desktop.MovePointer(400 + step * 15, 300 + step * 10);
-        Sleep(30);
-    }
-    desktop.Release(1);
-    ASSERT_TRUE(desktop.WaitFor([&] {
-        const POINT p = desktop.RootPosition(preview);
-        return p.x == sel.left + 120 && p.y == sel.top + 80;
-    })) << desktop.RootPosition(preview).x
-        << ", " << desktop.RootPosition(preview).y;
-    Sleep(400);
+    ASSERT_TRUE(DragPreview(preview, at, 400, 300, 120, 80))
+        << desktop.RootPosition(preview).x << ", " << desktop.RootPosition(preview).y;
+    screen = WaitForPicture(
+        picture, sel.left + 120, sel.top + 80, [&](const std::vector<std::uint32_t>& s) {
+            return Tinted(s, bare, sel.left + 120 - 2, 330) && !Tinted(s, bare, sel.left - 2, 250);
+        });
     Screenshot("pin-preview-moved.png");
-    screen = desktop.GrabScreen();
-    EXPECT_EQ(Mismatch(screen, picture, sel.left + 120, sel.top + 80), "");
     EXPECT_TRUE(Tinted(screen, bare, sel.left + 120 - 2, 330));
     EXPECT_TRUE(Tinted(screen, bare, 400, sel.bottom + 80 + 2));
     EXPECT_FALSE(Tinted(screen, bare, sel.left - 2, 250)) << "the glow left its old place";
@@ -281,14 +295,10 @@ TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
         const std::vector<std::uint32_t> now = desktop.GrabScreen();
         return !Tinted(now, bare, x0 - 2, y0 + 100) && !Tinted(now, bare, x0 + 100, y0 - 2);
     })) << "the shadow went";
-    Drag(x0 + 150, y0 + 100, -90, 60);
+    ASSERT_TRUE(DragPreview(preview, POINT{x0, y0}, x0 + 150, y0 + 100, -90, 60));
     const int x1 = x0 - 90, y1 = y0 + 60;
-    ASSERT_TRUE(desktop.WaitFor([&] {
-        const POINT p = desktop.RootPosition(preview);
-        return p.x == x1 && p.y == y1;
-    }));
-    Sleep(300);
-    screen = desktop.GrabScreen();
+    // Without its shadow (gone with the command, nothing left to follow) at the new place.
+    screen = WaitForPicture(picture, x1, y1);
     EXPECT_FALSE(Tinted(screen, bare, x1 - 2, y1 + 100));
     ChooseFromMenu(x1 + 200, y1 + 150, 3);
     ASSERT_TRUE(desktop.WaitFor([&] {
@@ -296,10 +306,8 @@ TEST_F(PinPreview, ThePictureStaysWhereItWasCapturedAndMovesWithItsShadow) {
         return Tinted(now, bare, x1 - 2, y1 + 100) && Tinted(now, bare, x1 + 100, y1 - 2) &&
                Tinted(now, bare, x1 + 302, y1 + 100) && Tinted(now, bare, x1 + 100, y1 + 202);
     })) << "the shadow came back around the preview";
-    Sleep(300);
+    screen = WaitForPicture(picture, x1, y1);
     Screenshot("pin-shadow-back.png");
-    screen = desktop.GrabScreen();
-    EXPECT_EQ(Mismatch(screen, picture, x1, y1), "");
     EXPECT_FALSE(Tinted(screen, bare, x1 - kShadow - 3, y1 + 100));
 }
 
@@ -311,7 +319,8 @@ TEST_F(PinPreview, CopyShowsTheNoteASecondCaptureKeepsThePreviewAndClosingOneEnd
     Window preview = Preview();
     ASSERT_NE(preview, None);
     EXPECT_EQ(Previews().size(), 1u);
-    Sleep(300);
+    RoundTrip();
+    ASSERT_TRUE(desktop.SyncWithWindowManager());  // and what the demo asked of it meanwhile
     EXPECT_NE(Focused(), preview) << "shown without taking the focus";
     // The program's icon for the taskbar and the window switcher, 64 pixels first.
     {
@@ -331,7 +340,8 @@ TEST_F(PinPreview, CopyShowsTheNoteASecondCaptureKeepsThePreviewAndClosingOneEnd
     }
 
     desktop.Click(250, 200, 1);  // the last click went to the preview
-    Sleep(200);
+    RoundTrip();
+    ASSERT_TRUE(desktop.SyncWithWindowManager());
     const Window focusBefore = Focused();
     ChooseFromMenu(250, 200, 1);  // "Copy"
     ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kToastTitle); }));
@@ -406,7 +416,8 @@ TEST_F(PinPreview, SaveWritesThePngAndTheNextSaveOpensInTheSameFolder) {
         << CommandLineOf(desktop, dialog);
     EXPECT_NE(CommandLineOf(desktop, dialog).find("/OrvaneShot"), std::string::npos)
         << CommandLineOf(desktop, dialog);
-    Sleep(700);  // the dialog takes the keyboard
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }))
+        << "the dialog takes the keyboard";
     desktop.RunCommand({"xdotool", "key", "ctrl+a"});
     desktop.RunCommand({"xdotool", "type", "--delay", "5", folder + "/picture.PNG"});
     desktop.RunCommand({"xdotool", "key", "Return"});
@@ -418,14 +429,14 @@ TEST_F(PinPreview, SaveWritesThePngAndTheNextSaveOpensInTheSameFolder) {
     ChooseFromMenu(250, 200, 2);
     ASSERT_TRUE(desktop.WaitFor(
         [&] {
-            Window w = FindClient(kDialogTitle);
-            return w != None && desktop.IsShown(w) &&
-                   CommandLineOf(desktop, w).find("\n--filename=" + folder + "/OrvaneShot") !=
+            dialog = FindClient(kDialogTitle);
+            return dialog != None && desktop.IsShown(dialog) &&
+                   CommandLineOf(desktop, dialog).find("\n--filename=" + folder + "/OrvaneShot") !=
                        std::string::npos;
         },
         10000))
         << "the second save opens in the first one's folder";
-    Sleep(700);
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }));
     desktop.RunCommand({"xdotool", "key", "ctrl+a"});
     desktop.RunCommand({"xdotool", "type", "--delay", "5", "second"});
     desktop.RunCommand({"xdotool", "key", "Return"});
@@ -456,31 +467,30 @@ TEST_F(PinPreview, EndedFromOutsideTheProgramStillLeavesItsCopyOnTheClipboard) {
 // buttons 31 pixels apart ("Screenshot preview" is the tenth).
 TEST_F(PinPreview, TheToolbarsPreviewButtonPinsTheSelectionWithItsArrow) {
     PaintDesktop();
-    Sleep(200);
     const std::vector<std::uint32_t> bare = desktop.GrabScreen();
     const RECT sel{100, 100, 699, 499};
     const int toolbarLeft = 699 - 409, toolbarTop = 499 + 3, panelTop = toolbarTop + 37;
     auto button = [&](int k) { return POINT{toolbarLeft + 6 + 31 * k + 12, toolbarTop + 17}; };
-    auto click = [&](POINT p) {
-        desktop.MovePointer(p.x, p.y);
-        Sleep(60);
-        desktop.Click(p.x, p.y, 1);
-        Sleep(60);
+    auto click = [&](POINT p) { desktop.Click(p.x, p.y, 1); };
+    auto waitForPixel = [&](POINT p, std::uint32_t rgb) {
+        return desktop.WaitFor([&] { return At(desktop.GrabScreen(), p.x, p.y) == rgb; });
     };
     desktop.MovePointer(20, 20);
     RunOptions start;
     start.args = {"userID=1"};
     demo = desktop.Start(start);
     ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
-    Sleep(200);
+    ASSERT_TRUE(desktop.WaitForInputGrab());
     Drag(sel.left, sel.top, sel.right - sel.left, sel.bottom - sel.top);
     ASSERT_TRUE(desktop.WaitFor(
         [&] { return At(desktop.GrabScreen(), toolbarLeft + 2, toolbarTop + 2) == 0xFFFFFF; }));
-    click(button(2));                                                      // the arrow
-    click(POINT{toolbarLeft + 31 * 2 + 103 + 22 * 0, panelTop + 3 + 15});  // swatch 5
-    click(POINT{toolbarLeft + 31 * 2 + 6 + 27 * 2, panelTop + 6});         // thickest
+    click(button(2));  // the arrow; its panel shows with the thinnest size lit
+    ASSERT_TRUE(waitForPixel(POINT{toolbarLeft + 31 * 2 + 6 + 1, panelTop + 6}, 0x6B6D6E));
+    const POINT swatch5{toolbarLeft + 31 * 2 + 103 + 22 * 0, panelTop + 3 + 15};
+    click(swatch5);
+    click(POINT{toolbarLeft + 31 * 2 + 6 + 27 * 2, panelTop + 6});  // thickest
+    ASSERT_TRUE(waitForPixel(swatch5, 0xFF9436)) << "swatch 5 chosen";
     Drag(150, 150, 300, 150);
-    Sleep(200);
     click(button(9));  // "Screenshot preview"
     Window preview = Preview();
     ASSERT_NE(preview, None);

@@ -2,11 +2,13 @@
 // position given as "x y" with a glow shadow window around it, a popup menu, the toast
 // and the yes/no question, each opened by a message from the test (kDemo* below, sent as
 // program messages to the owner). What the user chose is written to stderr, one line each:
-// "command N" for a menu row, "answer yes" / "answer no" for the question.
+// "command N" for a menu row, "answer yes" / "answer no" for the question. A hidden window
+// titled "secondary demo marker" answers the tests' round trips (DemoMarker.h).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "DemoMarker.h"
 #include "kacommon/DpiScale.h"
 #include "platform/EventLoop.h"
 #include "platform/WindowStyle.h"
@@ -136,6 +138,8 @@ int main(int argc, char** argv) {
     {
         COwnerDemo owner;
         if (!owner.Create(std::atoi(argv[1]), std::atoi(argv[2]))) return 1;
+        CDemoMarker marker;
+        if (!marker.Create(L"secondary demo marker")) return 1;
         owner.ShowWindow(true);
         platform::ModalLoop loop;
         loop.Run();

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "DemoRoundTrip.h"
 #include "TestDesktop.h"
+#include "WindowDrag.h"
 #include "annotation/CImage.h"
 #include "ui/ShadowFrame.h"
 
@@ -57,6 +59,9 @@ protected:
         ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == owner; })) << Focused();
     }
     void Send(long message) { desktop.SendProgramMessage(owner, message, 0, 0); }
+    // Everything sent to the demo so far has been handled: what it has not done by now,
+    // it does not do.
+    void RoundTrip() { ASSERT_TRUE(marker.RoundTrip()) << demo.Stderr(); }
 
     // The client window of this title, mapped or not; None when there is none.
     Window Client(const std::string& title) { return desktop.FindClientTitled(title); }
@@ -75,6 +80,22 @@ protected:
         XSync(desktop.Dpy(), False);
         return result == AlreadyGrabbed;
     }
+    // A window of the demo's glow, mapped, holds (x, y): a strip a few pixels wide.
+    bool StripMappedAt(int x, int y) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        bool found = false;
+        XQueryTree(desktop.Dpy(), DefaultRootWindow(desktop.Dpy()), &root, &parent, &children,
+                   &count);
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(desktop.Dpy(), children[i], &a)) continue;
+            found = a.map_state == IsViewable && a.width <= 2 * kShadow && a.x <= x &&
+                    x < a.x + a.width && a.y <= y && y < a.y + a.height;
+        }
+        if (children) XFree(children);
+        return found;
+    }
     // TESSEL_E2E_SCREENSHOTS=folder keeps a picture of the screen at this point.
     void Screenshot(const std::string& name) {
         if (const char* folder = std::getenv("TESSEL_E2E_SCREENSHOTS"))
@@ -84,6 +105,7 @@ protected:
     TestDesktop desktop;
     Process demo;
     Window owner = None;
+    DemoRoundTrip marker{desktop, "secondary demo marker"};
 };
 
 TEST_F(SecondaryWindows, NoteAppearsBesideThePointerAndGoesWithoutTakingTheFocus) {
@@ -125,7 +147,10 @@ TEST_F(SecondaryWindows, WarningStaysUntilAnotherWindowIsClicked) {
     ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kToastTitle); }));
     Screenshot("toast-warning.png");
     EXPECT_TRUE(desktop.WaitFor([&] { return Focused() == Client(kToastTitle); }));
-    Sleep(1800);  // longer than a note stays
+    // Time passing is what is checked here: a note would have gone by now (after 1300 ms),
+    // and the warning has not. Nothing is waited for.
+    Sleep(1800);
+    RoundTrip();
     EXPECT_TRUE(Shown(kToastTitle));
     desktop.Click(1000, 620, 1);
     EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kToastTitle); }));
@@ -144,12 +169,18 @@ TEST_F(SecondaryWindows, MenuOpensAtThePointerRunsTheChosenCommandOnceAndCloses)
     const int x = at.x + kShadow + 80, y = at.y + kShadow + 2 * 36 + 18;
     desktop.MovePointer(x - 40, y);
     desktop.MovePointer(x, y);
-    Sleep(250);  // the highlight follows within 100 ms
+    // The highlight follows: the row under the pointer differs from the one above it.
+    const int edge = at.x + kShadow + 4;
+    EXPECT_TRUE(desktop.WaitFor([&] {
+        const std::vector<std::uint32_t> screen = desktop.GrabScreen();
+        auto pixel = [&](int py) { return screen[std::size_t(py) * desktop.Width() + edge]; };
+        return pixel(y) != pixel(y - 36);
+    }));
     Screenshot("menu.png");
     desktop.Click(x, y, 1);
     EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kMenuTitle); }));
     EXPECT_TRUE(desktop.WaitFor([&] { return Count(demo.Stderr(), "command") >= 1; }));
-    Sleep(200);
+    RoundTrip();
     EXPECT_EQ(Count(demo.Stderr(), "command"), 1) << demo.Stderr();
     EXPECT_EQ(Count(demo.Stderr(), "command 2\n"), 1) << demo.Stderr();
 }
@@ -164,12 +195,11 @@ TEST_F(SecondaryWindows, MenuClosesWithoutACommandOnAClickOutsideAndWhenThePoint
 
     desktop.MovePointer(500, 300);
     Send(kDemoMenu);
-    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle); }));
+    ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kMenuTitle) && PointerHeld(); }));
     desktop.MovePointer(560, 320);  // in
-    Sleep(100);
     desktop.MovePointer(800, 320);  // and out again
     EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kMenuTitle); }));
-    Sleep(200);
+    RoundTrip();
     EXPECT_EQ(Count(demo.Stderr(), "command"), 0) << demo.Stderr();
 }
 
@@ -181,7 +211,7 @@ TEST_F(SecondaryWindows, QuestionAnswersYesOnConfirmAndNoOnEscapeAndEnter) {
     // Centred on the owner: 340 + 14 by 160 + 14.
     EXPECT_EQ(at.x, (kOwnerX + 300 + kOwnerX - 354) / 2);
     EXPECT_EQ(at.y, (kOwnerY + 200 + kOwnerY - 174) / 2);
-    Sleep(300);
+    ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == Client(kQuestionTitle); }));
     Screenshot("question.png");
     desktop.Click(at.x + kShadow + 184 + 35, at.y + kShadow + 127 + 12, 1);  // "确定"
     EXPECT_TRUE(desktop.WaitFor([&] { return Count(demo.Stderr(), "answer yes") == 1; }))
@@ -316,8 +346,9 @@ TEST_F(SecondaryWindows, WithoutACompositorTheShadowShowsNothingUntilOneStarts) 
     auto bare = [&](int, int) { return kBelow; };
     auto glowing = [&](int x, int y) { return GlowOver(glow, x, y, kBelow); };
     // The glow's alpha stays below the cut of a window without alpha: nothing shows, and a
-    // click beside the owner reaches the window below.
-    Sleep(300);
+    // click beside the owner reaches the window below. Its strips are there and drawn.
+    ASSERT_TRUE(desktop.WaitFor([&] { return StripMappedAt(kOwnerX - 2, kOwnerY + 100); }));
+    RoundTrip();
     EXPECT_EQ(mismatch(bare), "");
     while (XPending(desktop.Dpy())) {
         XEvent ev;
@@ -353,13 +384,9 @@ TEST_F(SecondaryWindows, TheShadowFollowsItsOwnerAsItMovesAndMinimises) {
     ASSERT_TRUE(desktop.WaitFor([&] { return Tinted(pixel(kOwnerX - 1, kOwnerY + 100), kBelow); }));
 
     // Dragging the owner's body: the shadow comes along.
-    desktop.Press(kOwnerX + 150, kOwnerY + 100, 1);
-    for (int step = 1; step <= 10; ++step) {
-        desktop.MovePointer(kOwnerX + 150 + 6 * step, kOwnerY + 100 + 4 * step);
-        Sleep(20);
-    }
-    desktop.Release(1);
     const int x = kOwnerX + 60, y = kOwnerY + 40;
+    ASSERT_TRUE(DragWindow(desktop, owner, POINT{kOwnerX + 150, kOwnerY + 100},
+                           POINT{x + 150, y + 100}, POINT{x, y}));
     EXPECT_TRUE(desktop.WaitFor([&] {
         return Tinted(pixel(x - 1, y + 100), kBelow) && pixel(kOwnerX - 1, kOwnerY + 100) == kBelow;
     })) << std::hex
@@ -391,7 +418,10 @@ TEST_F(SecondaryWindows, WithACompositorTheToastAndTheMenuHaveSoftShadows) {
     Send(kDemoNote);
     ASSERT_TRUE(desktop.WaitFor([&] { return Shown(kToastTitle); }));
     const POINT at = desktop.RootPosition(Client(kToastTitle));
+    // A note goes by itself after 1300 ms, and a compositor slowed by a loaded machine may
+    // not have shown it by then: it is shown again (at the same place) until it has.
     EXPECT_TRUE(desktop.WaitFor([&] {
+        if (!Shown(kToastTitle)) Send(kDemoNote);
         int shadow = grey(pixel(at.x + 6, at.y + 23)), panel = grey(pixel(at.x + 8, at.y + 23));
         return shadow < 0xC0 && shadow > 0x60 && panel > 0xF0;
     })) << std::hex
@@ -423,7 +453,8 @@ TEST_F(SecondaryWindows, AMenuCommandThatRunsBeforeClosingKeepsTheMenuOpenWhileI
     ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == Client(kQuestionTitle); }))
         << Focused() << " question " << Client(kQuestionTitle) << " menu " << Client(kMenuTitle)
         << " owner " << owner;
-    Sleep(300);
+    // The menu has seen the focus go and the pointer taken from it.
+    RoundTrip();
     EXPECT_TRUE(Shown(kMenuTitle));
     desktop.PressKey("Escape");
     EXPECT_TRUE(desktop.WaitFor([&] { return !Shown(kQuestionTitle) && !Shown(kMenuTitle); }));
@@ -440,16 +471,23 @@ TEST_F(SecondaryWindows, QuestionPressedOnYesAndReleasedOutsideStaysAndANewerOne
     desktop.Press(yesX, yesY, 1);
     desktop.MovePointer(yesX, yesY - 60);
     desktop.Release(1);
-    Sleep(300);
+    RoundTrip();
     EXPECT_TRUE(Shown(kQuestionTitle));
     EXPECT_EQ(Count(demo.Stderr(), "answer"), 0);
 
-    // A second question while the first is open: the first ends with "no".
+    // A second question while the first is open: the first ends with "no", once the
+    // second has been answered. The second is a window of its own; it is up once it has
+    // the keyboard and the first has gone.
+    const Window first = Client(kQuestionTitle);
     Send(kDemoAsk);
-    EXPECT_TRUE(desktop.WaitFor(
-        [&] { return Count(demo.Stderr(), "answer") == 0 && Shown(kQuestionTitle); }));
-    Sleep(300);
-    const POINT second = desktop.RootPosition(Client(kQuestionTitle));
+    Window question = None;
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        question = Focused();
+        return question != first && desktop.TitleOf(question) == kQuestionTitle &&
+               desktop.IsShown(question) && !desktop.IsShown(first);
+    }));
+    EXPECT_EQ(Count(demo.Stderr(), "answer"), 0);
+    const POINT second = desktop.RootPosition(question);
     desktop.Click(second.x + kShadow + 184 + 35, second.y + kShadow + 127 + 12, 1);
     EXPECT_TRUE(desktop.WaitFor([&] { return Count(demo.Stderr(), "answer") == 2; }))
         << demo.Stderr();

@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
+
+#include "tests/WaitInFolder.h"
 
 extern char** environ;
 
@@ -92,15 +92,15 @@ SessionBus::SessionBus(const TestDesktop& desktop) {
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start dbus-daemon");
     // The bus prints its address, a whole line, once it listens.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (m_address.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(addressFile);
-        std::string line;
-        if (std::getline(in, line) && in.good())
-            m_address = line;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    tests::WaitInFolder(
+        dir,
+        [&] {
+            std::ifstream in(addressFile);
+            std::string line;
+            if (std::getline(in, line) && in.good()) m_address = line;
+            return !m_address.empty();
+        },
+        10000);
     if (m_address.empty()) throw std::runtime_error("dbus-daemon did not start");
 }
 

@@ -6,14 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/AccessibleComponents.h"
+#include "tests/WaitInFolder.h"
 
 namespace {
 
@@ -51,14 +50,7 @@ public:
         fs::remove_all(m_dir);
     }
     // Waits until the daemon listens (its socket exists), at most 10 s.
-    bool Ready() const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!fs::exists(m_socket)) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
+    bool Ready() const { return tests::WaitForFile(m_socket, 10000); }
     std::string Address() const { return "unix:path=" + m_socket; }
 
 private:

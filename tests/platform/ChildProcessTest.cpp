@@ -5,15 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <thread>
 
 #include "platform/Process.h"
+#include "tests/WaitInFolder.h"
 
 namespace {
 
@@ -61,8 +60,7 @@ TEST(ChildProcess, SeesNeitherTheProgramsSettingsNorItsDescriptors) {
             " ]; then echo DESCRIPTOR-INHERITED; fi; } > '" + out.string() + ".part' && mv '" +
             out.string() + ".part' '" + out.string() + "'";
         ASSERT_TRUE(starter.run(script));
-        for (int i = 0; i < 500 && !fs::exists(out); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(tests::WaitForFile(out, 10000));
         const std::string seen = ReadWhole(out);
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.find("TESSEL_"), std::string::npos) << seen;

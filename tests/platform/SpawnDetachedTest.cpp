@@ -3,11 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/Process.h"
+#include "tests/WaitInFolder.h"
 
 namespace {
 
@@ -24,9 +23,7 @@ TEST(SpawnDetached, RunsTheProgramAndLeavesNoChildBehind) {
     fs::remove(marker);
     ASSERT_TRUE(platform::SpawnDetached({"touch", marker.string()}));
     EXPECT_TRUE(HasNoChildren()) << "the started program must not be our child";
-    for (int i = 0; i < 200 && !fs::exists(marker); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_TRUE(tests::WaitForFile(marker, 10000));
     fs::remove(marker);
 }
 

@@ -6,10 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
+
+#include "tests/WaitInFolder.h"
 
 extern char** environ;
 
@@ -74,16 +74,13 @@ CFakeServices::CFakeServices() {
     m_pid = SpawnQuietly({"python3", TESSEL_FAKE_SERVICES_SCRIPT, m_dir.File(""), strCert, strKey,
                           std::string(g_szProxyUser) + ":" + g_szProxyPassword});
     if (m_pid < 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream ports(m_dir.File("ports"));
-        int nHttps = 0, nProxy = 0;
-        if (ports >> nHttps >> nProxy) {
-            m_nHttpsPort = nHttps;
-            m_nProxyPort = nProxy;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Written whole, then renamed into place.
+    if (!tests::WaitForFile(m_dir.File("ports"), 10000)) return;
+    std::ifstream ports(m_dir.File("ports"));
+    int nHttps = 0, nProxy = 0;
+    if (ports >> nHttps >> nProxy) {
+        m_nHttpsPort = nHttps;
+        m_nProxyPort = nProxy;
     }
 }
 
@@ -110,6 +107,11 @@ std::vector<std::string> CFakeServices::HungRequests() const {
     std::ifstream log(m_dir.File("hung.log"));
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     return lines;
+}
+
+bool CFakeServices::WaitForHungRequests(std::size_t nSeen, int nTimeoutMs) const {
+    return tests::WaitInFolder(
+        m_dir.File(""), [&] { return HungRequests().size() > nSeen; }, nTimeoutMs);
 }
 
 std::vector<std::string> CFakeServices::ProxyLog() const {

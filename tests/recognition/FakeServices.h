@@ -31,6 +31,8 @@ public:
     std::vector<std::string> ProxyLog() const;
     // The requests of the "hang" case that reached the server and hang there, by path.
     std::vector<std::string> HungRequests() const;
+    // Waits until more than nSeen requests hang there; false after nTimeoutMs.
+    bool WaitForHungRequests(std::size_t nSeen, int nTimeoutMs) const;
     // The requests the server got so far, one "host path key" each.
     std::vector<std::string> RequestLog() const;
 

@@ -279,10 +279,7 @@ TEST_F(OcrServiceTest, ClosingTheWindowDuringAHungRequestDiscardsItSoon) {
     const std::size_t hung = s_pServices->HungRequests().size();
     ASSERT_TRUE(pWorker->Start(std::move(job), [&queue] { queue.Post({0, WM_OCR_WORKER, 0, 0}); }));
     // Until the request has reached the server, which holds it.
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (s_pServices->HungRequests().size() == hung && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GT(s_pServices->HungRequests().size(), hung);
+    ASSERT_TRUE(s_pServices->WaitForHungRequests(hung, 30000));
     const auto start = Clock::now();
     pWorker.reset();  // the window's destructor
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.5);
