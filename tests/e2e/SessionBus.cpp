@@ -24,6 +24,10 @@ namespace fs = std::filesystem;
 // (it would mount a file system), no accessibility bus.
 constexpr const char* kServices[] = {"org.freedesktop.portal.Desktop.service",
                                      "org.freedesktop.impl.portal.desktop.gtk.service"};
+// And the portal knows of that back end alone: with no desktop named, it takes the first
+// back end installed that offers a file chooser, and GNOME's comes before GTK's but
+// cannot start here.
+constexpr char kBackEnd[] = "gtk.portal";
 
 std::string BusConfig(const std::string& dir) {
     return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -50,20 +54,25 @@ SessionBus::SessionBus(const TestDesktop& desktop) {
     for (const char* service : kServices)
         fs::copy_file(std::string("/usr/share/dbus-1/services/") + service,
                       dir + "/services/" + service);
+    fs::create_directories(dir + "/portals");
+    fs::copy_file(std::string("/usr/share/xdg-desktop-portal/portals/") + kBackEnd,
+                  dir + "/portals/" + kBackEnd);
     std::ofstream(dir + "/bus.conf") << BusConfig(dir);
 
-    // The services inherit the bus's environment: the test's display, a runtime folder of
-    // their own.
+    // The services inherit the bus's environment: the test's display, a runtime folder and
+    // a list of portal back ends of their own.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
-            entry.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0)
+            entry.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0 &&
+            entry.rfind("XDG_DESKTOP_PORTAL_DIR=", 0) != 0)
             env.push_back(entry);
     }
     env.push_back("DISPLAY=" + desktop.DisplayName());
     env.push_back("XDG_RUNTIME_DIR=" + dir + "/runtime");
     env.push_back("NO_AT_BRIDGE=1");
+    env.push_back("XDG_DESKTOP_PORTAL_DIR=" + dir + "/portals");
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
