@@ -101,9 +101,12 @@ bool Differs(const CImage& a, const CImage& b) {
     return false;
 }
 
+// The dialog's name field has the keyboard focus once the dialog has it.
 void TypeIntoDialog(TestDesktop& desktop, const std::string& path) {
-    ASSERT_NE(desktop.WaitForClientTitled(kDialogTitle, 10000), None) << "no save dialog";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the name field takes the focus
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None) << "no save dialog";
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000))
+        << "the save dialog has the focus";
     desktop.RunCommand({"xdotool", "key", "ctrl+a"});
     desktop.RunCommand({"xdotool", "type", "--delay", "2", path});
     desktop.RunCommand({"xdotool", "key", "Return"});
@@ -156,13 +159,26 @@ protected:
                            const std::map<std::string, std::string>& env = {}) {
         Process run = desktop.Start({{"userID=1"}, env, cwd});
         EXPECT_NE(desktop.WaitForViewable(kOverlayTitle), None);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(desktop.WaitForInputGrab()) << "the overlay takes keyboard and pointer";
         desktop.Press(int(sel.left), int(sel.top), 1);
         desktop.MovePointer(int(sel.left) + 50, int(sel.top) + 40);
         desktop.MovePointer(int(sel.right), int(sel.bottom));
         desktop.Release(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(WaitForToolbar()) << "the selection is fixed";
         return run;
+    }
+
+    // The toolbar lies under the selection, right-aligned: 13 buttons of 25 pixels, 6 apart
+    // (at scale 1.0). It shows, a white strip, once the selection is fixed.
+    int ToolbarLeft() const { return int(sel.right) - 409; }
+    int ToolbarMiddle() const { return int(sel.bottom) + 3 + 17; }
+    e2e::POINT ToolbarButton(int index) const {
+        return {ToolbarLeft() + 6 + index * 31 + 12, ToolbarMiddle()};
+    }
+    bool WaitForToolbar() {
+        const int x = ToolbarLeft() + 2, y = int(sel.bottom) + 3 + 2;
+        return desktop.WaitFor(
+            [&] { return desktop.GrabScreen()[std::size_t(y) * desktop.Width() + x] == 0xFFFFFF; });
     }
 
     void DoubleClickInside() {
@@ -539,7 +555,7 @@ TEST_F(SaveFromOverlay, ASecondStartWhileTheDialogIsOpenEndsItAndOpensANewCaptur
         5000))
         << "a new overlay replaces the one whose dialog was open";
     EXPECT_TRUE(run.Running());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(desktop.WaitForInputGrab()) << "the new overlay takes keyboard and pointer";
     desktop.PressKey("Escape");
     int code = -1;
     EXPECT_TRUE(run.WaitExit(5000, &code));
@@ -548,19 +564,24 @@ TEST_F(SaveFromOverlay, ASecondStartWhileTheDialogIsOpenEndsItAndOpensANewCaptur
 
 TEST_F(SaveFromOverlay, CompletionCopiesTheSelectionWithItsArrowAndTheCopyOutlivesTheProgram) {
     Process run = StartAndSelect();
-    // The toolbar lies under the selection, right-aligned: 13 buttons of 25 pixels, 6 apart,
-    // the arrow third and "Completion" last (at scale 1.0).
-    const int left = int(sel.right) - 409, middle = int(sel.bottom) + 3 + 17;
-    desktop.Click(left + 6 + 2 * 31 + 12, middle, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The arrow is the third button, "Completion" the last.
+    const e2e::POINT arrow = ToolbarButton(2), completion = ToolbarButton(12);
+    desktop.Click(arrow.x, arrow.y, 1);
+    // Its option panel opens under the toolbar, the thinnest size lit.
+    const int levelX = ToolbarLeft() + 2 * 31 + 6 + 1, levelY = int(sel.bottom) + 3 + 35 + 2 + 6;
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        return desktop.GrabScreen()[std::size_t(levelY) * desktop.Width() + levelX] == 0x6B6D6E;
+    })) << "the arrow is chosen";
+    const std::vector<std::uint32_t> unannotated = desktop.GrabScreen();
     const ::POINT from{int(sel.left) + 40, int(sel.top) + 40},
         to{int(sel.left) + 160, int(sel.top) + 120};
     desktop.Press(from.x, from.y, 1);
     for (int i = 1; i <= 10; ++i)
         desktop.MovePointer(from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10);
     desktop.Release(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    desktop.Click(left + 6 + 12 * 31 + 12, middle, 1);
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() != unannotated; }))
+        << "the arrow shows";
+    desktop.Click(completion.x, completion.y, 1);
     int code = -1;
     ASSERT_TRUE(run.WaitExit(10000, &code));
     EXPECT_EQ(code, 0);
@@ -620,8 +641,12 @@ TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) 
     Process run = StartAndSelect();
     DoubleClickInside();
     TypeIntoDialog(desktop, dir + "/picture.png");
-    const Window question = WaitForQuestionOver(desktop.FindClientTitled(kDialogTitle));
+    const Window dialog = desktop.FindClientTitled(kDialogTitle);
+    const Window question = WaitForQuestionOver(dialog);
     ASSERT_NE(question, None) << "the dialog asks before replacing the old file";
+    // The question takes the keys while it is shown, wherever the focus is in the dialog.
+    ASSERT_TRUE(desktop.WaitFor(
+        [&] { return desktop.HasFocusWithin(question) || desktop.HasFocusWithin(dialog); }, 10000));
     desktop.PressKey("Return");  // replace it
     const Window toast = desktop.WaitForClientTitled(kToastTitle, 3000);
     ASSERT_NE(toast, None) << "the reason is shown";
