@@ -10,14 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "ClipboardProbe.h"
@@ -344,37 +342,6 @@ protected:
     }
 
     std::unique_ptr<SessionBus> bus;
-};
-
-// A process stopped (SIGSTOP) until the object goes, and 10 s at most, so that a test
-// which fails meanwhile never leaves the display waiting for it.
-class StoppedProcess {
-public:
-    explicit StoppedProcess(pid_t pid)
-        : m_pid(pid), m_since(std::chrono::steady_clock::now()), m_watchdog([this] {
-              std::unique_lock lock(m_mutex);
-              m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_bDone; });
-              kill(m_pid, SIGCONT);
-          }) {
-        kill(m_pid, SIGSTOP);
-    }
-    ~StoppedProcess() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_bDone = true;
-        }
-        m_cv.notify_one();
-        m_watchdog.join();
-    }
-    std::chrono::steady_clock::time_point Since() const { return m_since; }
-
-private:
-    pid_t m_pid;
-    std::chrono::steady_clock::time_point m_since;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_bDone = false;
-    std::thread m_watchdog;
 };
 
 // The window manager moves the focus on its own once the dialog has gone, whenever it gets

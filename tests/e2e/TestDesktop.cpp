@@ -148,6 +148,24 @@ std::string Process::Stderr() const {
     return s.str();
 }
 
+StoppedProcess::StoppedProcess(pid_t pid)
+    : m_pid(pid), m_since(std::chrono::steady_clock::now()), m_watchdog([this] {
+          std::unique_lock lock(m_mutex);
+          m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_bDone; });
+          kill(m_pid, SIGCONT);
+      }) {
+    kill(m_pid, SIGSTOP);
+}
+
+StoppedProcess::~StoppedProcess() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_bDone = true;
+    }
+    m_cv.notify_one();
+    m_watchdog.join();
+}
+
 TestDesktop::TestDesktop(int width, int height, bool windowManager, int depth)
     : m_width(width), m_height(height), m_tempDir(MakeTempDir()) {
     int fds[2];
