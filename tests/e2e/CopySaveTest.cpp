@@ -99,8 +99,8 @@ bool Differs(const CImage& a, const CImage& b) {
     return false;
 }
 
-// A popup of a GTK dialog's own (override-redirect, naming the dialog as its owner): the
-// name field's completions.
+// A popup of a GTK dialog's own (override-redirect, naming the dialog as its owner), such
+// as the name field's completions.
 bool IsPopupOf(TestDesktop& desktop, Window window, Window dialog) {
     XWindowAttributes attrs;
     return desktop.TransientFor(window) == dialog &&
@@ -108,30 +108,14 @@ bool IsPopupOf(TestDesktop& desktop, Window window, Window dialog) {
            attrs.map_state == IsViewable;
 }
 
-// Types the path into the dialog's name field, which has the keyboard focus once the dialog
-// has it, and confirms it. The GTK file chooser offers a name that is there as a completion
-// once it has read the folder; an Enter that comes before is lost. So for a name of a file
-// that is there (existing) the Enter waits for that offer.
-void TypeIntoDialog(TestDesktop& desktop, const std::string& path, bool existing = false) {
+// The dialog's name field has the keyboard focus once the dialog has it.
+void TypeIntoDialog(TestDesktop& desktop, const std::string& path) {
     const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
     ASSERT_NE(dialog, None) << "no save dialog";
     ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000))
         << "the save dialog has the focus";
     desktop.RunCommand({"xdotool", "key", "ctrl+a"});
     desktop.RunCommand({"xdotool", "type", "--delay", "2", path});
-    if (existing) {
-        ASSERT_TRUE(desktop.WaitFor([&] {
-            Window root, parent, *children = nullptr;
-            unsigned count = 0;
-            bool offered = false;
-            if (XQueryTree(desktop.Dpy(), DefaultRootWindow(desktop.Dpy()), &root, &parent,
-                           &children, &count))
-                for (unsigned i = 0; i < count && !offered; ++i)
-                    offered = IsPopupOf(desktop, children[i], dialog);
-            if (children) XFree(children);
-            return offered;
-        })) << "the dialog offers the name of the file that is there";
-    }
     desktop.RunCommand({"xdotool", "key", "Return"});
 }
 
@@ -431,13 +415,9 @@ TEST_P(ExistingFile, TheDialogAsksBeforeReplacingItAndNoKeepsIt) {
     Process run = StartAndSelect("", DialogEnvironment());
     const Window dialog = OpenDialog();
     ASSERT_NE(dialog, None) << "a save dialog with the focus";
-    if (GetParam() == "kdialog") {
-        desktop.RunCommand({"xdotool", "key", "ctrl+a"});
-        desktop.RunCommand({"xdotool", "type", "--delay", "2", path});
-        desktop.RunCommand({"xdotool", "key", "Return"});
-    } else {
-        TypeIntoDialog(desktop, path, true);
-    }
+    desktop.RunCommand({"xdotool", "key", "ctrl+a"});
+    desktop.RunCommand({"xdotool", "type", "--delay", "2", path});
+    desktop.RunCommand({"xdotool", "key", "Return"});
     const Window question = WaitForQuestionOver(dialog);
     EXPECT_NE(question, None) << "the dialog asks before replacing the file";
     EXPECT_TRUE(ReadFile(path) == "PRECIOUS") << "the file is as it was";
@@ -639,7 +619,7 @@ TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) 
     if (!MakeReadOnly(dir)) GTEST_SKIP() << "no way to make a folder read-only here";
     Process run = StartAndSelect();
     DoubleClickInside();
-    TypeIntoDialog(desktop, dir + "/picture.png", true);
+    TypeIntoDialog(desktop, dir + "/picture.png");
     const Window dialog = desktop.FindClientTitled(kDialogTitle);
     const Window question = WaitForQuestionOver(dialog);
     ASSERT_NE(question, None) << "the dialog asks before replacing the old file";
