@@ -7,14 +7,17 @@
 #include <filesystem>
 
 #include "app/TesselDlg.h"
+#include "capture/SelectionLayout.h"
 #include "kacommon/ConfigDirectory.h"
 #include "kacommon/DpiScale.h"
 #include "kacommon/EnvironmentMonitor.h"
+#include "platform/CFont.h"
 #include "platform/Capabilities.h"
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/Screen.h"
 #include "platform/StartupTrace.h"
+#include "platform/TextRaster.h"
 #include "recognition/ProxySettings.h"
 #include "recognition/ServiceSettings.h"
 #include "ui/KaUI.h"
@@ -84,12 +87,16 @@ int CTesselApp::InitInstance(const std::vector<std::string>& args) {
         CEnvironmentMonitor::GetSystemResolution(true);
         InitDpiScale();
         CreateUiFonts(CEnvironmentMonitor::OsVersion(), g_dDpiScale);
+        // The size label is the first text on screen: the text engine starts up in its
+        // font while the display is read and the screen grabbed.
+        platform::WarmUpText(FormatSizeLabel(RECT{0, 0, 1920, 1080}), LogFontOf(&UiFont2));
         ReportDisplay();
         platform::TraceStartup("fonts made");
         {
             CTesselDlg host;
             host.DoModal();
         }
+        platform::EndTextWarmUp();
         DestroyUiFonts();
     } else {
         // Another instance runs: it makes the new capture. Before its host window has

@@ -65,6 +65,15 @@ struct TextMask {
 bool RenderTextMask(const std::wstring& text, const LogFont& font, int width, int height,
                     UINT format, TextMask& mask);
 
+// Starts the text engine (its configuration, the font files, the shaper) on a thread of its
+// own by rendering sample in font, so that the first text drawn on the user-interface thread
+// does not pay for it. Every text call waits for the warm-up to end first. Once per process.
+void WarmUpText(const std::wstring& sample, const LogFont& font);
+// Waits for the warm-up (if one was started) to end; text calls do this themselves.
+void WaitForTextWarmUp();
+// Waits for the warm-up and joins its thread: before the program ends.
+void EndTextWarmUp();
+
 // DT_CALCRECT: the size of the laid-out text block, width the widest line and height all
 // lines. Lines wrap at width when format has DT_WORDBREAK (and not DT_SINGLELINE); with
 // DT_END_ELLIPSIS a single line is shortened to width.

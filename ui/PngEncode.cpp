@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -16,7 +17,7 @@ constexpr int kBytesPerPixel = 3;  // RGB
 constexpr std::size_t kWindowBytes = 32768;
 // Bands smaller than this lose more to the cut context than the threads win.
 constexpr std::size_t kMinBandBytes = 256 * 1024;
-constexpr unsigned kMaxThreads = 8;
+constexpr unsigned kMaxThreads = 16;
 // The split depends on the picture only, so every machine writes the same file.
 constexpr std::size_t kMaxBands = 16;
 // kByContent: a band whose Up-filtered bytes are less than this share zero is taken for a
@@ -105,10 +106,24 @@ void FilterRowInto(int strategy, const std::uint8_t* row, const std::uint8_t* pr
     out[0] = std::uint8_t(best);
 }
 
+// A buffer that is written whole before it is read: it is never filled with zeros first,
+// which would cost as much as the Up filter itself.
+struct Bytes {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+
+    void Allocate(std::size_t n) {
+        if (n > size || !bytes) bytes = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+        size = n;
+    }
+    std::uint8_t* data() const { return bytes.get(); }
+    std::uint8_t* end() const { return bytes.get() + size; }
+};
+
 struct Band {
     int firstRow = 0, endRow = 0;
-    std::vector<std::uint8_t> filtered;    // filter byte + row, for every row of the band
-    std::vector<std::uint8_t> compressed;  // raw deflate, ending on a byte boundary
+    Bytes filtered;    // filter byte + row, for every row of the band
+    Bytes compressed;  // raw deflate, ending on a byte boundary
     int level = 0;                         // zlib level
     uLong adler = 1;
     bool ok = false;
@@ -118,7 +133,7 @@ struct Band {
 // image itself.
 void FilterBandWith(const CImage& image, int strategy, Band& band) {
     const std::size_t n = std::size_t(image.GetWidth()) * kBytesPerPixel;
-    band.filtered.resize(std::size_t(band.endRow - band.firstRow) * (n + 1));
+    band.filtered.Allocate(std::size_t(band.endRow - band.firstRow) * (n + 1));
     std::vector<std::uint8_t> prior(n, 0), row(n), scratch;
     if (band.firstRow > 0) ReadRgbRow(image, band.firstRow - 1, prior.data());
     std::uint8_t* out = band.filtered.data();
@@ -129,9 +144,11 @@ void FilterBandWith(const CImage& image, int strategy, Band& band) {
     }
 }
 
-bool LooksLikeScreenContent(const std::vector<std::uint8_t>& filtered) {
-    const std::size_t zeros = std::size_t(std::count(filtered.begin(), filtered.end(), 0));
-    return double(zeros) >= kScreenZeroShare * double(filtered.size());
+bool LooksLikeScreenContent(const Bytes& filtered) {
+    // Counted in a plain loop, which the compiler turns into vector compares.
+    std::size_t zeros = 0;
+    for (const std::uint8_t* p = filtered.data(); p != filtered.end(); ++p) zeros += *p == 0;
+    return double(zeros) >= kScreenZeroShare * double(filtered.size);
 }
 
 // Filters the band's rows and sets the level it is deflated at.
@@ -150,23 +167,22 @@ void FilterBand(const CImage& image, int strategy, int level, Band& band) {
 // Deflates the band's filtered bytes. A band that follows another starts from the last
 // 32 KiB of that band's input as its dictionary, so the join costs almost nothing in size.
 void CompressBand(Band& band, const Band* previous, bool last) {
-    band.adler = adler32(1, band.filtered.data(), uInt(band.filtered.size()));
+    band.adler = adler32(1, band.filtered.data(), uInt(band.filtered.size));
     z_stream z{};
     if (deflateInit2(&z, band.level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
     if (previous) {
-        const std::size_t take = std::min(kWindowBytes, previous->filtered.size());
-        deflateSetDictionary(&z, previous->filtered.data() + previous->filtered.size() - take,
-                             uInt(take));
+        const std::size_t take = std::min(kWindowBytes, previous->filtered.size);
+        deflateSetDictionary(&z, previous->filtered.end() - take, uInt(take));
     }
-    band.compressed.resize(deflateBound(&z, uLong(band.filtered.size())) + 16);
+    band.compressed.Allocate(deflateBound(&z, uLong(band.filtered.size)) + 16);
     z.next_in = band.filtered.data();
-    z.avail_in = uInt(band.filtered.size());
+    z.avail_in = uInt(band.filtered.size);
     z.next_out = band.compressed.data();
-    z.avail_out = uInt(band.compressed.size());
+    z.avail_out = uInt(band.compressed.size);
     // A sync flush ends the band on a byte boundary without ending the stream.
     const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     band.ok = last ? rc == Z_STREAM_END : (rc == Z_OK && z.avail_in == 0);
-    band.compressed.resize(band.compressed.size() - z.avail_out);
+    band.compressed.size -= z.avail_out;
     deflateEnd(&z);
 }
 
@@ -240,8 +256,8 @@ bool EncodePng(const CImage& image, std::vector<std::uint8_t>& out,
     uLong adler = 1;
     for (const Band& band : work) {
         if (!band.ok) return false;
-        compressedSize += band.compressed.size();
-        adler = adler32_combine(adler, band.adler, z_off_t(band.filtered.size()));
+        compressedSize += band.compressed.size;
+        adler = adler32_combine(adler, band.adler, z_off_t(band.filtered.size));
     }
 
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -262,7 +278,7 @@ bool EncodePng(const CImage& image, std::vector<std::uint8_t>& out,
     const std::size_t idatStart = out.size();
     out.insert(out.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});  // 0x7801 % 31 == 0
     for (const Band& band : work)
-        out.insert(out.end(), band.compressed.begin(), band.compressed.end());
+        out.insert(out.end(), band.compressed.data(), band.compressed.end());
     PutBigEndian32(out, std::uint32_t(adler));
     PutBigEndian32(out,
                    std::uint32_t(crc32(0, out.data() + idatStart, uInt(out.size() - idatStart))));

@@ -33,7 +33,7 @@ struct PngEncodeOptions {
     };
     Filter filter = kByContent;
     int level = 6;    // zlib level, 1 (fastest) to 9
-    int threads = 0;  // 0: one per processor, at most 8
+    int threads = 0;  // 0: one per processor, at most 16
 };
 
 // Encodes a 24- or 32-bit image (the alpha byte is ignored) into out (replaced). False for

@@ -2,9 +2,12 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/TextRaster.h"
+
 namespace platform::pango {
 
 PangoContext* SharedContext() {
+    WaitForTextWarmUp();
     static PangoContext* const context = [] {
         PangoContext* created = pango_font_map_create_context(pango_cairo_font_map_get_default());
         cairo_font_options_t* options = cairo_font_options_create();
