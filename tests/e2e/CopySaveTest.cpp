@@ -116,7 +116,7 @@ void TypeIntoDialog(TestDesktop& desktop, const std::string& path) {
         << "the save dialog has the focus";
     desktop.RunCommand({"xdotool", "key", "ctrl+a"});
     desktop.RunCommand({"xdotool", "type", "--delay", "2", path});
-    desktop.RunCommand({"xdotool", "key", "Return"});
+    desktop.PressKey("Return");
 }
 
 TEST(CopyAndSave, ACopiedSelectionWithTwoAnnotationsOutlivesTheProgram) {
@@ -191,6 +191,35 @@ protected:
     void DoubleClickInside() {
         desktop.Click(int(sel.left) + 60, int(sel.top) + 60, 1);
         desktop.Click(int(sel.left) + 60, int(sel.top) + 60, 1);
+    }
+
+    // A home of the test's own whose pictures folder, where the first save dialog starts,
+    // is Home() + "/Bilder".
+    std::string Home() const { return desktop.TempDir() + "/home"; }
+    std::string MakePicturesFolder() {
+        const std::string folder = Home() + "/Bilder";
+        fs::create_directories(folder);
+        fs::create_directories(desktop.TempDir() + "/config");
+        std::ofstream(desktop.TempDir() + "/config/user-dirs.dirs")
+            << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+        return folder;
+    }
+
+    // Files in folder of every name the program can propose in the next few seconds (Orvane,
+    // Shot, the time to the second), with the extension given, each holding "PRECIOUS".
+    // A typed name is no way to meet a file that is there: the GTK file chooser loses an
+    // Enter that comes while it completes a name it knows.
+    static std::vector<std::string> FilesOfProposedNames(const std::string& folder,
+                                                         const std::string& extension) {
+        const std::time_t now = std::time(nullptr);
+        std::vector<std::string> files;
+        for (std::time_t t = now - 1; t <= now + 10; ++t) {
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", std::localtime(&t));
+            files.push_back(folder + "/OrvaneShot" + stamp + extension);
+            std::ofstream(files.back()) << "PRECIOUS";
+        }
+        return files;
     }
 
     // The toast's panel is on the screen: most of it white (nothing of the overlay here
@@ -410,18 +439,18 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SlowWindowManager, testing::Values("zenity", "
 class ExistingFile : public SaveDialogPath {};
 
 TEST_P(ExistingFile, TheDialogAsksBeforeReplacingItAndNoKeepsIt) {
-    const std::string path = desktop.TempDir() + "/precious.png";
-    { std::ofstream(path) << "PRECIOUS"; }
-    Process run = StartAndSelect("", DialogEnvironment());
+    const std::string folder = MakePicturesFolder();
+    std::map<std::string, std::string> env = DialogEnvironment();
+    env["HOME"] = Home();
+    Process run = StartAndSelect("", env);
+    // The name proposed is there, as it is and with ".png" (a dialog may add it itself).
+    std::vector<std::string> files = FilesOfProposedNames(folder, "");
+    for (const std::string& file : FilesOfProposedNames(folder, ".png")) files.push_back(file);
     const Window dialog = OpenDialog();
     ASSERT_NE(dialog, None) << "a save dialog with the focus";
-    desktop.RunCommand({"xdotool", "key", "ctrl+a"});
-    desktop.RunCommand({"xdotool", "type", "--delay", "2", path});
-    desktop.RunCommand({"xdotool", "key", "Return"});
+    desktop.PressKey("Return");  // the name proposed
     const Window question = WaitForQuestionOver(dialog);
-    EXPECT_NE(question, None) << "the dialog asks before replacing the file";
-    EXPECT_TRUE(ReadFile(path) == "PRECIOUS") << "the file is as it was";
-    ASSERT_NE(question, None);
+    ASSERT_NE(question, None) << "the dialog asks before replacing the file";
     // The question takes the keys while it is shown, wherever the focus is in the dialog.
     ASSERT_TRUE(desktop.WaitFor(
         [&] { return desktop.HasFocusWithin(question) || desktop.HasFocusWithin(dialog); }, 10000));
@@ -432,7 +461,7 @@ TEST_P(ExistingFile, TheDialogAsksBeforeReplacingItAndNoKeepsIt) {
     ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(dialog); }, 10000));
     ASSERT_TRUE(desktop.SyncWithWindowManager());
     EXPECT_TRUE(run.Running()) << "the capture stays";
-    EXPECT_TRUE(ReadFile(path) == "PRECIOUS") << "the file is as it was";
+    for (const std::string& file : files) EXPECT_TRUE(ReadFile(file) == "PRECIOUS") << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ExistingFile, testing::Values("zenity", "portal", "kdialog"),
@@ -443,22 +472,10 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, ExistingFile, testing::Values("zenity", "porta
 // the one proposed (Orvane, Shot, the time to the second), taken as it is: a second save
 // within the same second meets the first one's file.
 TEST_F(SaveFromOverlay, AFileReachedByAddingPngIsAskedAboutToo) {
-    const std::string home = desktop.TempDir() + "/home", folder = home + "/Bilder";
-    fs::create_directories(folder);
-    fs::create_directories(desktop.TempDir() + "/config");
-    std::ofstream(desktop.TempDir() + "/config/user-dirs.dirs")
-        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-    Process run = StartAndSelect("", {{"HOME", home}});
+    const std::string folder = MakePicturesFolder();
+    Process run = StartAndSelect("", {{"HOME", Home()}});
     const std::vector<std::uint32_t> before = desktop.GrabScreen();
-    // Files of every name the next few seconds can give.
-    const std::time_t now = std::time(nullptr);
-    std::vector<std::string> files;
-    for (std::time_t t = now - 1; t <= now + 10; ++t) {
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", std::localtime(&t));
-        files.push_back(folder + "/OrvaneShot" + stamp + ".png");
-        std::ofstream(files.back()) << "PRECIOUS";
-    }
+    const std::vector<std::string> files = FilesOfProposedNames(folder, ".png");
     DoubleClickInside();
     const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
     ASSERT_NE(dialog, None) << "no save dialog";
@@ -612,15 +629,18 @@ void MakeWritable(const std::string& dir) {
     if (fd >= 0) close(fd);
 }
 
+// The old file is the one of the name the dialog proposes; the program writes that name
+// with ".png" added, which it may not make either.
 TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) {
-    const std::string dir = desktop.TempDir() + "/locked";
-    fs::create_directories(dir);
-    { std::ofstream(dir + "/picture.png") << "the old picture"; }
+    const std::string dir = MakePicturesFolder();
+    Process run = StartAndSelect("", {{"HOME", Home()}});
+    const std::vector<std::string> files = FilesOfProposedNames(dir, "");
     if (!MakeReadOnly(dir)) GTEST_SKIP() << "no way to make a folder read-only here";
-    Process run = StartAndSelect();
     DoubleClickInside();
-    TypeIntoDialog(desktop, dir + "/picture.png");
-    const Window dialog = desktop.FindClientTitled(kDialogTitle);
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None) << "no save dialog";
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000));
+    desktop.PressKey("Return");  // the name proposed
     const Window question = WaitForQuestionOver(dialog);
     ASSERT_NE(question, None) << "the dialog asks before replacing the old file";
     // The question takes the keys while it is shown, wherever the focus is in the dialog.
@@ -640,10 +660,10 @@ TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) 
     EXPECT_TRUE(stayed) << "the reason stays on the screen until read";
     EXPECT_TRUE(run.Running()) << "a failed save keeps the capture";
     EXPECT_TRUE(desktop.IsShown(desktop.FindWindowTitled(kOverlayTitle)));
-    EXPECT_EQ(ReadFile(dir + "/picture.png"), "the old picture");
+    for (const std::string& file : files) EXPECT_TRUE(ReadFile(file) == "PRECIOUS") << file;
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
-    EXPECT_EQ(entries, 1u) << "no temporary file left behind";
+    EXPECT_EQ(entries, files.size()) << "no temporary file left behind";
     MakeWritable(dir);
     // A click puts the reason away; the capture goes on.
     desktop.Click(int(sel.left) + 10, int(sel.top) + 10, 1);
