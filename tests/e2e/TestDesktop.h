@@ -44,7 +44,9 @@ private:
 // compositor stopped so stands for one that is slow to get to what it has been sent.
 class StoppedProcess {
 public:
-    explicit StoppedProcess(pid_t pid);
+    // whenIdle: only once it waits for events (in poll, select or epoll_wait); stopped in
+    // the middle of its work it may hold the server grabbed, and the display would stop.
+    explicit StoppedProcess(pid_t pid, bool whenIdle = false);
     ~StoppedProcess();
     StoppedProcess(const StoppedProcess&) = delete;
     StoppedProcess& operator=(const StoppedProcess&) = delete;
