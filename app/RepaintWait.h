@@ -5,9 +5,10 @@
 // only once the middle of every window that shows has changed at least once (the frame
 // around a client does not reach it) and nothing has changed for kQuietMs since;
 // kLongestMs after the start it counts as repainted whatever happened. Under a compositor
-// the windows keep their pixels and only the compositor repaints the screen, whenever it
-// gets to it: on a busy machine that can take longer, so the longest wait is
-// kLongestCompositedMs.
+// the windows keep their pixels and only the compositor repaints the screen, a frame at a
+// time (one per refresh of the screen at most) and whenever it gets to it: a pause between
+// two of its frames is no quiet, and on a busy machine it can be late, so the quiet is
+// kQuietCompositedMs and the longest wait kLongestCompositedMs.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ class CRepaintWait {
 public:
     static constexpr std::int64_t kQuietMs = 8;
     static constexpr std::int64_t kLongestMs = 150;
+    static constexpr std::int64_t kQuietCompositedMs = 50;
     static constexpr std::int64_t kLongestCompositedMs = 1000;
 
     // windows: the rectangles of the desktop's visible windows, front to back (the
@@ -35,6 +37,7 @@ public:
 
 private:
     std::int64_t m_nStartMs = 0;
+    std::int64_t m_nQuietMs = kQuietMs;
     std::int64_t m_nLongestMs = kLongestMs;
     std::int64_t m_nLastDamageMs = 0;
     bool m_bDamaged = false;

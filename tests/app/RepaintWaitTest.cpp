@@ -30,6 +30,16 @@ TEST(RepaintWait, TheOverlayGoingIsNoRepaint) {
     EXPECT_TRUE(wait.IsRepainted(70 + CRepaintWait::kQuietMs));
 }
 
+TEST(RepaintWait, UnderACompositorAPauseBetweenTwoOfItsFramesIsNoQuiet) {
+    const RECT screen{0, 0, 1280, 800};
+    CRepaintWait wait;
+    wait.Start(0, {kFrame, kToolkit}, true);
+    wait.OnDamage(screen, 5);  // a frame; the next comes a refresh later
+    EXPECT_FALSE(wait.IsRepainted(5 + 17));
+    EXPECT_FALSE(wait.IsRepainted(5 + CRepaintWait::kQuietCompositedMs - 1));
+    EXPECT_TRUE(wait.IsRepainted(5 + CRepaintWait::kQuietCompositedMs));
+}
+
 TEST(RepaintWait, ChangesPutTheQuietOff) {
     CRepaintWait wait;
     wait.Start(0, {kFrame});
