@@ -451,9 +451,14 @@ TEST_P(ExistingFile, TheDialogAsksBeforeReplacingItAndNoKeepsIt) {
     desktop.PressKey("Return");  // the name proposed
     const Window question = WaitForQuestionOver(dialog);
     ASSERT_NE(question, None) << "the dialog asks before replacing the file";
-    // The question takes the keys while it is shown, wherever the focus is in the dialog.
+    // GTK's question takes the keys while it is shown, wherever the focus is in the dialog;
+    // Qt's only once it has the focus.
     ASSERT_TRUE(desktop.WaitFor(
-        [&] { return desktop.HasFocusWithin(question) || desktop.HasFocusWithin(dialog); }, 10000));
+        [&] {
+            return desktop.HasFocusWithin(question) ||
+                   (GetParam() != "kdialog" && desktop.HasFocusWithin(dialog));
+        },
+        10000));
     desktop.PressKey("Escape");  // no: back in the dialog
     ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(question); }, 10000));
     ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000));
