@@ -16,8 +16,10 @@ POINT Middle(const RECT& r) {
 
 }  // namespace
 
-void CRepaintWait::Start(std::int64_t nowMs, const std::vector<RECT>& windows) {
+void CRepaintWait::Start(std::int64_t nowMs, const std::vector<RECT>& windows, bool composited) {
     m_nStartMs = nowMs;
+    m_nQuietMs = composited ? kQuietCompositedMs : kQuietMs;
+    m_nLongestMs = composited ? kLongestCompositedMs : kLongestMs;
     m_nLastDamageMs = nowMs;
     m_bDamaged = false;
     m_waiting.clear();
@@ -49,9 +51,9 @@ bool CRepaintWait::IsRepainted(std::int64_t nowMs) const {
 }
 
 std::int64_t CRepaintWait::MsUntilDue(std::int64_t nowMs) const {
-    const std::int64_t longest = m_nStartMs + kLongestMs - nowMs;
+    const std::int64_t longest = m_nStartMs + m_nLongestMs - nowMs;
     if (longest <= 0) return 0;
     // Nothing changed yet, or a window has still to be drawn: only a change can help.
     if (!m_bDamaged || !m_waiting.empty()) return longest;
-    return std::clamp<std::int64_t>(m_nLastDamageMs + kQuietMs - nowMs, 0, longest);
+    return std::clamp<std::int64_t>(m_nLastDamageMs + m_nQuietMs - nowMs, 0, longest);
 }

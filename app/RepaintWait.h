@@ -4,7 +4,11 @@
 // manager's frame) at once, which changes pixels too. So the screen counts as repainted
 // only once the middle of every window that shows has changed at least once (the frame
 // around a client does not reach it) and nothing has changed for kQuietMs since;
-// kLongestMs after the start it counts as repainted whatever happened.
+// kLongestMs after the start it counts as repainted whatever happened. Under a compositor
+// the windows keep their pixels and only the compositor repaints the screen, a frame at a
+// time (one per refresh of the screen at most) and whenever it gets to it: a pause between
+// two of its frames is no quiet, and on a busy machine it can be late, so the quiet is
+// kQuietCompositedMs and the longest wait kLongestCompositedMs.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +20,12 @@ class CRepaintWait {
 public:
     static constexpr std::int64_t kQuietMs = 8;
     static constexpr std::int64_t kLongestMs = 150;
+    static constexpr std::int64_t kQuietCompositedMs = 50;
+    static constexpr std::int64_t kLongestCompositedMs = 1000;
 
     // windows: the rectangles of the desktop's visible windows, front to back (the
     // topmost first). A window whose middle one in front of it hides need not change.
-    void Start(std::int64_t nowMs, const std::vector<RECT>& windows);
+    void Start(std::int64_t nowMs, const std::vector<RECT>& windows, bool composited = false);
     // The first change of exactly this area is the overlay going, not a repaint: the
     // server reports the whole area a window leaves as changed at once, before anything
     // (the compositor included) has drawn there.
@@ -31,6 +37,8 @@ public:
 
 private:
     std::int64_t m_nStartMs = 0;
+    std::int64_t m_nQuietMs = kQuietMs;
+    std::int64_t m_nLongestMs = kLongestMs;
     std::int64_t m_nLastDamageMs = 0;
     bool m_bDamaged = false;
     // The middles of the windows that must still change.

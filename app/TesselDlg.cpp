@@ -5,6 +5,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Instance.h"
 #include "platform/Process.h"
+#include "platform/Screen.h"
 #include "platform/ScreenDamage.h"
 #include "platform/StartupTrace.h"
 #include "platform/WindowList.h"
@@ -133,7 +134,7 @@ void CTesselDlg::StartCapture() {
     const RECT overlayArea = m_pShotDlg->GetWindowRect();
     m_pShotDlg.reset();
     // Where no change can be seen, that is the longest wait.
-    m_repaintWait.Start(platform::GetTickCount64(), windows);
+    m_repaintWait.Start(platform::GetTickCount64(), windows, platform::IsCompositorRunning());
     m_repaintWait.IgnoreOnce(overlayArea);
     ScheduleRepaintCheck();
 }

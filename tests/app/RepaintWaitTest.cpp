@@ -30,6 +30,16 @@ TEST(RepaintWait, TheOverlayGoingIsNoRepaint) {
     EXPECT_TRUE(wait.IsRepainted(70 + CRepaintWait::kQuietMs));
 }
 
+TEST(RepaintWait, UnderACompositorAPauseBetweenTwoOfItsFramesIsNoQuiet) {
+    const RECT screen{0, 0, 1280, 800};
+    CRepaintWait wait;
+    wait.Start(0, {kFrame, kToolkit}, true);
+    wait.OnDamage(screen, 5);  // a frame; the next comes a refresh later
+    EXPECT_FALSE(wait.IsRepainted(5 + 17));
+    EXPECT_FALSE(wait.IsRepainted(5 + CRepaintWait::kQuietCompositedMs - 1));
+    EXPECT_TRUE(wait.IsRepainted(5 + CRepaintWait::kQuietCompositedMs));
+}
+
 TEST(RepaintWait, ChangesPutTheQuietOff) {
     CRepaintWait wait;
     wait.Start(0, {kFrame});
@@ -45,16 +55,23 @@ TEST(RepaintWait, GivesUpAfterTheLongestWait) {
         const char* what;
         std::vector<RECT> windows;
         bool damaged;
+        bool composited;
+        std::int64_t longest;
     } cases[] = {
-        {"nothing changes", {kFrame}, false},
-        {"a window never draws", {kFrame, kToolkit}, true},
+        {"nothing changes", {kFrame}, false, false, CRepaintWait::kLongestMs},
+        {"a window never draws", {kFrame, kToolkit}, true, false, CRepaintWait::kLongestMs},
+        {"the compositor never repaints",
+         {kFrame},
+         false,
+         true,
+         CRepaintWait::kLongestCompositedMs},
     };
     for (const Case& c : cases) {
         CRepaintWait wait;
-        wait.Start(1000, c.windows);
+        wait.Start(1000, c.windows, c.composited);
         if (c.damaged) wait.OnDamage(kFrame, 1001);
-        EXPECT_FALSE(wait.IsRepainted(1000 + CRepaintWait::kLongestMs - 1)) << c.what;
-        EXPECT_TRUE(wait.IsRepainted(1000 + CRepaintWait::kLongestMs)) << c.what;
+        EXPECT_FALSE(wait.IsRepainted(1000 + c.longest - 1)) << c.what;
+        EXPECT_TRUE(wait.IsRepainted(1000 + c.longest)) << c.what;
     }
 }
 

@@ -10,14 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "ClipboardProbe.h"
@@ -101,12 +99,24 @@ bool Differs(const CImage& a, const CImage& b) {
     return false;
 }
 
+// A popup of a GTK dialog's own (override-redirect, naming the dialog as its owner), such
+// as the name field's completions.
+bool IsPopupOf(TestDesktop& desktop, Window window, Window dialog) {
+    XWindowAttributes attrs;
+    return desktop.TransientFor(window) == dialog &&
+           XGetWindowAttributes(desktop.Dpy(), window, &attrs) && attrs.override_redirect &&
+           attrs.map_state == IsViewable;
+}
+
+// The dialog's name field has the keyboard focus once the dialog has it.
 void TypeIntoDialog(TestDesktop& desktop, const std::string& path) {
-    ASSERT_NE(desktop.WaitForClientTitled(kDialogTitle, 10000), None) << "no save dialog";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the name field takes the focus
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None) << "no save dialog";
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000))
+        << "the save dialog has the focus";
     desktop.RunCommand({"xdotool", "key", "ctrl+a"});
     desktop.RunCommand({"xdotool", "type", "--delay", "2", path});
-    desktop.RunCommand({"xdotool", "key", "Return"});
+    desktop.PressKey("Return");
 }
 
 TEST(CopyAndSave, ACopiedSelectionWithTwoAnnotationsOutlivesTheProgram) {
@@ -156,18 +166,60 @@ protected:
                            const std::map<std::string, std::string>& env = {}) {
         Process run = desktop.Start({{"userID=1"}, env, cwd});
         EXPECT_NE(desktop.WaitForViewable(kOverlayTitle), None);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(desktop.WaitForInputGrab()) << "the overlay takes keyboard and pointer";
         desktop.Press(int(sel.left), int(sel.top), 1);
         desktop.MovePointer(int(sel.left) + 50, int(sel.top) + 40);
         desktop.MovePointer(int(sel.right), int(sel.bottom));
         desktop.Release(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(WaitForToolbar()) << "the selection is fixed";
         return run;
+    }
+
+    // The toolbar lies under the selection, right-aligned: 13 buttons of 25 pixels, 6 apart
+    // (at scale 1.0). It shows, a white strip, once the selection is fixed.
+    int ToolbarLeft() const { return int(sel.right) - 409; }
+    int ToolbarMiddle() const { return int(sel.bottom) + 3 + 17; }
+    e2e::POINT ToolbarButton(int index) const {
+        return {ToolbarLeft() + 6 + index * 31 + 12, ToolbarMiddle()};
+    }
+    bool WaitForToolbar() {
+        const int x = ToolbarLeft() + 2, y = int(sel.bottom) + 3 + 2;
+        return desktop.WaitFor(
+            [&] { return desktop.GrabScreen()[std::size_t(y) * desktop.Width() + x] == 0xFFFFFF; });
     }
 
     void DoubleClickInside() {
         desktop.Click(int(sel.left) + 60, int(sel.top) + 60, 1);
         desktop.Click(int(sel.left) + 60, int(sel.top) + 60, 1);
+    }
+
+    // A home of the test's own whose pictures folder, where the first save dialog starts,
+    // is Home() + "/Bilder".
+    std::string Home() const { return desktop.TempDir() + "/home"; }
+    std::string MakePicturesFolder() {
+        const std::string folder = Home() + "/Bilder";
+        fs::create_directories(folder);
+        fs::create_directories(desktop.TempDir() + "/config");
+        std::ofstream(desktop.TempDir() + "/config/user-dirs.dirs")
+            << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+        return folder;
+    }
+
+    // Files in folder of every name the program can propose in the next few seconds (Orvane,
+    // Shot, the time to the second), with the extension given, each holding "PRECIOUS".
+    // A typed name is no way to meet a file that is there: the GTK file chooser loses an
+    // Enter that comes while it completes a name it knows.
+    static std::vector<std::string> FilesOfProposedNames(const std::string& folder,
+                                                         const std::string& extension) {
+        const std::time_t now = std::time(nullptr);
+        std::vector<std::string> files;
+        for (std::time_t t = now - 1; t <= now + 10; ++t) {
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", std::localtime(&t));
+            files.push_back(folder + "/OrvaneShot" + stamp + extension);
+            std::ofstream(files.back()) << "PRECIOUS";
+        }
+        return files;
     }
 
     // The toast's panel is on the screen: most of it white (nothing of the overlay here
@@ -190,12 +242,15 @@ protected:
         return all > 0 && white * 2 > all;
     }
 
-    // A window the dialog has opened over itself (its question), once it is shown.
+    // A window the dialog has opened over itself (its question), once it is shown; not a
+    // popup of its own.
     Window WaitForQuestionOver(Window dialog) {
         Window question = None;
         desktop.WaitFor(
             [&] {
-                question = FindShown([&](Window w) { return desktop.TransientFor(w) == dialog; });
+                question = FindShown([&](Window w) {
+                    return desktop.TransientFor(w) == dialog && !IsPopupOf(desktop, w, dialog);
+                });
                 return question != None;
             },
             10000);
@@ -330,37 +385,6 @@ protected:
     std::unique_ptr<SessionBus> bus;
 };
 
-// A process stopped (SIGSTOP) until the object goes, and 10 s at most, so that a test
-// which fails meanwhile never leaves the display waiting for it.
-class StoppedProcess {
-public:
-    explicit StoppedProcess(pid_t pid)
-        : m_pid(pid), m_since(std::chrono::steady_clock::now()), m_watchdog([this] {
-              std::unique_lock lock(m_mutex);
-              m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_bDone; });
-              kill(m_pid, SIGCONT);
-          }) {
-        kill(m_pid, SIGSTOP);
-    }
-    ~StoppedProcess() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_bDone = true;
-        }
-        m_cv.notify_one();
-        m_watchdog.join();
-    }
-    std::chrono::steady_clock::time_point Since() const { return m_since; }
-
-private:
-    pid_t m_pid;
-    std::chrono::steady_clock::time_point m_since;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_bDone = false;
-    std::thread m_watchdog;
-};
-
 // The window manager moves the focus on its own once the dialog has gone, whenever it gets
 // to it: here only after the overlay is back with its grabs (the window manager is stopped
 // from the cancel until then, and for 0.3 s at least).
@@ -415,21 +439,26 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SlowWindowManager, testing::Values("zenity", "
 class ExistingFile : public SaveDialogPath {};
 
 TEST_P(ExistingFile, TheDialogAsksBeforeReplacingItAndNoKeepsIt) {
-    const std::string path = desktop.TempDir() + "/precious.png";
-    { std::ofstream(path) << "PRECIOUS"; }
-    Process run = StartAndSelect("", DialogEnvironment());
+    const std::string folder = MakePicturesFolder();
+    std::map<std::string, std::string> env = DialogEnvironment();
+    env["HOME"] = Home();
+    Process run = StartAndSelect("", env);
+    // The name proposed is there, as it is and with ".png" (a dialog may add it itself).
+    std::vector<std::string> files = FilesOfProposedNames(folder, "");
+    for (const std::string& file : FilesOfProposedNames(folder, ".png")) files.push_back(file);
     const Window dialog = OpenDialog();
     ASSERT_NE(dialog, None) << "a save dialog with the focus";
-    desktop.RunCommand({"xdotool", "key", "ctrl+a"});
-    desktop.RunCommand({"xdotool", "type", "--delay", "2", path});
-    desktop.RunCommand({"xdotool", "key", "Return"});
+    desktop.PressKey("Return");  // the name proposed
     const Window question = WaitForQuestionOver(dialog);
-    EXPECT_NE(question, None) << "the dialog asks before replacing the file";
-    EXPECT_TRUE(ReadFile(path) == "PRECIOUS") << "the file is as it was";
-    ASSERT_NE(question, None);
-    // The question takes the keys while it is shown, wherever the focus is in the dialog.
+    ASSERT_NE(question, None) << "the dialog asks before replacing the file";
+    // GTK's question takes the keys while it is shown, wherever the focus is in the dialog;
+    // Qt's only once it has the focus.
     ASSERT_TRUE(desktop.WaitFor(
-        [&] { return desktop.HasFocusWithin(question) || desktop.HasFocusWithin(dialog); }, 10000));
+        [&] {
+            return desktop.HasFocusWithin(question) ||
+                   (GetParam() != "kdialog" && desktop.HasFocusWithin(dialog));
+        },
+        10000));
     desktop.PressKey("Escape");  // no: back in the dialog
     ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(question); }, 10000));
     ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000));
@@ -437,7 +466,7 @@ TEST_P(ExistingFile, TheDialogAsksBeforeReplacingItAndNoKeepsIt) {
     ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.IsShown(dialog); }, 10000));
     ASSERT_TRUE(desktop.SyncWithWindowManager());
     EXPECT_TRUE(run.Running()) << "the capture stays";
-    EXPECT_TRUE(ReadFile(path) == "PRECIOUS") << "the file is as it was";
+    for (const std::string& file : files) EXPECT_TRUE(ReadFile(file) == "PRECIOUS") << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ExistingFile, testing::Values("zenity", "portal", "kdialog"),
@@ -448,22 +477,10 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, ExistingFile, testing::Values("zenity", "porta
 // the one proposed (Orvane, Shot, the time to the second), taken as it is: a second save
 // within the same second meets the first one's file.
 TEST_F(SaveFromOverlay, AFileReachedByAddingPngIsAskedAboutToo) {
-    const std::string home = desktop.TempDir() + "/home", folder = home + "/Bilder";
-    fs::create_directories(folder);
-    fs::create_directories(desktop.TempDir() + "/config");
-    std::ofstream(desktop.TempDir() + "/config/user-dirs.dirs")
-        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-    Process run = StartAndSelect("", {{"HOME", home}});
+    const std::string folder = MakePicturesFolder();
+    Process run = StartAndSelect("", {{"HOME", Home()}});
     const std::vector<std::uint32_t> before = desktop.GrabScreen();
-    // Files of every name the next few seconds can give.
-    const std::time_t now = std::time(nullptr);
-    std::vector<std::string> files;
-    for (std::time_t t = now - 1; t <= now + 10; ++t) {
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", std::localtime(&t));
-        files.push_back(folder + "/OrvaneShot" + stamp + ".png");
-        std::ofstream(files.back()) << "PRECIOUS";
-    }
+    const std::vector<std::string> files = FilesOfProposedNames(folder, ".png");
     DoubleClickInside();
     const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
     ASSERT_NE(dialog, None) << "no save dialog";
@@ -539,7 +556,7 @@ TEST_F(SaveFromOverlay, ASecondStartWhileTheDialogIsOpenEndsItAndOpensANewCaptur
         5000))
         << "a new overlay replaces the one whose dialog was open";
     EXPECT_TRUE(run.Running());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(desktop.WaitForInputGrab()) << "the new overlay takes keyboard and pointer";
     desktop.PressKey("Escape");
     int code = -1;
     EXPECT_TRUE(run.WaitExit(5000, &code));
@@ -548,19 +565,24 @@ TEST_F(SaveFromOverlay, ASecondStartWhileTheDialogIsOpenEndsItAndOpensANewCaptur
 
 TEST_F(SaveFromOverlay, CompletionCopiesTheSelectionWithItsArrowAndTheCopyOutlivesTheProgram) {
     Process run = StartAndSelect();
-    // The toolbar lies under the selection, right-aligned: 13 buttons of 25 pixels, 6 apart,
-    // the arrow third and "Completion" last (at scale 1.0).
-    const int left = int(sel.right) - 409, middle = int(sel.bottom) + 3 + 17;
-    desktop.Click(left + 6 + 2 * 31 + 12, middle, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The arrow is the third button, "Completion" the last.
+    const e2e::POINT arrow = ToolbarButton(2), completion = ToolbarButton(12);
+    desktop.Click(arrow.x, arrow.y, 1);
+    // Its option panel opens under the toolbar, the thinnest size lit.
+    const int levelX = ToolbarLeft() + 2 * 31 + 6 + 1, levelY = int(sel.bottom) + 3 + 35 + 2 + 6;
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        return desktop.GrabScreen()[std::size_t(levelY) * desktop.Width() + levelX] == 0x6B6D6E;
+    })) << "the arrow is chosen";
+    const std::vector<std::uint32_t> unannotated = desktop.GrabScreen();
     const ::POINT from{int(sel.left) + 40, int(sel.top) + 40},
         to{int(sel.left) + 160, int(sel.top) + 120};
     desktop.Press(from.x, from.y, 1);
     for (int i = 1; i <= 10; ++i)
         desktop.MovePointer(from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10);
     desktop.Release(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    desktop.Click(left + 6 + 12 * 31 + 12, middle, 1);
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen() != unannotated; }))
+        << "the arrow shows";
+    desktop.Click(completion.x, completion.y, 1);
     int code = -1;
     ASSERT_TRUE(run.WaitExit(10000, &code));
     EXPECT_EQ(code, 0);
@@ -612,16 +634,23 @@ void MakeWritable(const std::string& dir) {
     if (fd >= 0) close(fd);
 }
 
+// The old file is the one of the name the dialog proposes; the program writes that name
+// with ".png" added, which it may not make either.
 TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) {
-    const std::string dir = desktop.TempDir() + "/locked";
-    fs::create_directories(dir);
-    { std::ofstream(dir + "/picture.png") << "the old picture"; }
+    const std::string dir = MakePicturesFolder();
+    Process run = StartAndSelect("", {{"HOME", Home()}});
+    const std::vector<std::string> files = FilesOfProposedNames(dir, "");
     if (!MakeReadOnly(dir)) GTEST_SKIP() << "no way to make a folder read-only here";
-    Process run = StartAndSelect();
     DoubleClickInside();
-    TypeIntoDialog(desktop, dir + "/picture.png");
-    const Window question = WaitForQuestionOver(desktop.FindClientTitled(kDialogTitle));
+    const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
+    ASSERT_NE(dialog, None) << "no save dialog";
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocusWithin(dialog); }, 10000));
+    desktop.PressKey("Return");  // the name proposed
+    const Window question = WaitForQuestionOver(dialog);
     ASSERT_NE(question, None) << "the dialog asks before replacing the old file";
+    // The question takes the keys while it is shown, wherever the focus is in the dialog.
+    ASSERT_TRUE(desktop.WaitFor(
+        [&] { return desktop.HasFocusWithin(question) || desktop.HasFocusWithin(dialog); }, 10000));
     desktop.PressKey("Return");  // replace it
     const Window toast = desktop.WaitForClientTitled(kToastTitle, 3000);
     ASSERT_NE(toast, None) << "the reason is shown";
@@ -636,10 +665,10 @@ TEST_F(SaveFromOverlay, AFolderThatCannotBeWrittenKeepsTheOverlayAndTheOldFile) 
     EXPECT_TRUE(stayed) << "the reason stays on the screen until read";
     EXPECT_TRUE(run.Running()) << "a failed save keeps the capture";
     EXPECT_TRUE(desktop.IsShown(desktop.FindWindowTitled(kOverlayTitle)));
-    EXPECT_EQ(ReadFile(dir + "/picture.png"), "the old picture");
+    for (const std::string& file : files) EXPECT_TRUE(ReadFile(file) == "PRECIOUS") << file;
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
-    EXPECT_EQ(entries, 1u) << "no temporary file left behind";
+    EXPECT_EQ(entries, files.size()) << "no temporary file left behind";
     MakeWritable(dir);
     // A click puts the reason away; the capture goes on.
     desktop.Click(int(sel.left) + 10, int(sel.top) + 10, 1);

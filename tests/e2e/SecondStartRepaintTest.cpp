@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "TestDesktop.h"
@@ -93,7 +94,10 @@ std::uint32_t PixelAt(TestDesktop& desktop, int x, int y) {
     return desktop.GrabScreen()[std::size_t(y) * desktop.Width() + x] & 0xFFFFFF;
 }
 
-void ExpectNewPictureAfterSecondStart(TestDesktop& desktop) {
+// compositor: a compositor's process, stalled from just before the second start for a
+// while, as a compositor is on a busy machine: the screen shows the old overlay's pixels
+// until it gets to repaint.
+void ExpectNewPictureAfterSecondStart(TestDesktop& desktop, pid_t compositor = -1) {
     // A patch of desktop that an overlay dims, away from the selection.
     desktop.CreateColourWindow(20, 620, 200, 150, 0x8080F0);
     SlowWindow slow(desktop.DisplayName(), 300, 200, 400, 300);
@@ -113,8 +117,14 @@ void ExpectNewPictureAfterSecondStart(TestDesktop& desktop) {
     slow.SetColour(kNew);
     ASSERT_TRUE(desktop.WaitFor([&] { return slow.Paints() > paintsBefore; }));
 
-    Process second = desktop.Start({{"userID=2"}, {}, ""});
-    ASSERT_TRUE(second.WaitExit(3000));
+    {
+        std::optional<StoppedProcess> stall;
+        if (compositor > 0) stall.emplace(compositor, true);
+        Process second = desktop.Start({{"userID=2"}, {}, ""});
+        ASSERT_TRUE(second.WaitExit(3000));
+        // The stall's length, not a wait for anything.
+        if (stall) std::this_thread::sleep_until(stall->Since() + std::chrono::milliseconds(400));
+    }
     ASSERT_TRUE(desktop.WaitFor([&] {
         Window now = desktop.FindWindowTitled(kOverlayTitle);
         return now != overlay && desktop.IsShown(now);
@@ -137,6 +147,13 @@ TEST(SecondStart, WaitsForASlowWindowWithoutBackgroundToRepaintUnderACompositor)
     TestDesktop desktop;
     Process picom = desktop.StartCompositor();
     ExpectNewPictureAfterSecondStart(desktop);
+    desktop.StopCompositor(picom);
+}
+
+TEST(SecondStart, WaitsForACompositorThatIsLateToRepaint) {
+    TestDesktop desktop;
+    Process picom = desktop.StartCompositor();
+    ExpectNewPictureAfterSecondStart(desktop, picom.Pid());
     desktop.StopCompositor(picom);
 }
 

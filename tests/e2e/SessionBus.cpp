@@ -24,6 +24,10 @@ namespace fs = std::filesystem;
 // (it would mount a file system), no accessibility bus.
 constexpr const char* kServices[] = {"org.freedesktop.portal.Desktop.service",
                                      "org.freedesktop.impl.portal.desktop.gtk.service"};
+// And the portal knows of that back end alone: with no desktop named, it takes the first
+// back end installed that offers a file chooser, and GNOME's comes before GTK's but
+// cannot start here.
+constexpr char kBackEnd[] = "gtk.portal";
 
 std::string BusConfig(const std::string& dir) {
     return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -50,15 +54,13 @@ SessionBus::SessionBus(const TestDesktop& desktop) {
     for (const char* service : kServices)
         fs::copy_file(std::string("/usr/share/dbus-1/services/") + service,
                       dir + "/services/" + service);
-    // The portal also reads which back ends exist from their descriptions, and where none
-    // names the test's desktop it takes the first that offers an interface: with GNOME's
-    // back end installed, a file chooser this bus cannot start. It sees the GTK one only.
     fs::create_directories(dir + "/portals");
-    fs::copy_file("/usr/share/xdg-desktop-portal/portals/gtk.portal", dir + "/portals/gtk.portal");
+    fs::copy_file(std::string("/usr/share/xdg-desktop-portal/portals/") + kBackEnd,
+                  dir + "/portals/" + kBackEnd);
     std::ofstream(dir + "/bus.conf") << BusConfig(dir);
 
-    // The services inherit the bus's environment: the test's display, a runtime folder of
-    // their own.
+    // The services inherit the bus's environment: the test's display, a runtime folder and
+    // a list of portal back ends of their own.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;

@@ -165,6 +165,9 @@ TEST(Ending, EscapeTabEnterAndARightClickEndTheCapture) {
         SCOPED_TRACE(&act - actions);
         Process run = desktop.Start({{"userID=1"}, {}, ""});
         ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
+        // Mapped a moment before it takes keyboard and pointer: what comes before goes to
+        // the window that had them.
+        ASSERT_TRUE(desktop.WaitForInputGrab());
         act();
         int code = -1;
         EXPECT_TRUE(run.WaitExit(3000, &code));
@@ -177,6 +180,7 @@ TEST(Ending, SwitchingToAnotherWindowEndsTheCapture) {
     Window other = desktop.CreateManagedColourWindow(50, 50, 200, 150, 0x808000);
     Process run = desktop.Start({{"userID=1"}, {}, ""});
     ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
+    ASSERT_TRUE(desktop.WaitForInputGrab());
     XSetInputFocus(desktop.Dpy(), other, RevertToParent, CurrentTime);
     XSync(desktop.Dpy(), False);
     int code = -1;
@@ -191,6 +195,7 @@ TEST(Startup, FindsItsConfigFolderWhenStartedFromElsewhere) {
     std::string config = desktop.TempDir() + "/xdg";
     Process run = desktop.Start({{"userID=1"}, {{"XDG_CONFIG_HOME", config}}, elsewhere});
     ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
+    ASSERT_TRUE(desktop.WaitForInputGrab());
     EXPECT_TRUE(fs::is_directory(config + "/tesselshot"));
     fs::path cwd = fs::read_symlink("/proc/" + std::to_string(run.Pid()) + "/cwd");
     EXPECT_EQ(cwd, fs::path(ProgramPath()).parent_path());
@@ -204,6 +209,7 @@ TEST(Startup, ServesTheForcedX11AndRefusesAnUnknownBackend) {
     TestDesktop desktop(320, 240, false);
     Process forced = desktop.Start({{"userID=1"}, {{"TESSEL_BACKEND", "x11"}}, ""});
     EXPECT_NE(desktop.WaitForViewable(kOverlayTitle), None) << forced.Stderr();
+    EXPECT_TRUE(desktop.WaitForInputGrab());
     desktop.PressKey("Escape");
     EXPECT_TRUE(forced.WaitExit(3000));
 
@@ -227,6 +233,7 @@ TEST(Startup, TakesTheDesktopScaleFromXftDpi) {
     ASSERT_EQ(desktop.RunCommand({"xrdb", "-nocpp", "-merge", "-"}, "Xft.dpi: 144\n"), 0);
     Process run = desktop.Start({{"userID=1"}, {{"TESSELSHOT_DEBUG", "1"}}, ""});
     ASSERT_NE(desktop.WaitForViewable(kOverlayTitle), None);
+    ASSERT_TRUE(desktop.WaitForInputGrab());
     desktop.PressKey("Escape");
     ASSERT_TRUE(run.WaitExit(3000));
     EXPECT_NE(run.Stderr().find("scale 1.5\n"), std::string::npos) << run.Stderr();

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -146,6 +147,55 @@ std::string Process::Stderr() const {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+namespace {
+
+// The process is in a system call that waits for events.
+bool WaitsForEvents(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long call = -1;
+    if (!(in >> call)) return false;
+    // x86-64: poll, select, epoll_wait, pselect6, ppoll, epoll_pwait, epoll_pwait2.
+    for (long waiting : {7L, 23L, 232L, 270L, 271L, 281L, 441L})
+        if (call == waiting) return true;
+    return false;
+}
+
+bool IsStopped(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = stat.rfind(')');  // the name may hold anything
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+}
+
+}  // namespace
+
+StoppedProcess::StoppedProcess(pid_t pid, bool whenIdle)
+    : m_pid(pid), m_since(std::chrono::steady_clock::now()), m_watchdog([this] {
+          std::unique_lock lock(m_mutex);
+          m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_bDone; });
+          kill(m_pid, SIGCONT);
+      }) {
+    for (;;) {
+        while (whenIdle && !WaitsForEvents(m_pid))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        kill(m_pid, SIGSTOP);
+        while (!IsStopped(m_pid)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // It may have woken between the look and the stop.
+        if (!whenIdle || WaitsForEvents(m_pid)) break;
+        kill(m_pid, SIGCONT);
+    }
+    m_since = std::chrono::steady_clock::now();
+}
+
+StoppedProcess::~StoppedProcess() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_bDone = true;
+    }
+    m_cv.notify_one();
+    m_watchdog.join();
 }
 
 TestDesktop::TestDesktop(int width, int height, bool windowManager, int depth)

@@ -6,9 +6,13 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -33,6 +37,28 @@ private:
     pid_t m_pid = -1;
     std::string m_stderrPath;
     bool m_ended = false;
+};
+
+// A process stopped (SIGSTOP) until the object goes, and 10 s at most, so that a test
+// which fails meanwhile never leaves the display waiting for it. A window manager or a
+// compositor stopped so stands for one that is slow to get to what it has been sent.
+class StoppedProcess {
+public:
+    // whenIdle: only once it waits for events (in poll, select or epoll_wait); stopped in
+    // the middle of its work it may hold the server grabbed, and the display would stop.
+    explicit StoppedProcess(pid_t pid, bool whenIdle = false);
+    ~StoppedProcess();
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
+    std::chrono::steady_clock::time_point Since() const { return m_since; }
+
+private:
+    pid_t m_pid;
+    std::chrono::steady_clock::time_point m_since;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bDone = false;
+    std::thread m_watchdog;
 };
 
 struct POINT {
