@@ -11,6 +11,7 @@
 
 #include "annotation/CImage.h"
 #include "tests/platform/wayland/HeadlessGnome.h"
+#include "tests/platform/wayland/ScreenLooks.h"
 #include "ui/PngDecode.h"
 
 namespace tests::wayland {
@@ -18,16 +19,6 @@ namespace {
 
 constexpr std::uint32_t kEscape = 0xff1b, kControl = 0xffe3, kAlt = 0xffe9, kF4 = 0xffc1,
                         kLetterC = 0x63;
-
-bool Darker(std::uint32_t shown, std::uint32_t original) {
-    bool lower = false;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const unsigned a = (shown >> shift) & 0xFF, b = (original >> shift) & 0xFF;
-        if (a > b) return false;
-        lower = lower || a < b;
-    }
-    return lower;
-}
 
 class GnomeProgramTest : public ::testing::Test {
 protected:
