@@ -399,14 +399,7 @@ Picture CHeadlessGnome::Screenshot() const {
     Picture picture;
     if (!m_pBus) return picture;
     auto shot = platform::wayland::TakePortalScreenshot(m_pBus, {}, 10000);
-    if (!shot.pixels) return picture;
-    picture.width = shot.pixels->Width();
-    picture.height = shot.pixels->Height();
-    picture.pixels.resize(std::size_t(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(&picture.pixels[std::size_t(y) * picture.width], shot.pixels->Row(y),
-                    std::size_t(picture.width) * 4);
-    return picture;
+    return shot.pixels ? PictureOf(*shot.pixels) : picture;
 }
 
 std::string CHeadlessGnome::Run(const std::vector<std::string>& argv, int* status,

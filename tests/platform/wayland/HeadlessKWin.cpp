@@ -138,14 +138,7 @@ Picture CHeadlessKWin::Screenshot(int output) const {
     if (output < 0 || output >= int(m_outputNames.size())) return picture;
     platform::wayland::KWinPicture shot =
         platform::wayland::CaptureKWinScreen(m_pBus, m_outputNames[output], 10000);
-    if (!shot.pixels) return picture;
-    picture.width = shot.pixels->Width();
-    picture.height = shot.pixels->Height();
-    picture.pixels.resize(std::size_t(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(&picture.pixels[std::size_t(y) * picture.width], shot.pixels->Row(y),
-                    std::size_t(picture.width) * 4);
-    return picture;
+    return shot.pixels ? PictureOf(*shot.pixels) : picture;
 }
 
 }  // namespace tests::wayland

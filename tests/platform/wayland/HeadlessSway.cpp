@@ -382,4 +382,15 @@ bool CTestPointer::Release(int button) { return Command("release " + std::to_str
 bool CTestPointer::KeyDown(int key) { return Command("keydown " + std::to_string(key)); }
 bool CTestPointer::KeyUp(int key) { return Command("keyup " + std::to_string(key)); }
 
+Picture PictureOf(const platform::CDib& dib) {
+    Picture picture;
+    picture.width = dib.Width();
+    picture.height = dib.Height();
+    picture.pixels.resize(std::size_t(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(&picture.pixels[std::size_t(y) * picture.width], dib.Row(y),
+                    std::size_t(picture.width) * 4);
+    return picture;
+}
+
 }  // namespace tests::wayland

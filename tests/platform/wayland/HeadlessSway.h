@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Dib.h"
+
 namespace tests::wayland {
 
 struct SwayOutput {
@@ -27,6 +29,9 @@ struct Picture {
     std::vector<std::uint32_t> pixels;
     std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
 };
+
+// The pixels of a picture the program's own code took (a portal or KWin screenshot).
+Picture PictureOf(const platform::CDib& dib);
 
 // A child process of the test with pipes to its stdin and stdout.
 class CChild {
