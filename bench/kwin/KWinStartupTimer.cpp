@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "platform/wayland/KWinScreenShot.h"
 #include "platform/wayland/WlConnection.h"
 #include "tests/platform/wayland/HeadlessKWin.h"
@@ -28,19 +29,11 @@ using namespace platform::wayland;
 using platform::CDib;
 using tests::wayland::CChild;
 using tests::wayland::CHeadlessKWin;
+using bench::Median;
+using bench::NowMs;
 using tests::wayland::CTestPointer;
 
 namespace {
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // The peer: every output's picture through ScreenShot2, asked for at once, as a screenshot
 // tool takes the desktop.

@@ -25,6 +25,7 @@
 
 #include <wayland-client.h>
 
+#include "bench/BenchClock.h"
 #include "platform/wayland/WlConnection.h"
 #include "platform/wayland/WlShmBuffer.h"
 #include "wayland/protocols/wlr-screencopy-unstable-v1-client-protocol.h"
@@ -32,19 +33,11 @@
 
 using namespace platform::wayland;
 using tests::wayland::CHeadlessSway;
+using bench::Median;
+using bench::NowMs;
 using tests::wayland::CTestPointer;
 
 namespace {
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 long PeakRssKb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
