@@ -14,6 +14,7 @@
 #include <wayland-client.h>
 
 #include "platform/Messages.h"
+#include "platform/StartupTrace.h"
 #include "platform/WideUtf8.h"
 #include "platform/wayland/KWinWindows.h"
 #include "platform/wayland/SwayTree.h"
@@ -296,6 +297,13 @@ void WaylandBackend::PushWholeFrame(CWnd& window) {
                              {RECT{0, 0, native->frame->Width(), native->frame->Height()}});
 }
 
+void WaylandBackend::AskForFirstPicture() {
+    if (!m_serviceGrab || !m_connection || m_bAskedFirstPicture) return;
+    m_bAskedFirstPicture = true;
+    m_serviceGrab->AskAhead(OutputGeometries(m_connection->Outputs()));
+    TraceStartup("screen asked for");
+}
+
 void WaylandBackend::UpdateScreen() {
     if (m_connection) m_screen = BuildVirtualScreen(OutputGeometries(m_connection->Outputs()));
 }
@@ -362,7 +370,10 @@ bool WaylandBackend::GrabScreen(const RECT& source, CDib& dib,
     std::unique_ptr<CDib> composed;
     if (m_serviceGrab) {
         std::string whyNot;
-        composed = m_serviceGrab->Grab(screen, geometries, whileWaiting, whyNot);
+        const bool whole = source == screen.rect && dib.Width() == RectWidth(source) &&
+                           dib.Height() == RectHeight(source);
+        if (whole && m_serviceGrab->GrabInto(screen, geometries, dib, whileWaiting, whyNot)) return true;
+        if (!whole) composed = m_serviceGrab->Grab(screen, geometries, whileWaiting, whyNot);
         if (!composed) std::fprintf(stderr, "%s\n", whyNot.c_str());
     } else if (source == screen.rect) {
         // The whole screen, as the overlay asks for it: put together in place.

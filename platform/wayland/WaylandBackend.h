@@ -164,6 +164,9 @@ private:
     // Enables the text input while the window with the composition is the shown overlay
     // and its surface has the keyboard and the text-input focus; disables it otherwise.
     void UpdateTextInput();
+    // The instance makes the first capture at once: where a desktop service takes the
+    // picture, it is asked for now, once, and taken while the program prepares the overlay.
+    void AskForFirstPicture();
     // WlInstance.cpp: the socket a second start writes to.
     void ListenForSecondStarts(const std::string& path);
     void AcceptSecondStart();
@@ -185,6 +188,7 @@ private:
     bool m_bKWinWindows = false;                // KWin's scripting (KWinWindows.h)
     // The frozen picture's service where the compositor has no screen copy; null else.
     std::unique_ptr<CServiceScreenGrab> m_serviceGrab;
+    bool m_bAskedFirstPicture = false;
     VirtualScreen m_screen;
     std::vector<WlWindow*> m_windows;
     // One descriptor for the loop to wait on: the compositor's socket, the key-repeat
