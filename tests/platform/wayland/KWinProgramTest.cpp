@@ -1,7 +1,7 @@
 // The real program on a headless KWin (one output, no X display), as a KDE Plasma user
 // meets it: the frozen picture comes from KWin's screenshot service, the overlay is a
 // layer-shell surface above everything, a dragged selection shows the frozen pixels
-// exactly (at scale 1 and 2) and dims the rest, hovering a window selects it (KWin's
+// exactly (at scale 1 and 2, and on two outputs at scales 1 and 2) and dims the rest, hovering a window selects it (KWin's
 // window list, through its scripting), Completion leaves a copy that wl-paste reads after
 // the program ended, a pin stays where the selection was and moves when dragged, and a
 // second start asks the running one for a new capture.
@@ -57,6 +57,9 @@ protected:
     void SetUp() override {
         m_kwin = std::make_unique<CHeadlessKWin>(640, 480, m_nScale, m_nOutputs);
         if (!m_kwin->Started()) GTEST_SKIP() << "No headless KWin here: " << m_kwin->Error();
+        if (m_nSecondScale > 1) {
+            ASSERT_TRUE(m_kwin->SetOutputScale(1, m_nSecondScale));
+        }
         m_pointer = std::make_unique<CTestPointer>(m_kwin->Start({WL_TEST_CLIENT_BINARY, "--pattern"}));
         ASSERT_TRUE(m_pointer->Ready());
         // Away from where the tests look: the magnifier follows the pointer.
@@ -85,6 +88,7 @@ protected:
 
     int m_nScale = 1;
     int m_nOutputs = 1;
+    int m_nSecondScale = 1;  // the second output's, set after KWin has started
     std::unique_ptr<CHeadlessKWin> m_kwin;
     std::unique_ptr<CTestPointer> m_pointer;
     std::string m_home;
@@ -247,6 +251,41 @@ TEST_F(KWinProgramOnTwoOutputsTest, ASelectionAcrossBothOutputsShowsTheirFrozenP
         const int differing = DifferingFromPattern(p, RECT{10, 110, 60, 200}, 1);
         why = std::to_string(differing) + " pixels differ on the second output";
         return Darker(p.At(300, 120), PatternPixel(1, 300, 120)) && differing == 0;
+    }, 1)) << why;
+    ASSERT_TRUE(PressEscape());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+// The second output at scale 2 beside the first at scale 1, (0, 0) 640 x 480 and (640, 0)
+// 320 x 240 logical: the program's pixels are twice the logical ones, the first output's
+// picture is doubled onto them and shown halved again by KWin, the second's is one to one.
+// A selection across both shows each output's own pixels exactly.
+class KWinProgramAtMixedScalesTest : public KWinProgramTest {
+protected:
+    KWinProgramAtMixedScalesTest() {
+        m_nOutputs = 2;
+        m_nSecondScale = 2;
+    }
+};
+
+TEST_F(KWinProgramAtMixedScalesTest, ASelectionAcrossBothOutputsShowsTheirOwnPixelsExactly) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(Drag({540, 100}, {760, 230}));
+    std::string why;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        const int differing = DifferingFromPattern(p, RECT{550, 110, 630, 220}, 0);
+        why = std::to_string(differing) + " pixels differ on the first output";
+        return Darker(p.At(500, 120), Pattern(500, 120)) && differing == 0;
+    }, 0)) << why;
+    // Logical (650, 110) to (700, 215) in the second output's own pixels.
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        if (p.width != 640) return why = "the second output is " + std::to_string(p.width) + " wide", false;
+        const int differing = DifferingFromPattern(p, RECT{20, 220, 120, 430}, 1);
+        why = std::to_string(differing) + " pixels differ on the second output";
+        return Darker(p.At(500, 100), PatternPixel(1, 500, 100)) && differing == 0;
     }, 1)) << why;
     ASSERT_TRUE(PressEscape());
     int status = -1;
