@@ -1,10 +1,11 @@
 // The real program on a headless KWin (one output, no X display), as a KDE Plasma user
 // meets it: the frozen picture comes from KWin's screenshot service, the overlay is a
 // layer-shell surface above everything, a dragged selection shows the frozen pixels
-// exactly (at scale 1 and 2, and on two outputs at scales 1 and 2) and dims the rest, hovering a window selects it (KWin's
-// window list, through its scripting), Completion leaves a copy that wl-paste reads after
-// the program ended, a pin stays where the selection was and moves when dragged, and a
-// second start asks the running one for a new capture.
+// exactly (at scale 1 and 2, and on two outputs at scales 1 and 2) and dims the rest,
+// hovering a window selects it (KWin's window list, through its scripting), Completion
+// leaves a copy that wl-paste reads after the program ended, a pin stays where the
+// selection was and moves when dragged, and a second start asks the running one for a
+// new capture.
 // Input comes from the tests' client through KWin's fake input; what is on screen is read
 // back through the screenshot service too.
 #include <sys/stat.h>
