@@ -73,12 +73,14 @@ bool CServiceScreenGrab::GrabInto(const VirtualScreen& screen,
         }
     }
     ServicePicture desktop = TakePortalScreenshot(m_pBus, once, m_nPortalTimeoutMs);
-    auto composed = desktop.pixels ? ComposeDesktopPicture(screen, std::move(desktop.pixels)) : nullptr;
-    if (!composed) {
+    if (!desktop.pixels) {
         whyNot = desktop.whyNot;
         return false;
     }
-    PlacePicture(*composed, into, RECT{0, 0, into.Width(), into.Height()});
+    // The virtual screen is the logical layout times one scale, so the desktop's picture
+    // (in any uniform scale) covers it as one output, scaled by nearest pixel where the
+    // sizes differ.
+    PlacePicture(*desktop.pixels, into, RECT{0, 0, into.Width(), into.Height()});
     return true;
 }
 
@@ -113,15 +115,6 @@ bool CServiceScreenGrab::GrabFromKWin(const VirtualScreen& screen,
     }
     FillBlackOutside(into, places);
     return true;
-}
-
-std::unique_ptr<CDib> ComposeDesktopPicture(const VirtualScreen& screen, std::unique_ptr<CDib> desktop) {
-    // The virtual screen is the logical layout times one scale, so the desktop's picture
-    // maps onto it as one output covering the whole rectangle.
-    VirtualScreen whole{screen.scale, screen.rect, {screen.rect}};
-    std::vector<OutputPicture> pictures;
-    pictures.push_back(OutputPicture{nullptr, std::move(desktop)});
-    return ComposeVirtualScreen(whole, pictures);
 }
 
 }  // namespace platform::wayland

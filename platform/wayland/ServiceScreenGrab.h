@@ -58,8 +58,4 @@ private:
     std::unique_ptr<CKWinScreenRequest> m_pAhead;  // AskAhead's, until a grab takes it
 };
 
-// A picture of the whole desktop (the union of the outputs' logical rectangles, in any
-// uniform scale) placed on the virtual screen, scaled by nearest pixel where the sizes differ.
-std::unique_ptr<CDib> ComposeDesktopPicture(const VirtualScreen& screen, std::unique_ptr<CDib> desktop);
-
 }  // namespace platform::wayland

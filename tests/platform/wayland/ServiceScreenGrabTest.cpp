@@ -139,14 +139,14 @@ TEST(ServiceScreenGrabTest, RefusingKWinHandsThisAndLaterPicturesToThePortal) {
     EXPECT_EQ(desktop.PortalFiles().size(), 2u);
 }
 
-TEST(ServiceScreenGrabTest, DesktopPictureInProgramPixelsIsCopiedAsItIs) {
-    const VirtualScreen screen = BuildVirtualScreen(kMixed);
-    auto desktop = CDib::CreateUninitialised(400, 100);
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 400; ++x)
-            reinterpret_cast<std::uint32_t*>(desktop->Row(y))[x] = StandInPixel(5, x, y);
-    auto dib = ComposeDesktopPicture(screen, std::move(desktop));
-    ASSERT_TRUE(dib);
+TEST(ServiceScreenGrabTest, PortalPictureInProgramPixelsIsCopiedAsItIs) {
+    Desktop desktop(Desktop::Portal::Answers, Desktop::KWin::Absent, {5, 400, 100});
+    auto grab = CServiceScreenGrab::Open(desktop.Client());
+    ASSERT_TRUE(grab);
+    EXPECT_EQ(grab->Service(), ScreenService::Portal);
+    std::string whyNot;
+    auto dib = grab->Grab(BuildVirtualScreen(kMixed), kMixed, {}, whyNot);
+    ASSERT_TRUE(dib) << whyNot;
     for (const POINT p : {POINT{0, 0}, POINT{399, 99}, POINT{201, 3}})
         EXPECT_EQ(At(*dib, p.x, p.y), StandInPixel(5, p.x, p.y));
 }
