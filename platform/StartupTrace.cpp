@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace platform {
 
@@ -13,7 +12,7 @@ void TraceStartup(const char* step) {
     using Clock = std::chrono::steady_clock;
     static const Clock::time_point first = Clock::now();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - first).count();
-    std::fprintf(stderr, "tesselshot[%d]: %7.1f ms %s\n", int(getpid()), ms, step);
+    std::fprintf(stderr, "tesselshot: %7.1f ms %s\n", ms, step);
 }
 
 }  // namespace platform
