@@ -6,8 +6,15 @@
 // and floor(t / 255) = ((t + 1) * 257) >> 16 holds exactly for 0 <= t <= 65025, which is
 // one 16-bit add and one high multiply. Blocks whose source is fully opaque are copied and
 // blocks whose source is all zero are skipped; both give the same bytes as the formula.
+//
+// A rectangle is blended a row at a time, and while one row is blended the same bytes of
+// the row that follows are fetched ahead (see RunRow): the processor's own prefetcher keeps
+// up with a walk that runs on through memory, but each row of a bottom-up image, or of an
+// image narrower than its pitch, starts a stream of its own, and a row blended from memory
+// then waits for most of its bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/WinTypes.h"
@@ -47,6 +54,30 @@ inline void RunRowScalar(BYTE* dst, const BYTE* src, int count) {
         else
             BlendPixel(dst + 4 * i, src + 4 * i);
     }
+}
+
+// Calls row(dst, src, dstNext, srcNext) for each of rows rows, pitches apart (signed
+// bytes); dstNext and srcNext are the distances to the row that follows, 0 on the last row.
+template <class Row>
+inline void ForEachRow(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src, std::ptrdiff_t srcPitch,
+                       int rows, Row row) {
+    for (int v = 0; v < rows; ++v) {
+        const bool more = v + 1 < rows;
+        row(dst, src, more ? dstPitch : 0, more ? srcPitch : 0);
+        if (more) {
+            dst += dstPitch;
+            src += srcPitch;
+        }
+    }
+}
+
+template <bool kComposite>
+inline void RunRowsScalar(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src,
+                          std::ptrdiff_t srcPitch, int count, int rows) {
+    ForEachRow(dst, dstPitch, src, srcPitch, rows,
+               [count](BYTE* d, const BYTE* s, std::ptrdiff_t, std::ptrdiff_t) {
+                   RunRowScalar<kComposite>(d, s, count);
+               });
 }
 
 // Colour bytes from bgr (blue, green, red), alpha kept; with kPremultiplied each colour
@@ -127,15 +158,27 @@ inline typename V::R CompositeMany(typename V::R s, typename V::R d) {
     return select(sourceClear, d, select(destClear, s, BlendMany<V>(s, d)));
 }
 
+inline void FetchAhead(const BYTE* p) {
+    _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+}
+
+// One row; dstNext and srcNext are the byte distances to the row blended next (0: none).
+// Once per 64-byte line of the source the same line of the source's next row is fetched
+// ahead, and the destination's where the source is not clear: rows of annotations mostly
+// look like the row above, so the destination is not read where nothing will be drawn.
 template <class V, bool kComposite>
-inline void RunRow(BYTE* dst, const BYTE* src, int count) {
+inline void RunRow(BYTE* dst, const BYTE* src, int count, std::ptrdiff_t dstNext = 0,
+                   std::ptrdiff_t srcNext = 0) {
     using R = typename V::R;
     const R alphaBytes = V::Set32(int(0xFF000000u));
     int i = 0;
     for (; i + V::kPixels <= count; i += V::kPixels) {
+        const bool lineStart = i % 16 == 0;
+        if (lineStart) FetchAhead(src + 4 * i + srcNext);
         const R s = V::Load(src + 4 * i);
         // Annotation layers are mostly clear: test for that first.
         if (V::AllZero(s)) continue;
+        if (lineStart) FetchAhead(dst + 4 * i + dstNext);
         if (V::AllBitsSet(s, alphaBytes)) {
             V::Store(dst + 4 * i, s);
             continue;
@@ -144,6 +187,15 @@ inline void RunRow(BYTE* dst, const BYTE* src, int count) {
         V::Store(dst + 4 * i, kComposite ? CompositeMany<V>(s, d) : BlendMany<V>(s, d));
     }
     RunRowScalar<kComposite>(dst + 4 * i, src + 4 * i, count - i);
+}
+
+template <class V, bool kComposite>
+inline void RunRows(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src, std::ptrdiff_t srcPitch,
+                    int count, int rows) {
+    ForEachRow(dst, dstPitch, src, srcPitch, rows,
+               [count](BYTE* d, const BYTE* s, std::ptrdiff_t dNext, std::ptrdiff_t sNext) {
+                   RunRow<V, kComposite>(d, s, count, dNext, sNext);
+               });
 }
 
 // ColourRowScalar a register at a time. The premultiplied form multiplies each pixel's
@@ -195,7 +247,9 @@ inline void MaxAlphaRowMany(BYTE* dst, const BYTE* src, int count) {
 
 // The AVX2 build of the kernels (BlendRowAvx2.cpp), present when TESSEL_AVX2_KERNEL is
 // defined; callers check the processor first.
-void BlendRowOverAvx2(BYTE* dst, const BYTE* src, int count);
-void CompositeRowOverAvx2(BYTE* dst, const BYTE* src, int count);
+void BlendRowsOverAvx2(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src, std::ptrdiff_t srcPitch,
+                       int count, int rows);
+void CompositeRowsOverAvx2(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src,
+                           std::ptrdiff_t srcPitch, int count, int rows);
 void ColourRowAvx2(BYTE* row, int count, const BYTE bgr[3], bool premultiplied);
 void MaxAlphaRowAvx2(BYTE* dst, const BYTE* src, int count);

@@ -39,12 +39,14 @@ struct Avx2 {
 
 }  // namespace
 
-void BlendRowOverAvx2(BYTE* dst, const BYTE* src, int count) {
-    RunRow<Avx2, false>(dst, src, count);
+void BlendRowsOverAvx2(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src, std::ptrdiff_t srcPitch,
+                       int count, int rows) {
+    RunRows<Avx2, false>(dst, dstPitch, src, srcPitch, count, rows);
 }
 
-void CompositeRowOverAvx2(BYTE* dst, const BYTE* src, int count) {
-    RunRow<Avx2, true>(dst, src, count);
+void CompositeRowsOverAvx2(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src,
+                           std::ptrdiff_t srcPitch, int count, int rows) {
+    RunRows<Avx2, true>(dst, dstPitch, src, srcPitch, count, rows);
 }
 
 void ColourRowAvx2(BYTE* row, int count, const BYTE bgr[3], bool premultiplied) {
