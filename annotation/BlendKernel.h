@@ -121,41 +121,47 @@ struct Sse2 {
     static bool AllBitsSet(R v, R mask) { return AllSet(Eq32(And(v, mask), mask)); }
     static R UnpackLo8(R a, R b) { return _mm_unpacklo_epi8(a, b); }
     static R UnpackHi8(R a, R b) { return _mm_unpackhi_epi8(a, b); }
+    static bool AnyAlphaZero(R v) { return (_mm_movemask_epi8(Eq8(v, Zero())) & 0x8888) != 0; }
     static R SpreadAlpha16(R v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+    static R ShiftRight32(R v, int bits) { return _mm_srli_epi32(v, bits); }
+    static R ShiftLeft32(R v, int bits) { return _mm_slli_epi32(v, bits); }
+    static R ShiftRight16(R v, int bits) { return _mm_srli_epi16(v, bits); }
+    static R ShiftLeft16(R v, int bits) { return _mm_slli_epi16(v, bits); }
     static R Mul16(R a, R b) { return _mm_mullo_epi16(a, b); }
     static R MulHiU16(R a, R b) { return _mm_mulhi_epu16(a, b); }
     static R Add16(R a, R b) { return _mm_add_epi16(a, b); }
     static R PackU16(R a, R b) { return _mm_packus_epi16(a, b); }
     static R AddSatU8(R a, R b) { return _mm_adds_epu8(a, b); }
     static R MaxU8(R a, R b) { return _mm_max_epu8(a, b); }
+    static R MinU8(R a, R b) { return _mm_min_epu8(a, b); }
 };
 
-// Source-over of one register of pixels, formula only. Unpacking and packing work within
-// 128-bit lanes, so the pixels come back in their own places.
+// Source-over of one register of pixels, formula only. The even bytes (blue, red) and the
+// odd bytes (green, alpha) are multiplied in 16-bit lanes of their own, by their pixel's
+// 255 - sa in both halves of its 32 bits: shifts and masks, no unpacking or packing.
 template <class V>
 inline typename V::R BlendMany(typename V::R s, typename V::R d) {
     using R = typename V::R;
-    const R zero = V::Zero();
-    const R inv = V::Xor(s, V::Set32(-1));  // 255 - each byte
-    // Each pixel's 255 - sa over its four 16-bit lanes.
-    const R invLo = V::SpreadAlpha16(V::UnpackLo8(inv, zero));
-    const R invHi = V::SpreadAlpha16(V::UnpackHi8(inv, zero));
-    R lo = V::Mul16(V::UnpackLo8(d, zero), invLo);
-    R hi = V::Mul16(V::UnpackHi8(d, zero), invHi);
-    lo = V::MulHiU16(V::Add16(lo, V::Set16(1)), V::Set16(257));
-    hi = V::MulHiU16(V::Add16(hi, V::Set16(1)), V::Set16(257));
-    return V::AddSatU8(s, V::PackU16(lo, hi));
+    const R lowBytes = V::Set16(0x00FF), one = V::Set16(1), divide = V::Set16(257);
+    const R inv = V::ShiftRight32(V::Xor(s, V::Set32(-1)), 24);
+    const R factor = V::Or(inv, V::ShiftLeft32(inv, 16));
+    R even = V::Mul16(V::And(d, lowBytes), factor);
+    R odd = V::Mul16(V::ShiftRight16(d, 8), factor);
+    even = V::MulHiU16(V::Add16(even, one), divide);
+    odd = V::MulHiU16(V::Add16(odd, one), divide);
+    return V::AddSatU8(s, V::Or(even, V::ShiftLeft16(odd, 8)));
 }
 
 // CompositeOver's rules on top: source alpha 0 keeps dest, dest alpha 0 takes the source.
+// Both are the formula on cleared pixels: a source of zeros keeps the dest as it is (its
+// 255 - sa is 255), and a dest of zeros under a source that is not clear leaves the source.
 template <class V>
 inline typename V::R CompositeMany(typename V::R s, typename V::R d) {
     using R = typename V::R;
-    const R alphaBytes = V::Set32(int(0xFF000000u)), zero = V::Zero();
-    const R sourceClear = V::Eq32(V::And(s, alphaBytes), zero);
-    const R destClear = V::Eq32(V::And(d, alphaBytes), zero);
-    auto select = [](R mask, R a, R b) { return V::Or(V::And(mask, a), V::AndNot(mask, b)); };
-    return select(sourceClear, d, select(destClear, s, BlendMany<V>(s, d)));
+    const R zero = V::Zero();
+    const R sourceClear = V::Eq32(V::ShiftRight32(s, 24), zero);
+    const R destClear = V::AndNot(sourceClear, V::Eq32(V::ShiftRight32(d, 24), zero));
+    return BlendMany<V>(V::AndNot(sourceClear, s), V::AndNot(destClear, d));
 }
 
 inline void FetchAhead(const BYTE* p) {
@@ -184,7 +190,9 @@ inline void RunRow(BYTE* dst, const BYTE* src, int count, std::ptrdiff_t dstNext
             continue;
         }
         const R d = V::Load(dst + 4 * i);
-        V::Store(dst + 4 * i, kComposite ? CompositeMany<V>(s, d) : BlendMany<V>(s, d));
+        // The rules change nothing where neither alpha is 0, as over a translucent frame.
+        const bool rules = kComposite && V::AnyAlphaZero(V::MinU8(s, d));
+        V::Store(dst + 4 * i, rules ? CompositeMany<V>(s, d) : BlendMany<V>(s, d));
     }
     RunRowScalar<kComposite>(dst + 4 * i, src + 4 * i, count - i);
 }
