@@ -9,9 +9,9 @@
 //
 // A rectangle is blended a row at a time, and while one row is blended the same bytes of
 // the row that follows are fetched ahead (see RunRow): the processor's own prefetcher keeps
-// up with a walk that runs on through memory, but each row of a bottom-up image, or of an
-// image narrower than its pitch, starts a stream of its own, and a row blended from memory
-// then waits for most of its bytes.
+// up with a walk that runs on through memory, but each row of a bottom-up image starts a
+// stream of its own, and a 4K layer blended from memory took 2.5 times as long bottom-up as
+// top-down without it.
 #pragma once
 
 #include <cstddef>

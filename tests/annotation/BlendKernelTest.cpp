@@ -93,8 +93,8 @@ const Pixel kDests[] = {
 };
 constexpr int kClear = 0, kOpaque = 7, kTranslucent = 10;  // indices into kSources
 
-// How a row's source pixels are chosen, pixel i of n: some runs long enough for a whole
-// 64-byte line to be skipped or copied, some that change within every register.
+// How a row's source pixels are chosen, pixel i of n: runs long enough for whole registers
+// to be skipped or copied, and runs that change within a register.
 struct Pattern {
     const char* name;
     std::function<int(int i, int n, std::mt19937& random)> source;
