@@ -115,7 +115,7 @@ public:
     virtual double GetDesktopDpi() { return 0; }
     virtual bool IsCompositorRunning() { return false; }
     virtual bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                            std::unique_ptr<KeptScreen>* keep, const std::function<void()>& onceKept);
+                            const std::function<void()>& onceAsked);
     // ScreenDamage.h.
     virtual bool WatchScreenDamage(std::function<void(const RECT&)> /*onDamage*/) { return false; }
     virtual void StopWatchingScreenDamage() {}
