@@ -119,8 +119,8 @@ bool CRoScreenshotDlg::Create() {
     // faulted in; it is made from the frame before the first composition.
     // Shown already, the overlay gets a first picture from the server as soon as the
     // server has copied the screen: the screen dimmed around the selection, until the
-    // frame comes. The server keeps no copy of its own: the frame's segment is the only
-    // screen's worth of its memory.
+    // frame comes. The server frees that copy band by band as the bands reach the frame,
+    // so that it never holds two screens.
     auto dimShown = [this] {
         const auto bands = DimBandsAround(m_rcSel, m_nScreenW, m_nScreenH);
         platform::DimShownOverlay(*this, {bands.begin(), bands.end()}, kDimAlpha);
