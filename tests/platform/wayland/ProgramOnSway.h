@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/WinTypes.h"
 #include "tests/platform/wayland/HeadlessSway.h"
@@ -58,7 +59,7 @@ inline POINT SelectOnSecondOutput(CTestPointer& pointer, const CHeadlessSway& sw
     POINT button{-1, -1};
     if (!pointer.Move(700, 50) || !pointer.Press() || !pointer.Move(900, 250) || !pointer.Release())
         return button;
-    WaitForScreen(sway, "HEADLESS-2", [&](const Picture& p) {
+    WaitForScreen(sway, sway.OutputName(1), [&](const Picture& p) {
         button = FindCompletionButton(p, 120, 521);
         return button.x >= 0;
     });
@@ -91,7 +92,7 @@ inline bool PinTheSelection(CTestPointer& pointer, const CHeadlessSway& sway) {
     // The frozen picture is the desktop's own: its shadow, just outside its left edge, shows
     // that the pin is there (the shadow is shown after it).
     const RECT inside{130, 110, 510, 490};
-    return WaitForScreen(sway, "HEADLESS-2", [&](const Picture& p) {
+    return WaitForScreen(sway, sway.OutputName(1), [&](const Picture& p) {
         return p.At(700, 40) == Pattern2(700, 40) && p.At(118, 300) != Pattern2(118, 300) &&
                DifferingFromPattern2(p, inside, 0, 0) == 0;
     });
@@ -117,6 +118,11 @@ inline std::uint32_t PinMenuRow(const Picture& p, int index) {
 
 class WaylandProgramTest : public ::testing::Test {
 protected:
+    WaylandProgramTest() = default;
+    // The same outputs on a sway nested in outer (HeadlessSway.h).
+    explicit WaylandProgramTest(const CHeadlessSway& outer)
+        : m_sway(kOutputs, kConfig, &outer) {}
+
     void SetUp() override {
         ASSERT_TRUE(m_sway.Started()) << m_sway.Error();
         ASSERT_TRUE(m_pointer.Ready());
@@ -139,18 +145,21 @@ protected:
     }
     // The overlay is up once the selection's frame covers the first output's corner.
     bool WaitForOverlay() {
-        return WaitForScreen(m_sway, "HEADLESS-1",
+        return WaitForScreen(m_sway, m_sway.OutputName(0),
                              [](const Picture& p) { return p.At(1, 1) != Pattern1(1, 1); });
     }
 
+    inline static const std::vector<SwayOutput> kOutputs = {{640, 480, 1, 0, 0},
+                                                            {800, 600, 2, 640, 0}};
     // The tests' windows float at known places, without borders.
-    CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}},
-                         "default_border none\n"
-                         "default_floating_border none\n"
-                         "for_window [app_id=\"tessel-test-window\"] floating enable, "
-                         "resize set 200 150, move absolute position 100 100\n"
-                         "for_window [app_id=\"tessel-test-picture\"] floating enable, "
-                         "move absolute position 0 0"};
+    static constexpr char kConfig[] =
+        "default_border none\n"
+        "default_floating_border none\n"
+        "for_window [app_id=\"tessel-test-window\"] floating enable, "
+        "resize set 200 150, move absolute position 100 100\n"
+        "for_window [app_id=\"tessel-test-picture\"] floating enable, "
+        "move absolute position 0 0";
+    CHeadlessSway m_sway{kOutputs, kConfig};
     CTestPointer m_pointer{m_sway, /*pattern=*/true};
     std::string m_home;
 };

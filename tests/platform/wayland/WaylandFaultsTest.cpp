@@ -1,6 +1,7 @@
 // Faults around a capture on a headless sway: an output plugged in while the overlay is
-// shown leaves the capture going (sway moves the keyboard away as it does so); the compositor ending while the program holds
-// a copy (a pin's) ends the program, saying why.
+// shown leaves the capture going (sway moves the keyboard away as it does so), and so does
+// one unplugged (on a sway nested in another, whose outputs can be); the compositor ending
+// while the program holds a copy (a pin's) ends the program, saying why.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,8 +16,8 @@ namespace {
 class WaylandFaultsTest : public WaylandProgramTest {};
 
 // sway 1.7's headless outputs cannot be disabled ("Failed to commit output") nor unplugged:
-// an output is only added here. It lies inside the layout's bounds, over which the tests'
-// virtual pointer places the pointer.
+// an output is only added here (WaylandUnplugTest unplugs one). It lies inside the layout's
+// bounds, over which the tests' virtual pointer places the pointer.
 TEST_F(WaylandFaultsTest, AnOutputPluggedInDuringACaptureLeavesItGoing) {
     CChild program = StartProgram();
     ASSERT_TRUE(WaitForOverlay());
@@ -38,6 +39,62 @@ TEST_F(WaylandFaultsTest, AnOutputPluggedInDuringACaptureLeavesItGoing) {
     }));
     EXPECT_FALSE(program.WaitExit(0)) << "the capture goes on";
     m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+// The outer sway of WaylandUnplugTest, made before the nested one.
+struct OuterSway {
+    CHeadlessSway m_outer{{{1920, 1080, 1, 0, 0}}};
+};
+
+// The program's outputs (640 x 480 at scale 1, 800 x 600 at scale 2 right of it) are
+// windows of an outer sway; the first one, whose overlay surface has the keyboard, is
+// unplugged while the capture is open.
+class WaylandUnplugTest : private OuterSway, public WaylandProgramTest {
+protected:
+    WaylandUnplugTest() : WaylandProgramTest(m_outer) {}
+    // The first output unplugged once the overlay is up: the pointer moves over the second
+    // one alone.
+    void UnplugTheFirstOutput() {
+        ASSERT_TRUE(WaitForOverlay());
+        ASSERT_TRUE(m_sway.Unplug(m_sway.OutputName(0)));
+        ASSERT_TRUE(m_pointer.SetBounds(RECT{640, 0, 1040, 300}));
+    }
+};
+
+TEST_F(WaylandUnplugTest, AnOutputUnpluggedDuringACaptureLeavesItGoingOnTheOther) {
+    CChild program = StartProgram();
+    UnplugTheFirstOutput();
+    // A drag on the second output selects and shows the toolbar.
+    const POINT completion = SelectOnSecondOutput(m_pointer, m_sway);
+    ASSERT_GE(completion.x, 0);
+    EXPECT_FALSE(program.WaitExit(0)) << "the capture goes on";
+    // The monitor plugged in again where it was: a new output, as to sway.
+    int status = -1;
+    m_sway.Msg({"create_output"}, &status);
+    ASSERT_EQ(status, 0);
+    m_sway.Msg({"output", "WL-3", "mode", "640x480", "pos", "0", "0"}, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(m_pointer.SetBounds(RECT{0, 0, 1040, 480}));
+    // Completion: the frozen pixels of the selection, exactly, pasted after the end.
+    ASSERT_TRUE(m_pointer.Move(640 + completion.x / 2, completion.y / 2));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(DifferingFromTheSelection(WaitForPastedPng(m_sway)), 0);
+}
+
+TEST_F(WaylandUnplugTest, TheKeyboardStaysWithTheCaptureWhenItsOutputIsUnplugged) {
+    CChild program = StartProgram();
+    UnplugTheFirstOutput();
+    // The toolbar drawn after a drag shows that the program has seen the output go (sway
+    // sends the pointer's events after that); the keyboard is then the overlay's again.
+    ASSERT_GE(SelectOnSecondOutput(m_pointer, m_sway).x, 0);
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_EQ(status, 0);
     ASSERT_TRUE(program.WaitExit(10000, &status));
     EXPECT_EQ(status, 0);
 }
