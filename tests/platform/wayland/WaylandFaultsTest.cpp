@@ -1,7 +1,8 @@
 // Faults around a capture on a headless sway: an output plugged in while the overlay is
 // shown leaves the capture going (sway moves the keyboard away as it does so), and so does
 // one unplugged (on a sway nested in another, whose outputs can be); the compositor ending
-// while the program holds a copy (a pin's) ends the program, saying why.
+// while the program holds a copy (a pin's) ends the program, saying why, and so does its
+// connection alone dropping, the copy then pasted after the program's end.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,11 +10,30 @@
 #include <string>
 
 #include "tests/platform/wayland/ProgramOnSway.h"
+#include "tests/platform/wayland/WaylandRelay.h"
 
 namespace tests::wayland {
 namespace {
 
-class WaylandFaultsTest : public WaylandProgramTest {};
+class WaylandFaultsTest : public WaylandProgramTest {
+protected:
+    // The selection on output 2 pinned and copied from the pin's menu (its second row,
+    // "Copy", as the windows test finds them); true once the clipboard has the picture.
+    bool CopyFromAPin() {
+        if (!PinTheSelection(m_pointer, m_sway) || !m_pointer.Move(800, 150) ||
+            !m_pointer.Press(273) || !m_pointer.Release(273) ||
+            !m_pointer.Move(640 + 100, (314 + 60 + 30) / 2) ||
+            !WaitForScreen(m_sway, "HEADLESS-2",
+                           [](const Picture& p) { return Near(PinMenuRow(p, 1), kHotMenuRow); }) ||
+            !m_pointer.Press() || !m_pointer.Release())
+            return false;
+        return !WaitForPastedPng(m_sway).empty();
+    }
+    static std::string ReadText(const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
 
 // sway 1.7's headless outputs cannot be disabled ("Failed to commit output") nor unplugged:
 // an output is only added here (WaylandUnplugTest unplugs one). It lies inside the layout's
@@ -70,13 +90,15 @@ TEST_F(WaylandUnplugTest, AnOutputUnpluggedDuringACaptureLeavesItGoingOnTheOther
     const POINT completion = SelectOnSecondOutput(m_pointer, m_sway);
     ASSERT_GE(completion.x, 0);
     EXPECT_FALSE(program.WaitExit(0)) << "the capture goes on";
-    // The monitor plugged in again where it was: a new output, as to sway.
+    // A monitor plugged in below: a new output, 1280 x 720 as wlroots makes it. (Its mode
+    // is left as it is: the outer sway's first configure of its window, which may come
+    // after a change, would set it back.)
     int status = -1;
     m_sway.Msg({"create_output"}, &status);
     ASSERT_EQ(status, 0);
-    m_sway.Msg({"output", "WL-3", "mode", "640x480", "pos", "0", "0"}, &status);
+    m_sway.Msg({"output", m_sway.OutputName(2), "pos", "0", "300"}, &status);
     ASSERT_EQ(status, 0);
-    ASSERT_TRUE(m_pointer.SetBounds(RECT{0, 0, 1040, 480}));
+    ASSERT_TRUE(m_pointer.SetBounds(RECT{0, 0, 1280, 1020}));
     // Completion: the frozen pixels of the selection, exactly, pasted after the end.
     ASSERT_TRUE(m_pointer.Move(640 + completion.x / 2, completion.y / 2));
     ASSERT_TRUE(m_pointer.Press());
@@ -103,24 +125,31 @@ TEST_F(WaylandFaultsTest, TheCompositorEndingWhileACopyIsHeldEndsTheProgram) {
     const std::string errors = m_home + "/stderr";
     CChild program = StartProgram({}, errors);
     ASSERT_TRUE(WaitForOverlay());
-    ASSERT_TRUE(PinTheSelection(m_pointer, m_sway));
-    // The pin's menu, its second row "Copy" (as the windows test finds them).
-    ASSERT_TRUE(m_pointer.Move(800, 150));
-    ASSERT_TRUE(m_pointer.Press(273));
-    ASSERT_TRUE(m_pointer.Release(273));
-    ASSERT_TRUE(m_pointer.Move(640 + 100, (314 + 60 + 30) / 2));
-    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2",
-                              [](const Picture& p) { return Near(PinMenuRow(p, 1), kHotMenuRow); }));
-    ASSERT_TRUE(m_pointer.Press());
-    ASSERT_TRUE(m_pointer.Release());
-    ASSERT_FALSE(WaitForPastedPng(m_sway).empty());
+    ASSERT_TRUE(CopyFromAPin());
     m_sway.End();
     int status = -1;
     ASSERT_TRUE(program.WaitExit(10000, &status));
-    std::ifstream in(errors);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::string text = ReadText(errors);
     EXPECT_EQ(status, 1) << text;
     EXPECT_NE(text.find("connection to the Wayland compositor was lost"), std::string::npos) << text;
+}
+
+// The program reaches sway through a relay of the tests' own, which drops its connection
+// while sway goes on: the copy is handed over and pasted after the program's end.
+TEST_F(WaylandFaultsTest, AConnectionLostWhileACopyIsHeldHandsTheCopyOver) {
+    CWaylandRelay relay(m_home + "/relay", m_sway.DisplayPath());
+    ASSERT_TRUE(relay.Listening());
+    const std::string errors = m_home + "/stderr";
+    CChild program = StartProgram({{"WAYLAND_DISPLAY", relay.Path()}}, errors);
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(CopyFromAPin());
+    relay.Cut();
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    const std::string text = ReadText(errors);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("connection to the Wayland compositor was lost"), std::string::npos) << text;
+    EXPECT_EQ(DifferingFromTheSelection(WaitForPastedPng(m_sway)), 0);
 }
 
 }  // namespace
