@@ -450,8 +450,9 @@ void WaylandBackend::OnKey(const WlKeyEvent& e) {
     if (vk && e.down && !e.repeat) m_keysDown.push_back(vk);
     if (vk && !e.down) std::erase(m_keysDown, vk);
     if (e.down && !e.repeat) PutAwayOnPress(false);
-    WlWindow* native = ShownOverlay();
-    if (!native) native = m_pKeyWindow;
+    // A window of ours with the keyboard of its own has it while the overlay is behind.
+    WlWindow* native = m_pKeyWindow;
+    if (!native) native = ShownOverlay();
     if (!native) return;
     CWnd& window = *native->window;
     const WindowHandle handle = window.GetSafeHwnd();

@@ -37,14 +37,16 @@ void WaylandBackend::ShowLayered(WlWindow& native) {
     // order within one layer the compositor chooses: they are on the overlay layer, the
     // pinned preview and the recognition window on the top layer below them. Above a
     // capture in progress a window is a sub-surface of the overlay, and leaves it the
-    // keyboard.
+    // keyboard; with the overlay stepped behind (the question after the save dialog) a
+    // window that takes the focus takes the keyboard.
+    const WlWindow* overlay = ShownOverlay();
+    const bool overlayInFront = overlay && !overlay->overlay->Behind();
     placement.aboveOverlay = native.style.hidesOnInput || native.style.role != WindowRole::Default;
-    placement.takesKeyboard = native.style.takesFocus && !ShownOverlay();
+    placement.takesKeyboard = native.style.takesFocus && !overlayInFront;
     placement.clickThrough = native.style.clickThrough;
     ChooseXdgParent(native, index, placement);
     // (Without a layer shell the overlay is an xdg parent, ChooseXdgParent's.)
-    const WlWindow* overlay = ShownOverlay();
-    wl_surface* parent = m_connection->LayerShell() && overlay && !overlay->overlay->Behind()
+    wl_surface* parent = m_connection->LayerShell() && overlayInFront
                              ? overlay->overlay->SurfaceOn(*outputs[index])
                              : nullptr;
     native.layered = parent ? CWlLayeredWindow::CreateAbove(*m_connection, parent, *outputs[index],

@@ -150,6 +150,36 @@ TEST_F(WaylandSaveTest, AFileReachedByAddingPngIsReplacedOnlyOnceTheQuestionIsAn
     EXPECT_EQ(DifferingFromTheSelection(ReadFile(file)), 0);
 }
 
+// The question takes the keys while it is up, as on X11: Escape and Enter both answer
+// no; the file stays and the capture goes on, with the keyboard (Escape then ends it).
+class QuestionKeysTest : public WaylandSaveTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuestionKeysTest, AKeyAnswersTheQuestionNo) {
+    const std::string file = m_home + "/older.png";
+    { std::ofstream(file) << "the old picture"; }
+    CChild program = StartWithDialogAnswering(m_home + "/older");
+    SelectAndDoubleClick();
+    ASSERT_TRUE(WaitForQuestion());
+    ASSERT_TRUE(m_pointer.KeyDown(GetParam()));
+    ASSERT_TRUE(m_pointer.KeyUp(GetParam()));
+    // Gone, it leaves the overlay's dimmed screen where it was.
+    const POINT at{kQuestionPanel.left + 1, kQuestionPanel.top + 1};
+    EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [&](const Picture& p) {
+        return Darker(p.At(at.x, at.y), Pattern1(at.x, at.y));
+    })) << "the capture goes on";
+    EXPECT_FALSE(program.WaitExit(0)) << "the capture goes on";
+    EXPECT_EQ(ReadFile(file), "the old picture");
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(program.WaitExit(20000, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(file), "the old picture");
+}
+
+// Linux input codes.
+INSTANTIATE_TEST_SUITE_P(EscapeAndEnter, QuestionKeysTest, ::testing::Values(1, 28),
+                         [](const auto& info) { return info.param == 1 ? "Escape" : "Enter"; });
+
 TEST_F(WaylandSaveTest, AFailedSaveShowsWhyAboveTheOverlayUntilTheNextClick) {
     // The name with ".png" added is a folder: asked about, it cannot be replaced.
     const std::string folder = m_home + "/folder.png";
