@@ -347,6 +347,12 @@ RECT WaylandBackend::GetWorkArea() {
     return m_screen.outputs.empty() ? m_screen.rect : m_screen.outputs.front();
 }
 
+RECT WaylandBackend::GetWorkAreaAt(POINT point) {
+    for (const RECT& output : m_screen.outputs)
+        if (PtInRect(output, point)) return output;
+    return GetWorkArea();
+}
+
 // The program's pixels are the largest output scale's, and so is its text.
 double WaylandBackend::GetDesktopDpi() { return 96.0 * m_screen.scale; }
 

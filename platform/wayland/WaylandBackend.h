@@ -101,6 +101,9 @@ public:
     std::vector<MonitorInfo> GetMonitors() override;
     std::vector<NativeWindow> ListDesktopWindows() override;
     RECT GetWorkArea() override;
+    // The output under point (a layer surface is shown on one output); the first one when
+    // point is on none.
+    RECT GetWorkAreaAt(POINT point) override;
     double GetDesktopDpi() override;
     bool IsCompositorRunning() override { return true; }
     bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,

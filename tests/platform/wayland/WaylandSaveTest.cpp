@@ -115,10 +115,10 @@ protected:
                    Darker(p.At(r.right + 12, r.top + 40), Pattern1(r.right + 12, r.top + 40));
         });
     }
-    // TESSEL_WL_SCREENSHOTS=folder keeps a picture of the first output at this point.
-    void Screenshot(const std::string& name) {
+    // TESSEL_WL_SCREENSHOTS=folder keeps a picture of an output at this point.
+    void Screenshot(const std::string& name, const std::string& output = "HEADLESS-1") {
         if (const char* folder = std::getenv("TESSEL_WL_SCREENSHOTS"))
-            m_sway.Run({"grim", "-o", "HEADLESS-1", std::string(folder) + "/" + name});
+            m_sway.Run({"grim", "-o", output, std::string(folder) + "/" + name});
     }
 };
 
@@ -211,6 +211,41 @@ TEST_F(WaylandSaveTest, AFailedSaveShowsWhyAboveTheOverlayUntilTheNextClick) {
     ASSERT_TRUE(program.WaitExit(20000, &status));
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// The failure's notice opens beside the pointer near the second output's bottom edge
+// (the first output, the work area, reaches lower): it is placed above the pointer,
+// inside that output, instead of crossing its edge, where it would be cut.
+TEST_F(WaylandSaveTest, ANoticeNearAnOutputsEdgeIsPlacedInsideIt) {
+    // A folder of the name: the save fails without a question, and the reason is short
+    // enough for the notice to fit on the output, 392 units wide of its 400.
+    std::filesystem::create_directories(m_home + "/folder.png");
+    CChild program = StartWithDialogAnswering(m_home + "/folder.png");
+    ASSERT_TRUE(WaitForOverlay());
+    // Logical (700, 150) to (1000, 299): output 2's pixels (120, 300) to (720, 598).
+    ASSERT_TRUE(m_pointer.Move(700, 150));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Move(1000, 299));
+    ASSERT_TRUE(m_pointer.Release());
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [](const Picture& p) {
+        return Darker(p.At(60, 300), Pattern2(60, 300));
+    }));
+    // A double click at output 2's pixels (620, 580): 18 above its bottom edge.
+    ASSERT_TRUE(m_pointer.Move(950, 290));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_pointer.Press() && m_pointer.Release());
+    // The notice, 46 units high, its bottom at the pointer's row (its panel 7 units inside
+    // that, rows 502 to 566 of output 2's pixels), against the output's left edge: it
+    // fits neither right nor left of the pointer.
+    const RECT panel{420, 506, 560, 562};
+    const bool shown = WaitForScreen(m_sway, "HEADLESS-2",
+                                     [&](const Picture& p) { return MostlyBright(p, panel); });
+    Screenshot("notice-at-the-edge.png", "HEADLESS-2");
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(MostlyBright(m_sway.Grim("HEADLESS-2"), RECT{420, 584, 560, 600}))
+        << "nothing of it below the pointer";
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(program.WaitExit(20000, &status));
 }
 
 }  // namespace
