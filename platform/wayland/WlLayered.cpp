@@ -119,10 +119,12 @@ void WaylandBackend::PlaceLayered(WlWindow& native) {
     for (std::size_t i = 0; i < outputs.size() && i < m_screen.outputs.size(); ++i) {
         if (outputs[i] != native.layered->Output()) continue;
         const RECT& output = m_screen.outputs[i];
-        // A layer surface is cut at its output's edges: a toast, placed beside the pointer
-        // by the program, is kept inside (one too wide for the room on either side of the
-        // pointer would cross the edge).
-        if (native.style.role == WindowRole::Notification) native.rect = KeptInside(native.rect, output);
+        // A layer surface is cut at its output's edges: a toast or a menu, placed beside
+        // the pointer by the program, is kept inside (one too large for the room on either
+        // side of the pointer would cross an edge).
+        if (native.style.role == WindowRole::Notification ||
+            native.style.role == WindowRole::PopupMenu)
+            native.rect = KeptInside(native.rect, output);
         native.layered->Place(FloorDiv(native.rect.left - output.left, m_screen.scale),
                               FloorDiv(native.rect.top - output.top, m_screen.scale));
     }

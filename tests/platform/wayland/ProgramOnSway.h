@@ -110,11 +110,15 @@ inline bool Near(std::uint32_t shown, std::uint32_t colour) {
 // The menu's rows, 0xRRGGBB, over the pinned picture at alpha 240 of 255.
 inline constexpr std::uint32_t kMenuRow = 0xEBF2F9, kHotMenuRow = 0xD7DEE5;
 // A pixel of row index (0 "Close", 1 "Copy", 2 "Save", 3 "Hide Shadow") of the pin's menu
-// opened by a right click at logical (800, 150): output 2's pixels (26, 300), its rows of
-// 60 from y = 314 inside its 14-pixel shadow; a pixel left of the icons.
-inline std::uint32_t PinMenuRow(const Picture& p, int index) {
-    return p.At(44, 314 + 60 * index + 6);
+// opened by a right click at logical (800, 150), program pixels (1600, 300): the menu,
+// 284 x 268 with its 14-pixel shadow, opens 10 pixels right of the pointer, at output 2's
+// pixels (330, 300), its rows of 60 from y = 314 inside its shadow; a pixel left of the
+// icons. top: where the rows start, for a menu opened elsewhere on the same column.
+inline std::uint32_t PinMenuRow(const Picture& p, int index, int top = 314) {
+    return p.At(348, top + 60 * index + 6);
 }
+// A logical x over the middle of that menu's rows.
+inline constexpr int kPinMenuX = 640 + 236;
 
 class WaylandProgramTest : public ::testing::Test {
 protected:

@@ -22,7 +22,7 @@ protected:
     bool CopyFromAPin() {
         if (!PinTheSelection(m_pointer, m_sway) || !m_pointer.Move(800, 150) ||
             !m_pointer.Press(273) || !m_pointer.Release(273) ||
-            !m_pointer.Move(640 + 100, (314 + 60 + 30) / 2) ||
+            !m_pointer.Move(kPinMenuX, (314 + 60 + 30) / 2) ||
             !WaitForScreen(m_sway, "HEADLESS-2",
                            [](const Picture& p) { return Near(PinMenuRow(p, 1), kHotMenuRow); }) ||
             !m_pointer.Press() || !m_pointer.Release())
