@@ -393,7 +393,7 @@ bool WaylandBackend::GrabScreen(const RECT& source, CDib& dib,
 }
 
 POINT WaylandBackend::GetCursorPos() {
-    return POINT{m_ptPointer.x + m_screen.rect.left, m_ptPointer.y + m_screen.rect.top};
+    return m_ptPointer;
 }
 
 std::int16_t WaylandBackend::GetKeyState(UINT virtualKey) {
@@ -411,15 +411,12 @@ void WaylandBackend::OnPointer(const WlPointerEvent& e) {
     if (e.kind == WlPointerEvent::Kind::ButtonDown && PutAwayOnPress(true, e.surface)) return;
     WlWindow* native = ShownOverlay();
     if (native && !native->overlay->OwnsSurface(e.surface)) native = nullptr;
-    if (native) {
-        m_ptPointer = e.point;
-    } else {
-        native = LayeredOf(e.surface);
-        if (!native) return;
-        m_ptPointer = POINT{native->rect.left - m_screen.rect.left + e.point.x,
-                            native->rect.top - m_screen.rect.top + e.point.y};
-        if (!DragLayered(*native, e)) return;
-    }
+    if (!native) native = LayeredOf(e.surface);
+    if (!native) return;
+    // The overlay's rect is the virtual screen it was made for, which stays its frame's
+    // place while outputs come and go (the virtual screen's corner with them).
+    m_ptPointer = POINT{native->rect.left + e.point.x, native->rect.top + e.point.y};
+    if (native->kind != WindowKind::Overlay && !DragLayered(*native, e)) return;
     CWnd& window = *native->window;
     UINT flags = 0;
     if (e.buttons & 1) flags |= MK_LBUTTON;

@@ -196,7 +196,7 @@ private:
     int m_nLockFd = -1;
     int m_nListenFd = -1;
     std::string m_socketPath;
-    POINT m_ptPointer{};       // frame pixels
+    POINT m_ptPointer{};       // virtual-screen coordinates
     WlWindow* m_pKeyWindow = nullptr;  // the layered window with the keyboard
     std::vector<UINT> m_keysDown;
     // The keyboard left one of the overlay's surfaces; asked back once the events at hand

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -82,6 +86,19 @@ inline int DifferingFromPattern2(const Picture& p, const RECT& area, int dx, int
     return differing;
 }
 
+// Output 2's pixels (120, 300) to (720, 598) selected (logical (700, 150) to (1000, 299))
+// and double-clicked at (620, 580), 18 above the output's bottom edge, to save them.
+inline bool SaveNearTheSecondOutputsCorner(CTestPointer& pointer, const CHeadlessSway& sway) {
+    if (!pointer.Move(700, 150) || !pointer.Press() || !pointer.Move(1000, 299) ||
+        !pointer.Release() || !WaitForScreen(sway, sway.OutputName(1), [](const Picture& p) {
+            return Darker(p.At(60, 300), Pattern2(60, 300));
+        }) || !pointer.Move(950, 290))
+        return false;
+    for (int i = 0; i < 2; ++i)
+        if (!pointer.Press() || !pointer.Release()) return false;
+    return true;
+}
+
 // The selection on output 2 pinned; true once the pin shows it where it was.
 inline bool PinTheSelection(CTestPointer& pointer, const CHeadlessSway& sway) {
     const POINT completion = SelectOnSecondOutput(pointer, sway);
@@ -146,6 +163,18 @@ protected:
         if (stderrPath.empty()) return m_sway.Start({TESSELSHOT_BINARY, "userID=1"}, env);
         return m_sway.Start(
             {"sh", "-c", "exec \"$0\" userID=1 2>\"$1\"", TESSELSHOT_BINARY, stderrPath}, env);
+    }
+    // The program with a dialog that answers path at once (a stand-in for zenity, found
+    // first on the path): GTK's chooser completes a name to an existing file's while the
+    // user may still be typing, so the program's own question is reached only by a name
+    // given as it is.
+    CChild StartWithDialogAnswering(const std::string& path) {
+        const std::string bin = m_home + "/bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin + "/zenity") << "#!/bin/sh\necho '" << path << "'\n";
+        chmod((bin + "/zenity").c_str(), 0755);
+        return StartProgram({{"TESSELSHOT_FILE_DIALOG", "zenity"},
+                             {"PATH", bin + ":" + std::getenv("PATH")}});
     }
     // The overlay is up once the selection's frame covers the first output's corner.
     bool WaitForOverlay() {

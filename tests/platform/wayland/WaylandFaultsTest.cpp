@@ -5,6 +5,7 @@
 // connection alone dropping, the copy then pasted after the program's end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -119,6 +120,23 @@ TEST_F(WaylandUnplugTest, TheKeyboardStaysWithTheCaptureWhenItsOutputIsUnplugged
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(program.WaitExit(10000, &status));
     EXPECT_EQ(status, 0);
+}
+
+// The second output's place on the screen stays what it was (the first one's going moves
+// the virtual screen's corner): a notice opens beside the pointer there, as without the
+// unplug (WaylandSaveTest), against the output's left edge, not its right one.
+TEST_F(WaylandUnplugTest, ANoticeAfterTheUnplugOpensBesideThePointer) {
+    std::filesystem::create_directories(m_home + "/folder.png");
+    CChild program = StartWithDialogAnswering(m_home + "/folder.png");
+    UnplugTheFirstOutput();
+    ASSERT_TRUE(SaveNearTheSecondOutputsCorner(m_pointer, m_sway));
+    // Its panel from 14 pixels inside its left edge, rows 502 to 566.
+    EXPECT_TRUE(WaitForScreen(m_sway, m_sway.OutputName(1), [](const Picture& p) {
+        return MostlyBright(p, RECT{16, 506, 28, 562}) && MostlyBright(p, RECT{420, 506, 560, 562});
+    }));
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(program.WaitExit(20000, &status));
 }
 
 TEST_F(WaylandFaultsTest, TheCompositorEndingWhileACopyIsHeldEndsTheProgram) {

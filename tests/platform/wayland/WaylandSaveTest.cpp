@@ -4,8 +4,6 @@
 // with ".png" added is asked about first, in the program's question where it places it; a
 // save that fails shows why, in a notice above the overlay until the next click, and the
 // capture stays.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,17 +30,6 @@ std::string ReadFile(const std::string& path) {
 constexpr RECT kQuestionPanel{150, 160, 490, 320};
 constexpr POINT kQuestionYes{369, 299};  // the centre of "确定", logical
 constexpr std::uint32_t kPanelColour = 0xFFEBF2F9;
-
-// Most of the rectangle (output 1's pixels) is bright: a toast's white panel, a dialog's light grey.
-bool MostlyBright(const Picture& p, const RECT& r) {
-    int bright = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            const std::uint32_t c = p.At(x, y);
-            bright += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200;
-        }
-    return bright * 2 > (r.right - r.left) * (r.bottom - r.top);
-}
 
 class WaylandSaveTest : public WaylandProgramTest {
 protected:
@@ -93,17 +80,6 @@ protected:
             return MostlyBright(p, RECT{200, 150, 440, 330});
         }));
         TypePath(path);
-    }
-    // The program with a dialog that answers path at once, found first on the path: GTK's
-    // chooser completes a name to an existing file's while the user may still be typing,
-    // so the program's own question is reached only by a name given as it is.
-    CChild StartWithDialogAnswering(const std::string& path) {
-        const std::string bin = m_home + "/bin";
-        std::filesystem::create_directories(bin);
-        std::ofstream(bin + "/zenity") << "#!/bin/sh\necho '" << path << "'\n";
-        chmod((bin + "/zenity").c_str(), 0755);
-        return StartProgram({{"TESSELSHOT_FILE_DIALOG", "zenity"},
-                             {"PATH", bin + ":" + std::getenv("PATH")}});
     }
     // The question's panel on the first output, with the dimmed screen beside it.
     bool WaitForQuestion() {
@@ -222,17 +198,7 @@ TEST_F(WaylandSaveTest, ANoticeNearAnOutputsEdgeIsPlacedInsideIt) {
     std::filesystem::create_directories(m_home + "/folder.png");
     CChild program = StartWithDialogAnswering(m_home + "/folder.png");
     ASSERT_TRUE(WaitForOverlay());
-    // Logical (700, 150) to (1000, 299): output 2's pixels (120, 300) to (720, 598).
-    ASSERT_TRUE(m_pointer.Move(700, 150));
-    ASSERT_TRUE(m_pointer.Press());
-    ASSERT_TRUE(m_pointer.Move(1000, 299));
-    ASSERT_TRUE(m_pointer.Release());
-    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-2", [](const Picture& p) {
-        return Darker(p.At(60, 300), Pattern2(60, 300));
-    }));
-    // A double click at output 2's pixels (620, 580): 18 above its bottom edge.
-    ASSERT_TRUE(m_pointer.Move(950, 290));
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_pointer.Press() && m_pointer.Release());
+    ASSERT_TRUE(SaveNearTheSecondOutputsCorner(m_pointer, m_sway));
     // The notice, 46 units high, its bottom at the pointer's row (its panel 7 units inside
     // that, rows 502 to 566 of output 2's pixels), against the output's left edge: it
     // fits neither right nor left of the pointer.
