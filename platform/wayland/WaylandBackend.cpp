@@ -453,7 +453,8 @@ void WaylandBackend::OnKey(const WlKeyEvent& e) {
     if (vk && e.down && !e.repeat) m_keysDown.push_back(vk);
     if (vk && !e.down) std::erase(m_keysDown, vk);
     if (e.down && !e.repeat) PutAwayOnPress(false);
-    // A window of ours with the keyboard of its own has it while the overlay is behind.
+    // The keys go to the window whose surface has the keyboard (the question shown while
+    // the overlay is behind the save dialog), else to the overlay.
     WlWindow* native = m_pKeyWindow;
     if (!native) native = ShownOverlay();
     if (!native) return;

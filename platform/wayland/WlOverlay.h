@@ -2,9 +2,9 @@
 // output on the overlay layer, anchored to all four edges, ignoring other surfaces'
 // exclusive zones; the first output's surface (of those still there) has exclusive
 // keyboard interactivity (the compositor gives it the keyboard and keeps it there), the
-// others none. Each surface
-// shows its output's part of the program's one composed frame (virtual-screen sized,
-// WlVirtualScreen.h), committed with just the changed rectangles as damage.
+// others none. Each surface shows its output's part of the program's one composed frame
+// (virtual-screen sized, WlVirtualScreen.h), committed with just the changed rectangles
+// as damage.
 //
 // A frame in shm memory (WlShmDib.h, as the backend makes every shared frame) is shown
 // where it lies: each surface's buffer is its part of the frame's own pixels, composed

@@ -30,9 +30,15 @@ protected:
             return false;
         return !WaitForPastedPng(m_sway).empty();
     }
-    static std::string ReadText(const std::string& path) {
-        std::ifstream in(path);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+    // The program ends, status 1, saying why in its standard error (the file errors).
+    static void ExpectEndForTheLostConnection(CChild& program, const std::string& errors) {
+        int status = -1;
+        ASSERT_TRUE(program.WaitExit(10000, &status));
+        std::ifstream in(errors);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(status, 1) << text;
+        EXPECT_NE(text.find("connection to the Wayland compositor was lost"), std::string::npos)
+            << text;
     }
 };
 
@@ -145,11 +151,7 @@ TEST_F(WaylandFaultsTest, TheCompositorEndingWhileACopyIsHeldEndsTheProgram) {
     ASSERT_TRUE(WaitForOverlay());
     ASSERT_TRUE(CopyFromAPin());
     m_sway.End();
-    int status = -1;
-    ASSERT_TRUE(program.WaitExit(10000, &status));
-    const std::string text = ReadText(errors);
-    EXPECT_EQ(status, 1) << text;
-    EXPECT_NE(text.find("connection to the Wayland compositor was lost"), std::string::npos) << text;
+    ExpectEndForTheLostConnection(program, errors);
 }
 
 // The program reaches sway through a relay of the tests' own, which drops its connection
@@ -162,11 +164,7 @@ TEST_F(WaylandFaultsTest, AConnectionLostWhileACopyIsHeldHandsTheCopyOver) {
     ASSERT_TRUE(WaitForOverlay());
     ASSERT_TRUE(CopyFromAPin());
     relay.Cut();
-    int status = -1;
-    ASSERT_TRUE(program.WaitExit(10000, &status));
-    const std::string text = ReadText(errors);
-    EXPECT_EQ(status, 1) << text;
-    EXPECT_NE(text.find("connection to the Wayland compositor was lost"), std::string::npos) << text;
+    ExpectEndForTheLostConnection(program, errors);
     EXPECT_EQ(DifferingFromTheSelection(WaitForPastedPng(m_sway)), 0);
 }
 
