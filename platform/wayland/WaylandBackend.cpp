@@ -138,6 +138,7 @@ void WaylandBackend::Disconnect() {
     m_serviceGrab.reset();
     m_input.reset();
     m_connection.reset();
+    m_nScale = 0;
     if (m_nEpollFd >= 0) close(m_nEpollFd);
     m_nEpollFd = -1;
 }
@@ -233,8 +234,7 @@ void WaylandBackend::ShowWindow(CWnd& window, bool /*activate*/) {
 std::unique_ptr<CWlOverlay> WaylandBackend::RequestOverlay() {
     if (!m_connection) return nullptr;
     const auto outputs = m_connection->Outputs();
-    return CWlOverlay::Request(*m_connection, outputs,
-                               BuildVirtualScreen(OutputGeometries(outputs)));
+    return CWlOverlay::Request(*m_connection, outputs, ScreenOf(outputs));
 }
 
 void WaylandBackend::HideWindow(CWnd& window) {
@@ -297,7 +297,13 @@ void WaylandBackend::PushWholeFrame(CWnd& window) {
 }
 
 void WaylandBackend::UpdateScreen() {
-    if (m_connection) m_screen = BuildVirtualScreen(OutputGeometries(m_connection->Outputs()));
+    if (!m_connection) return;
+    m_screen = ScreenOf(m_connection->Outputs());
+    if (m_nScale == 0) m_nScale = m_screen.scale;
+}
+
+VirtualScreen WaylandBackend::ScreenOf(const std::vector<const WlOutput*>& outputs) const {
+    return BuildVirtualScreen(OutputGeometries(outputs), m_nScale);
 }
 
 RECT WaylandBackend::GetVirtualScreenRect() { return m_screen.rect; }
@@ -364,7 +370,7 @@ bool WaylandBackend::GrabScreen(const RECT& source, CDib& dib,
     if (!m_connection) return false;
     const auto outputs = m_connection->Outputs();
     const auto geometries = OutputGeometries(outputs);
-    const VirtualScreen screen = BuildVirtualScreen(geometries);
+    const VirtualScreen screen = BuildVirtualScreen(geometries, m_nScale);
     std::unique_ptr<CDib> composed;
     if (m_serviceGrab) {
         std::string whyNot;

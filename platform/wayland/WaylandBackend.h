@@ -129,6 +129,8 @@ public:
 
 private:
     void UpdateScreen();
+    // The virtual screen of outputs in the program's pixels (m_nScale).
+    VirtualScreen ScreenOf(const std::vector<const WlOutput*>& outputs) const;
     WlWindow* ShownOverlay() const;
     // The overlay's surfaces over the current outputs, asked for, not yet configured.
     std::unique_ptr<CWlOverlay> RequestOverlay();
@@ -189,6 +191,10 @@ private:
     // The frozen picture's service where the compositor has no screen copy; null else.
     std::unique_ptr<CServiceScreenGrab> m_serviceGrab;
     VirtualScreen m_screen;
+    // The program's pixels per logical unit: the largest output scale at the connection.
+    // Its text and pictures are drawn for that scale (GetDesktopDpi), so it stays while
+    // outputs come and go.
+    int m_nScale = 0;
     std::vector<WlWindow*> m_windows;
     // One descriptor for the loop to wait on: the compositor's socket, the key-repeat
     // timer and the instance's socket, in an epoll set.

@@ -128,6 +128,43 @@ TEST_F(WaylandUnplugTest, TheKeyboardStaysWithTheCaptureWhenItsOutputIsUnplugged
     EXPECT_EQ(status, 0);
 }
 
+// The second output, of scale 2, unplugged: the program's pictures stay drawn for that
+// scale, as its text is, and a pin on the first output shows the frozen selection at its
+// own place and size.
+TEST_F(WaylandUnplugTest, APinAfterTheLargerScalesOutputIsUnpluggedShowsTheSelectionAsItWas) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(m_sway.Unplug(m_sway.OutputName(1)));
+    ASSERT_TRUE(m_pointer.SetBounds(RECT{0, 0, 640, 480}));
+    // (100, 100) to (300, 250) of the first output, its pixels logical units.
+    ASSERT_TRUE(m_pointer.Move(100, 100));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Move(300, 250));
+    ASSERT_TRUE(m_pointer.Release());
+    POINT completion{-1, -1};
+    // The toolbar, wider than the selection, starts at its left edge.
+    ASSERT_TRUE(WaitForScreen(m_sway, m_sway.OutputName(0), [&](const Picture& p) {
+        completion = FindCompletionButton(p, 100, 640);
+        return completion.x >= 0;
+    }));
+    const POINT pin = ToolbarButton(completion, 9, 1);  // "Screenshot preview"
+    ASSERT_TRUE(m_pointer.Move(pin.x, pin.y));
+    ASSERT_TRUE(m_pointer.Press());
+    ASSERT_TRUE(m_pointer.Release());
+    ASSERT_TRUE(m_pointer.Move(500, 400));  // the cursor out of the way
+    const RECT inside{110, 110, 290, 240};
+    std::string why;
+    EXPECT_TRUE(WaitForScreen(m_sway, m_sway.OutputName(0), [&](const Picture& p) {
+        int differing = 0;
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x) differing += p.At(x, y) != Pattern1(x, y);
+        why = std::to_string(differing) + " pixels differ";
+        // The desktop is back beside the pin (the overlay has gone).
+        return differing == 0 && p.At(400, 400) == Pattern1(400, 400);
+    })) << why;
+    EXPECT_FALSE(program.WaitExit(0));
+}
+
 // The second output's place on the screen stays what it was (the first one's going moves
 // the virtual screen's corner): a notice opens beside the pointer there, as without the
 // unplug (WaylandSaveTest), against the output's left edge, not its right one.
