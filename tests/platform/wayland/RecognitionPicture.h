@@ -3,13 +3,13 @@
 // 640 x 480 output, and where the result window shows its status and the lines found.
 #pragma once
 
-#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/WinTypes.h"
 #include "tests/platform/wayland/HeadlessSway.h"
+#include "tests/platform/wayland/ScreenLooks.h"
 #include "tests/recognition/TextPicture.h"
 
 namespace tests::wayland {
@@ -34,14 +34,6 @@ inline bool WriteRecognitionPicture(const std::string& path) {
 }
 
 // How many pixels of r are bright (white text, a white box).
-inline int CountBright(const Picture& p, const RECT& r) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            const std::uint32_t c = p.At(x, y);
-            n += ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0;
-        }
-    return n;
-}
+inline int CountBright(const Picture& p, const RECT& r) { return CountBright(p, r, 0xC0); }
 
 }  // namespace tests::wayland
