@@ -204,6 +204,10 @@ TEST_F(OcrViewTest, OfflineRecognitionCopySaveAndClose) {
     const auto at = desktop.RootPosition(question);
     desktop.Click(at.x + 7 + 184 + 35, at.y + 7 + 127 + 12, 1);
     EXPECT_TRUE(desktop.WaitFor([&] { return ReadFile(saved) == text; }));
+    // The keys below go to the window once the question has handed the focus back: a tap
+    // is read from the key's own event, which a closing question would swallow.
+    const Window window = desktop.FindClientTitled("Lumora – Screenshot Tool");
+    ASSERT_TRUE(desktop.WaitFor([&] { return Focused() == window; }));
 
     // Escape closes the window and ends the program; the copied text (the third line, which
     // the clicks before "Save" selected) stays pasteable.
