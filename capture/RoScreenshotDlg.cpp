@@ -119,21 +119,34 @@ bool CRoScreenshotDlg::Create() {
     // Shown already, the overlay gets a first picture from the server as soon as the
     // server has a copy of the screen: the screen dimmed around the selection, until the
     // frame comes. That copy is the 24-bit picture's source once the first frame is shown.
-    // Where a compositor draws the screen the overlay shows only after the grab: the
-    // server keeps no copy (a whole screen of its memory for nothing), and the 24-bit
-    // picture is made from the frame before the first composition, its pages faulted in
-    // while the server copies the screen.
+    // Where a compositor draws the screen the overlay shows only once the grab is asked
+    // for: the server fills the newly mapped overlay with the screen, which the compositor
+    // shows, and dims it at once, as without, after the grab's copy. It keeps no copy of
+    // its own (a whole screen of its memory for nothing), and the 24-bit picture is made
+    // from the frame before the first composition, its pages faulted in while the server
+    // copies the screen.
     auto dimShown = [this] {
         const auto bands = DimBandsAround(m_rcSel, m_nScreenW, m_nScreenH);
         platform::DimShownOverlay(*this, {bands.begin(), bands.end()}, kDimAlpha);
     };
+    // The input is taken once the copy is done (asking for it waits for the server), and
+    // before the exact frame shows.
+    auto showDimmed = [this, dimShown] {
+        ShowWindow(false);
+        dimShown();
+    };
+    const bool shownOnceAsked =
+        !shownBeforeGrab && platform::GetBackendCapabilities().serverSideDimmingAfterGrab;
     auto whileGrabbing = [this, shownBeforeGrab] {
         RenderLabelText();
         if (!shownBeforeGrab) Prepare24BitCopy(m_nScreenW, m_nScreenH, m_imgScreen);
     };
-    m_frame = GrabFrozenScreen(
-        m_rcScreen, monitors, whileGrabbing, shownBeforeGrab ? &m_keptScreen : nullptr,
-        shownBeforeGrab ? std::function<void()>(dimShown) : std::function<void()>());
+    std::function<void()> onceKept;
+    if (shownBeforeGrab) onceKept = dimShown;
+    if (shownOnceAsked) onceKept = showDimmed;
+    m_frame = GrabFrozenScreen(m_rcScreen, monitors, whileGrabbing,
+                               shownBeforeGrab ? &m_keptScreen : nullptr, onceKept);
+    if (shownOnceAsked && IsWindowVisible()) SetForegroundWindow();
     if (m_frame && m_keptScreen) {
         m_bFrameHoldsScreen = true;
         m_grabMonitors = monitors;

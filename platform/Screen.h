@@ -61,7 +61,9 @@ public:
 // server also keeps a copy where it can (*keep stays null where it cannot): it copies the
 // screen first and the grab reads that copy, so onceKept (when set) runs as soon as the
 // copy is asked for, and whatever it draws on the screen is in neither. onceKept does not
-// run where no copy can be kept.
+// run where no copy can be kept. Without keep, onceKept runs once the grab is under way,
+// where the display copies the pixels in the order of its requests (X11): whatever it
+// draws on the screen is not in the picture. Elsewhere it does not run.
 bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting = {},
                 std::unique_ptr<KeptScreen>* keep = nullptr,
                 const std::function<void()>& onceKept = {});

@@ -127,7 +127,8 @@ xcb_pixmap_t KeepCopy(xcb_connection_t* connection, const RECT& source, int widt
 // A dib made for the grab gets its pages here, band by band: while the server copies one
 // band, the next one's pages are faulted in.
 // With keepCopy, the grab reads the copy the server keeps (kept, 0 where it cannot make
-// one), and the screen is free for onceKept as soon as that copy is asked for.
+// one), and the screen is free for onceKept as soon as that copy is asked for. Without,
+// onceKept runs once every band is asked for: the server does what it sends after them.
 bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
                 bool keepCopy, const std::function<void()>& onceKept, xcb_pixmap_t& kept) {
     constexpr int kBands = 8;
@@ -150,6 +151,7 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
         xcb_flush(connection);
     }
     MarkPresent(dib);
+    if (!keepCopy && onceKept) onceKept();
     whileWaiting();
     bool ok = true;
     for (const xcb_shm_get_image_cookie_t& cookie : cookies) {
@@ -251,11 +253,17 @@ bool X11Backend::IsCompositorRunning() {
 
 bool X11Backend::GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
                 std::unique_ptr<KeptScreen>* keep, const std::function<void()>& onceKept) {
-    // Whatever happens, the caller's work is done once.
-    bool waited = false;
+    // Whatever happens, the caller's work is done once. Without keep, so is onceKept's,
+    // once the grab is under way: asked for, or done where the grab waits for it.
+    bool waited = false, drawn = false;
     auto wait = [&] {
         if (!waited && whileWaiting) whileWaiting();
         waited = true;
+    };
+    auto askedFor = [&] {
+        if (drawn || keep || !onceKept) return;
+        onceKept();
+        drawn = true;
     };
     if (!Dpy() || dib.Width() != RectWidth(source) || dib.Height() != RectHeight(source)) {
         wait();
@@ -263,12 +271,17 @@ bool X11Backend::GrabScreen(const RECT& source, CDib& dib, const std::function<v
     }
     if (!RootIsBgra32()) {
         wait();
-        return GrabConverted(source, dib);
+        const bool ok = GrabConverted(source, dib);
+        askedFor();
+        return ok;
     }
     xcb_pixmap_t kept = 0;
-    bool ok = IsSharedDib(dib) && SharedGrab(source, dib, wait, keep != nullptr, onceKept, kept);
+    bool ok = IsSharedDib(dib) &&
+              SharedGrab(source, dib, wait, keep != nullptr,
+                         keep ? onceKept : std::function<void()>(askedFor), kept);
     wait();
-    if (!ok) {
+    // A screen onceKept has drawn on, with no copy kept, is not grabbed again.
+    if (!ok && !drawn) {
         // No shared memory, or the server refused it: the same pixels through the socket,
         // from the kept copy where there is one (the screen may show onceKept's drawing).
         XImage* image = WrapDib(dib, false);
@@ -281,6 +294,7 @@ bool X11Backend::GrabScreen(const RECT& source, CDib& dib, const std::function<v
             UnwrapDib(image);
         }
     }
+    askedFor();
     if (ok && kept)
         *keep = std::make_unique<KeptPixmap>(kept, dib.Width(), dib.Height());
     else if (kept)
