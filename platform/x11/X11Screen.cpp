@@ -128,7 +128,9 @@ xcb_pixmap_t KeepCopy(xcb_connection_t* connection, const RECT& source, int widt
 // band, the next one's pages are faulted in.
 // With keepCopy, the grab reads the copy the server keeps (kept, 0 where it cannot make
 // one), and the screen is free for onceKept as soon as that copy is asked for. Without,
-// onceKept runs once every band is asked for: the server does what it sends after them.
+// onceKept runs once every band is asked for (the server does what it sends after them):
+// then the bands are all asked for at once, the server faulting the pages in itself as it
+// copies, so that onceKept's drawing waits for no fault of ours.
 bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
                 bool keepCopy, const std::function<void()>& onceKept, xcb_pixmap_t& kept) {
     constexpr int kBands = 8;
@@ -142,7 +144,7 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
     std::vector<xcb_shm_get_image_cookie_t> cookies;
     for (int top = 0; top < dib.Height(); top += bandRows) {
         const int bottom = std::min(dib.Height(), top + bandRows);
-        FaultInRows(dib, top, bottom);
+        if (keepCopy || !onceKept) FaultInRows(dib, top, bottom);
         cookies.push_back(xcb_shm_get_image(
             connection, from, std::int16_t(origin.x), std::int16_t(origin.y + top),
             std::uint16_t(dib.Width()), std::uint16_t(bottom - top), ~0u,
