@@ -29,8 +29,8 @@ RECT GetWorkArea() { return CurrentBackend().GetWorkArea(); }
 double GetDesktopDpi() { return CurrentBackend().GetDesktopDpi(); }
 bool IsCompositorRunning() { return CurrentBackend().IsCompositorRunning(); }
 bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                std::unique_ptr<KeptScreen>* keep, const std::function<void()>& onceKept) {
-    return CurrentBackend().GrabScreen(source, dib, whileWaiting, keep, onceKept);
+                const std::function<void()>& onceAsked) {
+    return CurrentBackend().GrabScreen(source, dib, whileWaiting, onceAsked);
 }
 
 // ScreenDamage.h

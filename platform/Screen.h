@@ -8,7 +8,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,16 +38,6 @@ double GetDesktopDpi();
 // themselves, never what lay below them.
 bool IsCompositorRunning();
 
-// A grabbed screen kept by the display server itself, for pixels that are wanted again
-// after the dib they were grabbed into has been drawn over. Made by GrabScreen.
-class KeptScreen {
-public:
-    virtual ~KeptScreen() = default;
-    // The kept pixels into dib (of the grab's size) as GrabScreen gave them. False when
-    // the display refuses.
-    virtual bool Restore(CDib& dib) const = 0;
-};
-
 // Copies the screen's pixels inside source (virtual-screen coordinates) into dib, whose
 // size must be that of source, and returns once all of them are there: the caller gets a
 // whole frozen picture at once. Every alpha byte is 255 afterwards. False when the display
@@ -57,15 +46,11 @@ public:
 // every part, reading its own events meanwhile, and leaves the parts no output covers as
 // they were. On X11 the root is copied in one go.
 // whileWaiting (when set) runs exactly once, while the server copies the pixels, so that
-// work not needing them costs no time of its own. With keep, the
-// server also keeps a copy where it can (*keep stays null where it cannot): it copies the
-// screen first and the grab reads that copy, so onceKept (when set) runs as soon as the
-// copy is asked for, and whatever it draws on the screen is in neither. onceKept does not
-// run where no copy can be kept. Without keep, onceKept runs once the grab is under way,
-// where the display copies the pixels in the order of its requests (X11): whatever it
-// draws on the screen is not in the picture. Elsewhere it does not run.
+// work not needing them costs no time of its own. onceAsked (when set) runs once, as soon
+// as the display has been asked for every pixel, where it copies them in the order of the
+// requests (X11): whatever onceAsked draws on the screen is not in the picture. Elsewhere
+// it does not run.
 bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting = {},
-                std::unique_ptr<KeptScreen>* keep = nullptr,
-                const std::function<void()>& onceKept = {});
+                const std::function<void()>& onceAsked = {});
 
 }  // namespace platform

@@ -352,9 +352,7 @@ double WaylandBackend::GetDesktopDpi() { return 96.0 * m_screen.scale; }
 
 bool WaylandBackend::GrabScreen(const RECT& source, CDib& dib,
                                 const std::function<void()>& whileWaiting,
-                                std::unique_ptr<KeptScreen>* keep,
-                                const std::function<void()>& /*onceKept*/) {
-    if (keep) keep->reset();  // the compositor keeps no copy for us
+                                const std::function<void()>& /*onceAsked*/) {
     if (!m_connection) return false;
     const auto outputs = m_connection->Outputs();
     const auto geometries = OutputGeometries(outputs);

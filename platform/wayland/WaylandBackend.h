@@ -104,8 +104,7 @@ public:
     double GetDesktopDpi() override;
     bool IsCompositorRunning() override { return true; }
     bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                    std::unique_ptr<KeptScreen>* keep,
-                    const std::function<void()>& onceKept) override;
+                    const std::function<void()>& onceAsked) override;
 
     bool AcquireInstanceLock(const std::string& name, int timeoutMs) override;
     void ReleaseInstanceLock() override;
