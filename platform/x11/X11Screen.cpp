@@ -92,10 +92,10 @@ std::vector<xcb_pixmap_t> KeepCopy(xcb_connection_t* connection, const RECT& sou
     std::vector<xcb_void_cookie_t> made;
     for (int top = 0; top < height; top += bandRows) {
         pixmaps.push_back(xcb_generate_id(connection));
-        made.push_back(
-            xcb_create_pixmap_checked(connection, std::uint8_t(DefaultDepth(Dpy(), ScreenNumber())),
-                                      pixmaps.back(), xcb_drawable_t(Root()), std::uint16_t(width),
-                                      std::uint16_t(std::min(bandRows, height - top))));
+        made.push_back(xcb_create_pixmap_checked(
+            connection, std::uint8_t(DefaultDepth(Dpy(), ScreenNumber())), pixmaps.back(),
+            xcb_drawable_t(Root()), std::uint16_t(width),
+            std::uint16_t(std::min(bandRows, height - top))));
     }
     bool allMade = true;
     for (std::size_t i = 0; i < made.size(); ++i) {
@@ -116,9 +116,9 @@ std::vector<xcb_pixmap_t> KeepCopy(xcb_connection_t* connection, const RECT& sou
                   XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
     for (std::size_t i = 0; i < pixmaps.size(); ++i) {
         const int top = int(i) * bandRows;
-        xcb_copy_area(connection, xcb_drawable_t(Root()), pixmaps[i], gc, std::int16_t(source.left),
-                      std::int16_t(source.top + top), 0, 0, std::uint16_t(width),
-                      std::uint16_t(std::min(bandRows, height - top)));
+        xcb_copy_area(connection, xcb_drawable_t(Root()), pixmaps[i], gc,
+                      std::int16_t(source.left), std::int16_t(source.top + top), 0, 0,
+                      std::uint16_t(width), std::uint16_t(std::min(bandRows, height - top)));
     }
     xcb_free_gc(connection, gc);
     xcb_flush(connection);
@@ -158,8 +158,9 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
         cookies.push_back(xcb_shm_get_image(
             connection, band ? xcb_drawable_t(band) : xcb_drawable_t(Root()),
             std::int16_t(band ? 0 : source.left), std::int16_t(band ? 0 : source.top + top),
-            std::uint16_t(dib.Width()), std::uint16_t(bottom - top), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-            segment, std::uint32_t(std::size_t(top) * std::size_t(dib.Pitch()))));
+            std::uint16_t(dib.Width()), std::uint16_t(bottom - top), ~0u,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
+            std::uint32_t(std::size_t(top) * std::size_t(dib.Pitch()))));
         // The server handles the request before this one first.
         if (band) xcb_free_pixmap(connection, band);
         xcb_flush(connection);
@@ -253,8 +254,7 @@ bool X11Backend::IsCompositorRunning() {
     return XGetSelectionOwner(Dpy(), AtomsOf().netWmCmScreen) != None;
 }
 
-bool X11Backend::GrabScreen(const RECT& source, CDib& dib,
-                            const std::function<void()>& whileWaiting,
+bool X11Backend::GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
                             const std::function<void()>& onceAsked) {
     // Whatever happens, the caller's work is done once, and so is onceAsked's.
     bool waited = false, asked = false;
