@@ -107,8 +107,9 @@ bool CRoScreenshotDlg::Create() {
     // The overlay paints nothing until it has a frame, so where the display lets the
     // screen show through it, mapping it leaves the screen's pixels where they are: it is
     // on screen at once, and grabbing afterwards still yields the screen as it was
-    // (nothing can draw over the overlay). A compositor would show the window's own empty
-    // contents, so there the grab comes first.
+    // (nothing can draw over the overlay). A compositor shows the window's own pixmap
+    // instead, which the server fills with the screen at the map: there the grab is asked
+    // for first.
     const bool shownBeforeGrab = platform::GetBackendCapabilities().serverSideDimming;
     if (shownBeforeGrab) ShowWindow(true);
     // The screen is grabbed into the segment that then serves as the overlay's frame; the
