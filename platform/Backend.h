@@ -112,6 +112,7 @@ public:
     virtual RECT GetVirtualScreenRect() { return RECT{}; }
     virtual std::vector<MonitorInfo> GetMonitors() { return {}; }
     virtual RECT GetWorkArea() { return RECT{}; }
+    virtual RECT GetWorkAreaAt(POINT /*point*/) { return GetWorkArea(); }
     virtual double GetDesktopDpi() { return 0; }
     virtual bool IsCompositorRunning() { return false; }
     virtual bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,

@@ -31,6 +31,10 @@ RECT GetVirtualScreenRect();
 std::vector<MonitorInfo> GetMonitors();
 // The desktop's work area (the primary monitor less panels).
 RECT GetWorkArea();
+// The work area a window opened at point must keep inside: where a window is shown on one
+// monitor alone (on Wayland, one output), that monitor's part of the screen; elsewhere
+// GetWorkArea.
+RECT GetWorkAreaAt(POINT point);
 // The DPI the desktop sets for scaling (Xft.dpi on X11); 0 when not set.
 double GetDesktopDpi();
 
