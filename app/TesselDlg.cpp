@@ -164,8 +164,9 @@ void CTesselDlg::OpenOverlay() {
         return;
     }
     platform::TraceStartup("overlay created, screen grabbed");
-    // Shown before the grab, the overlay gets its composed frame at once; otherwise right
-    // after the map, not on the Expose the loop would reach only after the steps below.
+    // Shown already (during the grab), the overlay gets its composed frame at once;
+    // otherwise right after the map, not on the Expose the loop would reach only after the
+    // steps below.
     const bool shownBeforeFrame = overlay->IsWindowVisible();
     overlay->ComposeFrame();
     overlay->SetTimer(CRoScreenshotDlg::kRedrawTimer, 20);

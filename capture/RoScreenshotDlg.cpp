@@ -107,8 +107,9 @@ bool CRoScreenshotDlg::Create() {
     // The overlay paints nothing until it has a frame, so where the display lets the
     // screen show through it, mapping it leaves the screen's pixels where they are: it is
     // on screen at once, and grabbing afterwards still yields the screen as it was
-    // (nothing can draw over the overlay). A compositor would show the window's own empty
-    // contents, so there the grab comes first.
+    // (nothing can draw over the overlay). A compositor shows the window's own pixmap
+    // instead, which the server fills with the screen at the map: there the grab is asked
+    // for first.
     const bool shownBeforeGrab = platform::GetBackendCapabilities().serverSideDimming;
     if (shownBeforeGrab) ShowWindow(true);
     // The screen is grabbed into the segment that then serves as the overlay's frame; the
@@ -121,17 +122,31 @@ bool CRoScreenshotDlg::Create() {
     // server has copied the screen: the screen dimmed around the selection, until the
     // frame comes. The server frees that copy band by band as the bands reach the frame,
     // so that it never holds two screens.
+    // Where a compositor draws the screen the overlay shows only once the grab is asked
+    // for: the server fills the newly mapped overlay with the screen, which the compositor
+    // shows, and dims it at once, as without, after the grab's copy (the compositor's
+    // window pixmap is the server's one screen there).
     auto dimShown = [this] {
         const auto bands = DimBandsAround(m_rcSel, m_nScreenW, m_nScreenH);
         platform::DimShownOverlay(*this, {bands.begin(), bands.end()}, kDimAlpha);
     };
+    // The input is taken once the copy is done (asking for it waits for the server), and
+    // before the exact frame shows.
+    auto showDimmed = [this, dimShown] {
+        ShowWindow(false);
+        dimShown();
+    };
+    const bool shownOnceAsked =
+        !shownBeforeGrab && platform::GetBackendCapabilities().serverSideDimmingAfterGrab;
     auto whileGrabbing = [this] {
         RenderLabelText();
         Prepare24BitCopy(m_nScreenW, m_nScreenH, m_imgScreen);
     };
-    m_frame = GrabFrozenScreen(
-        m_rcScreen, monitors, whileGrabbing,
-        shownBeforeGrab ? std::function<void()>(dimShown) : std::function<void()>());
+    std::function<void()> onceAsked;
+    if (shownBeforeGrab) onceAsked = dimShown;
+    if (shownOnceAsked) onceAsked = showDimmed;
+    m_frame = GrabFrozenScreen(m_rcScreen, monitors, whileGrabbing, onceAsked);
+    if (shownOnceAsked && IsWindowVisible()) SetForegroundWindow();
     if (m_frame && Make24BitCopy(*m_frame, m_imgScreen)) {
         m_bFrameHoldsScreen = true;
     } else {

@@ -10,9 +10,15 @@ struct BackendCapabilities {
     bool windowList = false;
     // An overlay shown before it has a picture of its own lets the screen beneath show
     // through, and DimShownOverlay darkens it there, so the overlay may be shown before
-    // the screen is grabbed. False where a compositor draws the screen: it would show
-    // the window's empty contents.
+    // the screen is grabbed. False where a compositor draws the screen: it shows the
+    // window's own pixmap, which holds the screen only as it was at the map.
     bool serverSideDimming = false;
+    // An overlay shown as soon as the screen's grab has been asked for holds the screen's
+    // pixels until it draws, also where a compositor draws the screen (an X server fills
+    // the pixmap of a newly mapped window from the screen below, and the compositor shows
+    // that), so DimShownOverlay darkens the screen there as well; the grab still yields
+    // the screen as it was, the display doing the drawing only after the copy.
+    bool serverSideDimmingAfterGrab = false;
     // MoveWindow and CreateWnd put a window at the given point of the virtual screen.
     // Without, the window system places windows itself and only their size is followed.
     bool placeWindowAtPoint = false;

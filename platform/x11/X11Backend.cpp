@@ -11,6 +11,9 @@ BackendCapabilities X11Backend::GetCapabilities() {
     // Without a compositor an override-redirect window without a background leaves the
     // screen's pixels where they are, and RENDER blends over them.
     can.serverSideDimming = Dpy() && !IsCompositorRunning();
+    // With a compositor the server copies the screen into a newly mapped window's pixmap;
+    // requests are done in their order, so drawing sent after the grab is not in it.
+    can.serverSideDimmingAfterGrab = Dpy() != nullptr;
     can.placeWindowAtPoint = true;
     // A clipboard manager, or else the helper process, serves the data.
     can.clipboardOutlivesProgram = true;

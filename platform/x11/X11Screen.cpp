@@ -131,24 +131,29 @@ std::vector<xcb_pixmap_t> KeepCopy(xcb_connection_t* connection, const RECT& sou
 // the connection's XCB side; Xlib hands its queued requests over first, so the order holds.
 // A dib made for the grab gets its pages here, band by band: while the server copies one
 // band, the next one's pages are faulted in.
-// With onceAsked, which draws on the screen, the server first copies the screen into
-// pixmaps of its own, one per band, and onceAsked runs as soon as that copy is asked for.
-// Each band's pixmap is freed once the band is in the dib, so that the server never holds
-// much more than one screen's worth: its copy and the dib's pages it has written.
+// With keepCopy (and onceAsked, which draws on the screen), the server first copies the
+// screen into pixmaps of its own, one per band, and onceAsked runs as soon as that copy is
+// asked for. Each band's pixmap is freed once the band is in the dib, so that the server
+// never holds much more than one screen's worth: its copy and the dib's pages it has
+// written. Without keepCopy (where a compositor runs, the server holds that screen already
+// in the pixmap of the window onceAsked maps), onceAsked runs once every band is asked
+// for; the bands are then all asked for at once, the server faulting the pages in itself
+// as it copies, so that onceAsked's drawing waits for no fault of ours.
 bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                const std::function<void()>& onceAsked) {
+                const std::function<void()>& onceAsked, bool keepCopy) {
     constexpr int kBands = 16;
     xcb_connection_t* connection = XGetXCBConnection(Dpy());
     const auto segment = xcb_shm_seg_t(SharedMemoryOf(dib)->segment.shmseg);
     const int bandRows = (dib.Height() + kBands - 1) / kBands;
     const std::vector<xcb_pixmap_t> kept =
-        onceAsked ? KeepCopy(connection, source, dib.Width(), dib.Height(), bandRows)
-                  : std::vector<xcb_pixmap_t>();
+        keepCopy ? KeepCopy(connection, source, dib.Width(), dib.Height(), bandRows)
+                 : std::vector<xcb_pixmap_t>();
     if (!kept.empty()) onceAsked();
+    const bool faultIn = !onceAsked || !kept.empty();
     std::vector<xcb_shm_get_image_cookie_t> cookies;
     for (int top = 0; top < dib.Height(); top += bandRows) {
         const int bottom = std::min(dib.Height(), top + bandRows);
-        FaultInRows(dib, top, bottom);
+        if (faultIn) FaultInRows(dib, top, bottom);
         const xcb_pixmap_t band = kept.empty() ? 0 : kept[cookies.size()];
         cookies.push_back(xcb_shm_get_image(
             connection, band ? xcb_drawable_t(band) : xcb_drawable_t(Root()),
@@ -273,7 +278,10 @@ bool X11Backend::GrabScreen(const RECT& source, CDib& dib, const std::function<v
     }
     bool ok = false;
     if (IsSharedDib(dib)) {
-        ok = SharedGrab(source, dib, wait, onceAsked ? std::function<void()>(askedFor) : nullptr);
+        // A compositor's pixmap of the overlay holds the screen already.
+        const bool keepCopy = onceAsked && !IsCompositorRunning();
+        ok = SharedGrab(source, dib, wait, onceAsked ? std::function<void()>(askedFor) : nullptr,
+                        keepCopy);
     }
     wait();
     // No shared memory, or the server refused it: the same pixels through the socket,

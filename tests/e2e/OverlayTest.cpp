@@ -221,6 +221,8 @@ protected:
         desktop.Release(1);
     }
 
+    void ExpectEveryPictureDimsOnlyAroundTheWindowUnderThePointer();
+
     void EndWithEscape() {
         desktop.PressKey("Escape");
         int code = -1;
@@ -281,17 +283,24 @@ TEST_F(OverlayTest, ADragFixesItsRectangleAndAGripResizesIt) {
 // Every picture the overlay shows on its way to the exact one, read from the very start:
 // the frozen pixels inside the window under the pointer, and outside it either the frozen
 // pixels (not shown yet) or the dimmed ones, the server's quick first dimming rounding at
-// most one step differently. Never the dimming of another selection.
-TEST_F(OverlayTest, FromItsFirstPictureOnTheOverlayDimsOnlyAroundTheWindowUnderThePointer) {
+// most one step differently. Never the dimming of another selection, nor a picture of
+// the overlay's own (black, or an older screen).
+void OverlayTest::ExpectEveryPictureDimsOnlyAroundTheWindowUnderThePointer() {
     PaintDesktop();
     const Window patch = desktop.CreateManagedColourWindow(900, 150, 250, 500, 0x40C080);
     const Box box = RootBox(desktop.Dpy(), TopLevelOf(desktop.Dpy(), patch));
     desktop.MovePointer(box.left + 100, box.bottom - 60);
     // What the row compared below shows is drawn by the server (the windows' backgrounds)
-    // as soon as they are viewable; the frame's edges are left out.
-    frozen = std::make_unique<Screen>(desktop.GrabScreen(), desktop.Width());
-    // Through the patch, clear of the label above it and of the magnifier at the pointer.
+    // as soon as they are viewable, or by a compositor once it gets to them: it is read
+    // once it shows the first patch and the white one over the window; the frame's edges
+    // are left out.
     const int y = box.top + 60, margin = 6;
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        frozen = std::make_unique<Screen>(desktop.GrabScreen(), desktop.Width());
+        return frozen->At(400, y) == 0xC08040 && frozen->At(box.left + 100, y) == 0xF0F0F0;
+    }));
+    // The row runs through the patch, clear of the label above it and of the magnifier at
+    // the pointer.
     auto within1 = [](std::uint32_t a, std::uint32_t b) {
         for (int shift = 0; shift < 24; shift += 8) {
             const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
@@ -316,9 +325,12 @@ TEST_F(OverlayTest, FromItsFirstPictureOnTheOverlayDimsOnlyAroundTheWindowUnderT
                 const bool inside = x > box.left && x < box.right;
                 const std::uint32_t exactly = inside ? was : Dimmed(was);
                 allExact = allExact && now == exactly;
-                if (inside ? now != was : now != was && !within1(now, exactly))
-                    wrong = "picture " + std::to_string(pictures) + ": (" + std::to_string(x) +
-                            ", " + std::to_string(y) + ")";
+                if (inside ? now != was : now != was && !within1(now, exactly)) {
+                    char text[120];
+                    std::snprintf(text, sizeof text, "picture %d: (%d, %d) is %06x, was %06x",
+                                  pictures, x, y, now, was);
+                    wrong = text;
+                }
             }
             XDestroyImage(row);
             ++pictures;
@@ -327,6 +339,21 @@ TEST_F(OverlayTest, FromItsFirstPictureOnTheOverlayDimsOnlyAroundTheWindowUnderT
         5000);
     EXPECT_TRUE(exact && wrong.empty()) << wrong;
     EndWithEscape();
+}
+
+TEST_F(OverlayTest, FromItsFirstPictureOnTheOverlayDimsOnlyAroundTheWindowUnderThePointer) {
+    ExpectEveryPictureDimsOnlyAroundTheWindowUnderThePointer();
+}
+
+// A compositor shows the overlay only from a picture in the overlay's own pixmap: the
+// server's copy of the screen at the map, dimmed, and then the exact frame.
+TEST_F(OverlayTest, UnderACompositorTooEveryPictureDimsOnlyAroundTheWindowUnderThePointer) {
+    Process picom = desktop.StartCompositor();
+    // Its first picture covers the screen, the desktop's background grey where the bare
+    // server shows black.
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.GrabScreen()[0] != 0; }));
+    ExpectEveryPictureDimsOnlyAroundTheWindowUnderThePointer();
+    desktop.StopCompositor(picom);
 }
 
 TEST_F(OverlayTest, TheMagnifierAppearsBesideThePointerAndFollowsIt) {

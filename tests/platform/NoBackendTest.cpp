@@ -15,8 +15,8 @@ namespace {
 TEST(NoBackend, AnswersAsAProcessWithoutADisplay) {
     EXPECT_STREQ(platform::GetBackendName(), "none");
     const platform::BackendCapabilities can = platform::GetBackendCapabilities();
-    EXPECT_FALSE(can.windowList || can.serverSideDimming || can.placeWindowAtPoint ||
-                 can.clipboardOutlivesProgram);
+    EXPECT_FALSE(can.windowList || can.serverSideDimming || can.serverSideDimmingAfterGrab ||
+                 can.placeWindowAtPoint || can.clipboardOutlivesProgram);
     EXPECT_TRUE(platform::ListDesktopWindows().empty());
 
     auto dib = platform::CDib::Create(3, 2, platform::DibMemory::Shared);
