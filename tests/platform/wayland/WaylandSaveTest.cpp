@@ -133,15 +133,21 @@ class QuestionKeysTest : public WaylandSaveTest, public ::testing::WithParamInte
 TEST_P(QuestionKeysTest, AKeyAnswersTheQuestionNo) {
     const std::string file = m_home + "/older.png";
     { std::ofstream(file) << "the old picture"; }
+    // A window at logical (100, 100) to (300, 250), under the question: the overlay stepped
+    // behind windows leaves it in view, back in front (with the keyboard) it dims it.
+    ASSERT_TRUE(m_pointer.ShowWindow());
+    constexpr std::uint32_t kWindowColour = 0xFFC02020u;
+    ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-1",
+                              [](const Picture& p) { return p.At(200, 175) == kWindowColour; }));
     CChild program = StartWithDialogAnswering(m_home + "/older");
     SelectAndDoubleClick();
     ASSERT_TRUE(WaitForQuestion());
     ASSERT_TRUE(m_pointer.KeyDown(GetParam()));
     ASSERT_TRUE(m_pointer.KeyUp(GetParam()));
-    // Gone, it leaves the overlay's dimmed screen where it was.
+    // Gone, it leaves the overlay's dimmed screen where it was, the overlay in front again.
     const POINT at{kQuestionPanel.left + 1, kQuestionPanel.top + 1};
     EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [&](const Picture& p) {
-        return Darker(p.At(at.x, at.y), Pattern1(at.x, at.y));
+        return Darker(p.At(at.x, at.y), kWindowColour);
     })) << "the capture goes on";
     EXPECT_FALSE(program.WaitExit(0)) << "the capture goes on";
     EXPECT_EQ(ReadFile(file), "the old picture");
