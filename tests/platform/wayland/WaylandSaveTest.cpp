@@ -128,15 +128,14 @@ protected:
         TypePath(path);
     }
     // The question's panel on the first output, with the dimmed screen beside it.
-    bool WaitForQuestion() {
-        return WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
-            const RECT& r = kQuestionPanel;
-            return p.At(r.left + 1, r.top + 1) == kPanelColour &&
-                   p.At(r.right - 2, r.bottom - 2) == kPanelColour &&
-                   p.At(r.left + 30, r.bottom - 10) == kPanelColour &&
-                   Darker(p.At(r.right + 12, r.top + 40), Pattern1(r.right + 12, r.top + 40));
-        });
+    static bool ShowsQuestion(const Picture& p) {
+        const RECT& r = kQuestionPanel;
+        return p.At(r.left + 1, r.top + 1) == kPanelColour &&
+               p.At(r.right - 2, r.bottom - 2) == kPanelColour &&
+               p.At(r.left + 30, r.bottom - 10) == kPanelColour &&
+               Darker(p.At(r.right + 12, r.top + 40), Pattern1(r.right + 12, r.top + 40));
     }
+    bool WaitForQuestion() { return WaitForScreen(m_sway, "HEADLESS-1", ShowsQuestion); }
     // TESSEL_WL_SCREENSHOTS=folder keeps a picture of an output at this point.
     void Screenshot(const std::string& name, const std::string& output = "HEADLESS-1") {
         if (const char* folder = std::getenv("TESSEL_WL_SCREENSHOTS"))
@@ -193,10 +192,11 @@ TEST_P(SaveDialogTest, CancellingReturnsToTheOverlayAsItWas) {
 }
 
 // The dialog asks before it lets a file of the name chosen be replaced: answered no, the
-// file stays and the dialog with it; answered yes, the picture is saved. The name is the
-// one proposed, in the folder the dialog starts in (the home here), taken as it is: a
-// typed name that a file has meets the chooser's completion, which may take the Enter.
-// The program adds ".png" to it and asks about that file in its own question.
+// files stay and the dialog with them; answered yes, the picture replaces the file of the
+// name with ".png", and nothing else. The name is the one proposed, in the folder the
+// dialog starts in (the home here), taken as it is: a typed name that a file has meets
+// the chooser's completion, which may take the Enter. A name without ".png" gets it from
+// the program, which asks about that file in its own question.
 TEST_P(SaveDialogTest, AFileOfTheNameChosenIsAskedAboutBeforeItIsReplaced) {
     CChild program = StartWithDialog(GetParam());
     Select();
@@ -213,13 +213,23 @@ TEST_P(SaveDialogTest, AFileOfTheNameChosenIsAskedAboutBeforeItIsReplaced) {
     PressKey(kEnterKey);
     ASSERT_TRUE(WaitForTheDialogsQuestion());
     PressKey(kEnterKey);  // yes, its default answer
-    ASSERT_TRUE(WaitForQuestion()) << "the program asks about the name with \".png\"";
-    for (const std::string& file : withPng) EXPECT_EQ(ReadFile(file), "PRECIOUS") << file;
-    ASSERT_TRUE(m_pointer.Move(kQuestionYes.x, kQuestionYes.y));
-    ASSERT_TRUE(m_pointer.Press());
-    ASSERT_TRUE(m_pointer.Release());
+    // The chooser may have completed the name to the one with ".png" itself (it completes
+    // names it knows as it finds them); else the program asks about that file too.
     int status = -1;
-    ASSERT_TRUE(program.WaitExit(20000, &status));
+    bool ended = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            ended = program.WaitExit(0, &status);
+            return ended || ShowsQuestion(m_sway.Grim(m_sway.OutputName(0)));
+        },
+        20000));
+    if (!ended) {
+        for (const std::string& file : withPng) EXPECT_EQ(ReadFile(file), "PRECIOUS") << file;
+        ASSERT_TRUE(m_pointer.Move(kQuestionYes.x, kQuestionYes.y));
+        ASSERT_TRUE(m_pointer.Press());
+        ASSERT_TRUE(m_pointer.Release());
+        ASSERT_TRUE(program.WaitExit(20000, &status));
+    }
     EXPECT_EQ(status, 0);
     int saved = 0;
     for (const std::string& file : withPng) {
@@ -229,6 +239,7 @@ TEST_P(SaveDialogTest, AFileOfTheNameChosenIsAskedAboutBeforeItIsReplaced) {
         EXPECT_EQ(DifferingFromTheSelection(content), 0) << file;
     }
     EXPECT_EQ(saved, 1) << "one file replaced by the picture";
+    for (const std::string& file : asIs) EXPECT_EQ(ReadFile(file), "PRECIOUS") << file;
 }
 
 TEST_F(WaylandSaveTest, AFileReachedByAddingPngIsReplacedOnlyOnceTheQuestionIsAnswered) {
