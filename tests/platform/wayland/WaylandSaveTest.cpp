@@ -191,6 +191,29 @@ TEST_P(SaveDialogTest, CancellingReturnsToTheOverlayAsItWas) {
     EXPECT_EQ(status, 0);
 }
 
+// Double-clicked twice in a row (the dialog is slow to come), the selection opens one
+// dialog: while it is open the overlay beside it takes no clicks. Once it is cancelled the
+// overlay is back as it was, with the keyboard, and no dialog is left.
+TEST_P(SaveDialogTest, ASecondDoubleClickOpensNoSecondDialog) {
+    CChild program = StartWithDialog(GetParam());
+    Select();
+    const std::vector<Picture> before = Screens();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_pointer.Press() && m_pointer.Release());
+    ASSERT_TRUE(OpenDialog());
+    PressKey(kEscapeKey);
+    ASSERT_TRUE(WaitFor([&] { return FocusedWindowName().empty(); }, 20000))
+        << "no dialog is left";
+    ASSERT_TRUE(m_pointer.Move(801, 151) && m_pointer.Move(800, 150));
+    ASSERT_TRUE(WaitFor([&] { return Screens() == before; }, 20000))
+        << "the overlay is back as it was";
+    EXPECT_EQ(m_sway.Msg({"-t", "get_tree"}).find(kDialogTitle), std::string::npos)
+        << "no dialog is left";
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(program.WaitExit(20000, &status)) << "the overlay has the keyboard";
+    EXPECT_EQ(status, 0);
+}
+
 // The dialog asks before it lets a file of the name chosen be replaced: answered no, the
 // files stay and the dialog with them; answered yes, the picture replaces the file of the
 // name with ".png", and nothing else. The name is the one proposed, in the folder the
