@@ -85,9 +85,9 @@ void CRoScreenshotDlg::OnMouseMove(UINT, POINT pt) {
 }
 
 void CRoScreenshotDlg::OnLButtonDown(UINT, POINT pt) {
-    // While a finishing action owns the overlay (the save dialog is open beside it), its
-    // buttons do nothing, as a window's do under its modal dialog: a second double click
-    // would open a second dialog inside the first, a right click end the capture under it.
+    // While a finishing action owns the overlay (the save dialog is open or on its way),
+    // its buttons do nothing, as a window's do under its modal dialog: a second double
+    // click before the dialog is up would open a second dialog inside the first.
     if (m_bSuspended) return;
     if (m_nState == SEL_AUTO) {
         BeginSelectionDrag(pt);
