@@ -1,11 +1,11 @@
-// Saving from the overlay on a headless sway through each real save dialog, zenity's and the
-// desktop portal's (xdg-desktop-portal with its GTK back end drawing on the same sway), a
-// Wayland client the overlay steps behind while it is shown: the file holds the
+// Saving from the overlay on a headless sway through each real save dialog, zenity's and
+// the desktop portal's (xdg-desktop-portal with its GTK back end drawing on the same sway),
+// a Wayland client the overlay steps behind while it is shown: the file holds the
 // selection's frozen pixels, a cancel brings the overlay back as it was, and a file of the
-// name chosen is asked about before it is replaced. With a stand-in dialog that answers at once: a file the name reaches
-// with ".png" added is asked about first, in the program's question where it places it; a
-// save that fails shows why, in a notice above the overlay until the next click, and the
-// capture stays.
+// name chosen is asked about before it is replaced. With a stand-in dialog that answers at
+// once: a file the name reaches with ".png" added is asked about first, in the program's
+// question where it places it; a save that fails shows why, in a notice above the overlay
+// until the next click, and the capture stays.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,8 +50,8 @@ protected:
         if (dialog == "zenity") return StartWithZenity();
         m_bus = std::make_unique<tests::PortalSessionBus>(
             m_home, std::map<std::string, std::string>{{"WAYLAND_DISPLAY", m_sway.DisplayPath()}});
-        return StartProgram({{"TESSELSHOT_FILE_DIALOG", "portal"},
-                             {"DBUS_SESSION_BUS_ADDRESS", m_bus->Address()}});
+        return StartProgram(
+            {{"TESSELSHOT_FILE_DIALOG", "portal"}, {"DBUS_SESSION_BUS_ADDRESS", m_bus->Address()}});
     }
     // The name of the window with the keyboard as sway's tree gives it (a JSON string, or
     // null), empty when no window has it (a node's type comes before its "focused", its
@@ -114,12 +114,28 @@ protected:
             if (!m_pointer.Press() || !m_pointer.Release()) return false;
         // Drawn, it reads keys: its light grey, tiled over the output the compositor puts
         // it on (the one it last focused), hides the dimmed screen.
-        return WaitForFocusedWindow(kDialogTitle) && WaitFor(
-                                                         [&] {
-                                                             return MostlyBright(m_sway.Grim(m_sway.OutputName(0)), RECT{200, 150, 440, 330}) ||
-                                                                    MostlyBright(m_sway.Grim(m_sway.OutputName(1)), RECT{300, 250, 500, 350});
-                                                         },
-                                                         20000);
+        const auto drawn = [&] {
+            return MostlyBright(m_sway.Grim(m_sway.OutputName(0)), RECT{200, 150, 440, 330}) ||
+                   MostlyBright(m_sway.Grim(m_sway.OutputName(1)), RECT{300, 250, 500, 350});
+        };
+        return WaitForFocusedWindow(kDialogTitle) && WaitFor(drawn, 20000);
+    }
+    // Once the dialog has gone, the overlay shows what it showed before (the compositor
+    // shows the overlay's cursor again once the pointer moves over it).
+    void ExpectTheOverlayBackAsBefore(const std::vector<Picture>& before) {
+        ASSERT_TRUE(WaitFor([&] { return FocusedWindowName().empty(); }, 20000))
+            << "the dialog has gone";
+        ASSERT_TRUE(m_pointer.Move(801, 151) && m_pointer.Move(800, 150));
+        const bool back = WaitFor([&] { return Screens() == before; }, 20000);
+        Screenshot("after-cancel.png", m_sway.OutputName(1));
+        ASSERT_TRUE(back) << "the overlay is back as it was";
+    }
+    // Escape, typed into the overlay, ends the capture: the overlay has the keyboard.
+    void ExpectEscapeToEnd(CChild& program) {
+        int status = -1;
+        m_sway.Run({"wtype", "-k", "Escape"}, &status);
+        ASSERT_TRUE(program.WaitExit(20000, &status)) << "the overlay has the keyboard";
+        EXPECT_EQ(status, 0);
     }
     // Selects, double-clicks and gives the dialog path.
     void SaveAs(const std::string& path) {
@@ -150,8 +166,7 @@ protected:
 };
 
 // The same for each real dialog.
-class SaveDialogTest : public WaylandSaveTest,
-                       public ::testing::WithParamInterface<std::string> {};
+class SaveDialogTest : public WaylandSaveTest, public ::testing::WithParamInterface<std::string> {};
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, SaveDialogTest, ::testing::Values("zenity", "portal"),
                          [](const auto& info) { return info.param; });
@@ -176,19 +191,11 @@ TEST_P(SaveDialogTest, CancellingReturnsToTheOverlayAsItWas) {
         SCOPED_TRACE("cancel " + std::to_string(cancel));
         ASSERT_TRUE(OpenDialog()) << "the dialog above the overlay";
         PressKey(kEscapeKey);
-        ASSERT_TRUE(WaitFor([&] { return FocusedWindowName().empty(); }, 20000))
-            << "the dialog has gone";
-        // The compositor shows the overlay's cursor again once the pointer moves over it.
-        ASSERT_TRUE(m_pointer.Move(801, 151) && m_pointer.Move(800, 150));
-        const bool back = WaitFor([&] { return Screens() == before; }, 20000);
-        Screenshot("after-cancel.png", m_sway.OutputName(1));
-        ASSERT_TRUE(back) << "the overlay is back as it was";
+        ExpectTheOverlayBackAsBefore(before);
+        if (HasFatalFailure()) return;
         ASSERT_FALSE(program.WaitExit(0)) << "cancelling does not end the capture";
     }
-    int status = -1;
-    m_sway.Run({"wtype", "-k", "Escape"}, &status);
-    ASSERT_TRUE(program.WaitExit(20000, &status)) << "the overlay has the keyboard";
-    EXPECT_EQ(status, 0);
+    ExpectEscapeToEnd(program);
 }
 
 // Double-clicked twice in a row (the dialog is slow to come), the selection opens one
@@ -201,17 +208,11 @@ TEST_P(SaveDialogTest, ASecondDoubleClickOpensNoSecondDialog) {
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_pointer.Press() && m_pointer.Release());
     ASSERT_TRUE(OpenDialog());
     PressKey(kEscapeKey);
-    ASSERT_TRUE(WaitFor([&] { return FocusedWindowName().empty(); }, 20000))
-        << "no dialog is left";
-    ASSERT_TRUE(m_pointer.Move(801, 151) && m_pointer.Move(800, 150));
-    ASSERT_TRUE(WaitFor([&] { return Screens() == before; }, 20000))
-        << "the overlay is back as it was";
+    ExpectTheOverlayBackAsBefore(before);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(m_sway.Msg({"-t", "get_tree"}).find(kDialogTitle), std::string::npos)
         << "no dialog is left";
-    int status = -1;
-    m_sway.Run({"wtype", "-k", "Escape"}, &status);
-    ASSERT_TRUE(program.WaitExit(20000, &status)) << "the overlay has the keyboard";
-    EXPECT_EQ(status, 0);
+    ExpectEscapeToEnd(program);
 }
 
 // The dialog asks before it lets a file of the name chosen be replaced: answered no, the
