@@ -115,16 +115,23 @@ protected:
         // Drawn, it reads keys: its light grey, tiled over the output the compositor puts
         // it on (the one it last focused), hides the dimmed screen.
         const auto drawn = [&] {
-            return MostlyBright(m_sway.Grim(m_sway.OutputName(0)), RECT{200, 150, 440, 330}) ||
+            return MostlyBright(m_sway.Grim(m_sway.OutputName(0)), RECT{320, 150, 560, 330}) ||
                    MostlyBright(m_sway.Grim(m_sway.OutputName(1)), RECT{300, 250, 500, 350});
         };
         return WaitForFocusedWindow(kDialogTitle) && WaitFor(drawn, 20000);
     }
+    bool DialogShown() const {
+        return m_sway.Msg({"-t", "get_tree"})
+                   .find(std::string("\"name\": \"") + kDialogTitle + "\"") != std::string::npos;
+    }
+    // A window on the first output (its top left quarter) under the overlay: it shows
+    // undimmed while the overlay is behind the windows, so the overlay that looks as it
+    // did is above them again, with the keyboard.
+    void ShowAWindowFirst() { ASSERT_TRUE(m_pointer.ShowWindow()); }
     // Once the dialog has gone, the overlay shows what it showed before (the compositor
     // shows the overlay's cursor again once the pointer moves over it).
     void ExpectTheOverlayBackAsBefore(const std::vector<Picture>& before) {
-        ASSERT_TRUE(WaitFor([&] { return FocusedWindowName().empty(); }, 20000))
-            << "the dialog has gone";
+        ASSERT_TRUE(WaitFor([&] { return !DialogShown(); }, 20000)) << "the dialog has gone";
         ASSERT_TRUE(m_pointer.Move(801, 151) && m_pointer.Move(800, 150));
         const bool back = WaitFor([&] { return Screens() == before; }, 20000);
         Screenshot("after-cancel.png", m_sway.OutputName(1));
@@ -183,6 +190,7 @@ TEST_P(SaveDialogTest, ADoubleClickSavesTheSelectionThroughTheDialog) {
 // Cancelled, the dialog goes and the overlay comes back above everything, showing what it
 // showed before, with the keyboard; again each time.
 TEST_P(SaveDialogTest, CancellingReturnsToTheOverlayAsItWas) {
+    ShowAWindowFirst();
     CChild program = StartWithDialog(GetParam());
     Select();
     const std::vector<Picture> before = Screens();
@@ -202,6 +210,7 @@ TEST_P(SaveDialogTest, CancellingReturnsToTheOverlayAsItWas) {
 // dialog: while it is open the overlay beside it takes no clicks. Once it is cancelled the
 // overlay is back as it was, with the keyboard, and no dialog is left.
 TEST_P(SaveDialogTest, ASecondDoubleClickOpensNoSecondDialog) {
+    ShowAWindowFirst();
     CChild program = StartWithDialog(GetParam());
     Select();
     const std::vector<Picture> before = Screens();
@@ -210,8 +219,7 @@ TEST_P(SaveDialogTest, ASecondDoubleClickOpensNoSecondDialog) {
     PressKey(kEscapeKey);
     ExpectTheOverlayBackAsBefore(before);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(m_sway.Msg({"-t", "get_tree"}).find(kDialogTitle), std::string::npos)
-        << "no dialog is left";
+    EXPECT_FALSE(DialogShown()) << "no dialog is left";
     ExpectEscapeToEnd(program);
 }
 
