@@ -85,6 +85,10 @@ void CRoScreenshotDlg::OnMouseMove(UINT, POINT pt) {
 }
 
 void CRoScreenshotDlg::OnLButtonDown(UINT, POINT pt) {
+    // While a finishing action owns the overlay (the save dialog is open or on its way),
+    // its buttons do nothing, as a window's do under its modal dialog: a second double
+    // click before the dialog is up would open a second dialog inside the first.
+    if (m_bSuspended) return;
     if (m_nState == SEL_AUTO) {
         BeginSelectionDrag(pt);
         m_bSceneChanged = true;
@@ -114,6 +118,7 @@ void CRoScreenshotDlg::OnLButtonDown(UINT, POINT pt) {
 }
 
 void CRoScreenshotDlg::OnLButtonUp(UINT, POINT pt) {
+    if (m_bSuspended) return;
     if (m_nState == SEL_DRAGGING) {
         EndSelectionDrag();
         return;
@@ -129,6 +134,7 @@ void CRoScreenshotDlg::OnLButtonUp(UINT, POINT pt) {
 }
 
 void CRoScreenshotDlg::OnLButtonDblClk(UINT, POINT pt) {
+    if (m_bSuspended) return;
     // In the edit box a double click selects a word.
     if (m_textEntry.OnLButtonDblClk(pt)) {
         TextEditChanged();
@@ -138,6 +144,7 @@ void CRoScreenshotDlg::OnLButtonDblClk(UINT, POINT pt) {
 }
 
 void CRoScreenshotDlg::OnMouseWheel(UINT, int delta, POINT pt) {
+    if (m_bSuspended) return;
     if (m_textEntry.OnMouseWheel(delta, pt)) TextEditChanged();
 }
 
@@ -146,7 +153,7 @@ void CRoScreenshotDlg::OnChar(const std::wstring& text) {
 }
 
 void CRoScreenshotDlg::OnRButtonDown(UINT, POINT) {
-    EndCapture(true);
+    if (!m_bSuspended) EndCapture(true);
 }
 
 void CRoScreenshotDlg::OnMouseLeave() {

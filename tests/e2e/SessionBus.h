@@ -1,29 +1,16 @@
-// A private D-Bus session bus for one test, through which the desktop portal's save dialog
-// (xdg-desktop-portal with its GTK back end) appears on the test's display. The bus starts
-// the two portal services when they are first asked for; they end with it.
+// The desktop portal's private session bus (tests/PortalSessionBus.h) with its save dialog
+// on the test's X display.
 #pragma once
 
-#include <sys/types.h>
-
-#include <string>
-
 #include "TestDesktop.h"
+#include "tests/PortalSessionBus.h"
 
 namespace e2e {
 
-class SessionBus {
+class SessionBus : public tests::PortalSessionBus {
 public:
-    explicit SessionBus(const TestDesktop& desktop);  // throws when the bus does not start
-    ~SessionBus();
-    SessionBus(const SessionBus&) = delete;
-    SessionBus& operator=(const SessionBus&) = delete;
-
-    // For DBUS_SESSION_BUS_ADDRESS.
-    const std::string& Address() const { return m_address; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_address;
+    explicit SessionBus(const TestDesktop& desktop)
+        : PortalSessionBus(desktop.TempDir(), {{"DISPLAY", desktop.DisplayName()}}) {}
 };
 
 }  // namespace e2e

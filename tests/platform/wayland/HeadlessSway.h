@@ -33,6 +33,7 @@ struct Picture {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
     std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+    bool operator==(const Picture&) const = default;
 };
 
 // The pixels of a picture the program's own code took (a portal or KWin screenshot).

@@ -1,17 +1,23 @@
-// Saving from the overlay on a headless sway through zenity's save dialog, a real Wayland
-// client the overlay steps behind while it is shown: the file holds the selection's
-// frozen pixels. With a stand-in dialog that answers at once: a file the name reaches
-// with ".png" added is asked about first, in the program's question where it places it; a
-// save that fails shows why, in a notice above the overlay until the next click, and the
-// capture stays.
+// Saving from the overlay on a headless sway through each real save dialog, zenity's and
+// the desktop portal's (xdg-desktop-portal with its GTK back end drawing on the same sway),
+// a Wayland client the overlay steps behind while it is shown: the file holds the
+// selection's frozen pixels, a cancel brings the overlay back as it was, and a file of the
+// name chosen is asked about before it is replaced. With a stand-in dialog that answers at
+// once: a file the name reaches with ".png" added is asked about first, in the program's
+// question where it places it; a save that fails shows why, in a notice above the overlay
+// until the next click, and the capture stays.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "tests/PortalSessionBus.h"
+#include "tests/ProposedFileNames.h"
 #include "tests/platform/wayland/ProgramOnSway.h"
 
 namespace tests::wayland {
@@ -38,74 +44,234 @@ protected:
     CChild StartWithZenity() {
         return StartProgram({{"TESSELSHOT_FILE_DIALOG", "zenity"}, {"NO_AT_BRIDGE", "1"}});
     }
-    // True once the window of this title has the keyboard (sway's tree: the last
-    // "focused" before a node's name is that node's own).
-    bool WaitForFocusedWindow(const std::string& title) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string tree = m_sway.Msg({"-t", "get_tree"});
-            const std::size_t name = tree.find("\"name\": \"" + title + "\"");
-            const std::size_t focused = tree.rfind("\"focused\": ", name);
-            if (name != std::string::npos && focused != std::string::npos &&
-                tree.compare(focused + 11, 4, "true") == 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+    // The dialog of that name ("zenity" or "portal"): the portal on a session bus of the
+    // test's own, where it sees only its GTK back end, which draws on this sway.
+    CChild StartWithDialog(const std::string& dialog) {
+        if (dialog == "zenity") return StartWithZenity();
+        m_bus = std::make_unique<tests::PortalSessionBus>(
+            m_home, std::map<std::string, std::string>{{"WAYLAND_DISPLAY", m_sway.DisplayPath()}});
+        return StartProgram(
+            {{"TESSELSHOT_FILE_DIALOG", "portal"}, {"DBUS_SESSION_BUS_ADDRESS", m_bus->Address()}});
     }
-    // Types a path into the focused dialog's name field and accepts it. Enter comes from
-    // the tests' own keyboard: GTK takes wtype's Return for no key it acts on.
+    // The name of the window with the keyboard as sway's tree gives it (a JSON string, or
+    // null), empty when no window has it (a node's type comes before its "focused", its
+    // name after).
+    std::string FocusedWindowName() const {
+        const std::string tree = m_sway.Msg({"-t", "get_tree"});
+        const std::size_t focused = tree.find("\"focused\": true");
+        if (focused == std::string::npos) return {};
+        const std::size_t type = tree.rfind("\"type\": ", focused);
+        const std::size_t name = tree.find("\"name\": ", focused);
+        if (type == std::string::npos || name == std::string::npos ||
+            (tree.compare(type + 8, 5, "\"con\"") != 0 &&
+             tree.compare(type + 8, 14, "\"floating_con\"") != 0))
+            return {};
+        const std::size_t value = name + 8;
+        return tree.substr(value, tree.find_first_of(",\n", value) - value);
+    }
+    // True once the window of this title has the keyboard.
+    bool WaitForFocusedWindow(const std::string& title) {
+        return WaitForFocus([&](const std::string& name) { return name == "\"" + title + "\""; });
+    }
+    // True once a window whose name matches has the keyboard.
+    bool WaitForFocus(const std::function<bool(const std::string&)>& matches) {
+        return WaitFor([&] { return matches(FocusedWindowName()); }, 20000);
+    }
+    // The dialog's question, a window of its own with the keyboard, named otherwise.
+    bool WaitForTheDialogsQuestion() {
+        return WaitForFocus([](const std::string& name) {
+            return !name.empty() && name != std::string("\"") + kDialogTitle + "\"";
+        });
+    }
+    // A key of the tests' own keyboard: GTK takes wtype's Return for no key it acts on.
+    void PressKey(int key) {
+        ASSERT_TRUE(m_pointer.KeyDown(key));
+        ASSERT_TRUE(m_pointer.KeyUp(key));
+    }
+    static constexpr int kEscapeKey = 1, kEnterKey = 28;  // KEY_ESC, KEY_ENTER
+    // Types a path into the focused dialog's name field and accepts it.
     void TypePath(const std::string& path) {
         int status = -1;
         m_sway.Run({"wtype", "-M", "ctrl", "a", "-m", "ctrl", path}, &status);
         ASSERT_EQ(status, 0);
-        ASSERT_TRUE(m_pointer.KeyDown(kEnterKey));
-        ASSERT_TRUE(m_pointer.KeyUp(kEnterKey));
+        PressKey(kEnterKey);
     }
-    static constexpr int kEnterKey = 28;  // KEY_ENTER
-    // Selects output 2's pixels (120, 100) to (520, 500) and double-clicks inside them.
-    void SelectAndDoubleClick() {
+    // Selects output 2's pixels (120, 100) to (520, 500), the pointer left inside them.
+    void Select() {
         ASSERT_TRUE(WaitForOverlay());
         ASSERT_GE(SelectOnSecondOutput(m_pointer, m_sway).x, 0);
         ASSERT_TRUE(m_pointer.Move(800, 150));
+    }
+    // Selects and double-clicks inside the selection.
+    void SelectAndDoubleClick() {
+        Select();
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_pointer.Press() && m_pointer.Release());
     }
-    // Selects, double-clicks and gives zenity's dialog path.
+    // Double-clicks inside the selection; true once the dialog is there, above the
+    // overlay, and reads keys.
+    bool OpenDialog() {
+        for (int i = 0; i < 2; ++i)
+            if (!m_pointer.Press() || !m_pointer.Release()) return false;
+        // Drawn, it reads keys: its light grey, tiled over the output the compositor puts
+        // it on (the one it last focused), hides the dimmed screen.
+        const auto drawn = [&] {
+            return MostlyBright(m_sway.Grim(m_sway.OutputName(0)), RECT{320, 150, 560, 330}) ||
+                   MostlyBright(m_sway.Grim(m_sway.OutputName(1)), RECT{300, 250, 500, 350});
+        };
+        return WaitForFocusedWindow(kDialogTitle) && WaitFor(drawn, 20000);
+    }
+    bool DialogShown() const {
+        return m_sway.Msg({"-t", "get_tree"})
+                   .find(std::string("\"name\": \"") + kDialogTitle + "\"") != std::string::npos;
+    }
+    // A window on the first output (its top left quarter) under the overlay: it shows
+    // undimmed while the overlay is behind the windows, so the overlay that looks as it
+    // did is above them again, with the keyboard.
+    void ShowAWindowFirst() { ASSERT_TRUE(m_pointer.ShowWindow()); }
+    // Once the dialog has gone, the overlay shows what it showed before (the compositor
+    // shows the overlay's cursor again once the pointer moves over it).
+    void ExpectTheOverlayBackAsBefore(const std::vector<Picture>& before) {
+        ASSERT_TRUE(WaitFor([&] { return !DialogShown(); }, 20000)) << "the dialog has gone";
+        ASSERT_TRUE(m_pointer.Move(801, 151) && m_pointer.Move(800, 150));
+        const bool back = WaitFor([&] { return Screens() == before; }, 20000);
+        Screenshot("after-cancel.png", m_sway.OutputName(1));
+        ASSERT_TRUE(back) << "the overlay is back as it was";
+    }
+    // Escape, typed into the overlay, ends the capture: the overlay has the keyboard.
+    void ExpectEscapeToEnd(CChild& program) {
+        int status = -1;
+        m_sway.Run({"wtype", "-k", "Escape"}, &status);
+        ASSERT_TRUE(program.WaitExit(20000, &status)) << "the overlay has the keyboard";
+        EXPECT_EQ(status, 0);
+    }
+    // Selects, double-clicks and gives the dialog path.
     void SaveAs(const std::string& path) {
-        SelectAndDoubleClick();
-        ASSERT_TRUE(WaitForFocusedWindow(kDialogTitle));
-        // Drawn, it reads keys: its light grey, tiled over the first output, hides the
-        // dimmed screen.
-        ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
-            return MostlyBright(p, RECT{200, 150, 440, 330});
-        }));
+        Select();
+        ASSERT_TRUE(OpenDialog());
         TypePath(path);
     }
     // The question's panel on the first output, with the dimmed screen beside it.
-    bool WaitForQuestion() {
-        return WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
-            const RECT& r = kQuestionPanel;
-            return p.At(r.left + 1, r.top + 1) == kPanelColour &&
-                   p.At(r.right - 2, r.bottom - 2) == kPanelColour &&
-                   p.At(r.left + 30, r.bottom - 10) == kPanelColour &&
-                   Darker(p.At(r.right + 12, r.top + 40), Pattern1(r.right + 12, r.top + 40));
-        });
+    static bool ShowsQuestion(const Picture& p) {
+        const RECT& r = kQuestionPanel;
+        return p.At(r.left + 1, r.top + 1) == kPanelColour &&
+               p.At(r.right - 2, r.bottom - 2) == kPanelColour &&
+               p.At(r.left + 30, r.bottom - 10) == kPanelColour &&
+               Darker(p.At(r.right + 12, r.top + 40), Pattern1(r.right + 12, r.top + 40));
     }
+    bool WaitForQuestion() { return WaitForScreen(m_sway, "HEADLESS-1", ShowsQuestion); }
     // TESSEL_WL_SCREENSHOTS=folder keeps a picture of an output at this point.
     void Screenshot(const std::string& name, const std::string& output = "HEADLESS-1") {
         if (const char* folder = std::getenv("TESSEL_WL_SCREENSHOTS"))
             m_sway.Run({"grim", "-o", output, std::string(folder) + "/" + name});
     }
+    // Both outputs' pixels.
+    std::vector<Picture> Screens() const {
+        return {m_sway.Grim(m_sway.OutputName(0)), m_sway.Grim(m_sway.OutputName(1))};
+    }
+
+    std::unique_ptr<tests::PortalSessionBus> m_bus;  // the portal's, while a test uses it
 };
 
+// The same for each real dialog.
+class SaveDialogTest : public WaylandSaveTest, public ::testing::WithParamInterface<std::string> {};
 
-TEST_F(WaylandSaveTest, ADoubleClickSavesTheSelectionThroughTheDialog) {
-    CChild program = StartWithZenity();
+INSTANTIATE_TEST_SUITE_P(Dialogs, SaveDialogTest, ::testing::Values("zenity", "portal"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(SaveDialogTest, ADoubleClickSavesTheSelectionThroughTheDialog) {
+    CChild program = StartWithDialog(GetParam());
     SaveAs(m_home + "/saved");
     int status = -1;
     ASSERT_TRUE(program.WaitExit(20000, &status));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(DifferingFromTheSelection(ReadFile(m_home + "/saved.png")), 0);
+}
+
+// Cancelled, the dialog goes and the overlay comes back above everything, showing what it
+// showed before, with the keyboard; again each time.
+TEST_P(SaveDialogTest, CancellingReturnsToTheOverlayAsItWas) {
+    ShowAWindowFirst();
+    CChild program = StartWithDialog(GetParam());
+    Select();
+    const std::vector<Picture> before = Screens();
+    Screenshot("before-dialog.png", m_sway.OutputName(1));
+    for (int cancel = 1; cancel <= 3; ++cancel) {
+        SCOPED_TRACE("cancel " + std::to_string(cancel));
+        ASSERT_TRUE(OpenDialog()) << "the dialog above the overlay";
+        PressKey(kEscapeKey);
+        ExpectTheOverlayBackAsBefore(before);
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(program.WaitExit(0)) << "cancelling does not end the capture";
+    }
+    ExpectEscapeToEnd(program);
+}
+
+// Double-clicked twice in a row (the dialog is slow to come), the selection opens one
+// dialog: while it is open the overlay beside it takes no clicks. Once it is cancelled the
+// overlay is back as it was, with the keyboard, and no dialog is left.
+TEST_P(SaveDialogTest, ASecondDoubleClickOpensNoSecondDialog) {
+    ShowAWindowFirst();
+    CChild program = StartWithDialog(GetParam());
+    Select();
+    const std::vector<Picture> before = Screens();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_pointer.Press() && m_pointer.Release());
+    ASSERT_TRUE(OpenDialog());
+    PressKey(kEscapeKey);
+    ExpectTheOverlayBackAsBefore(before);
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(DialogShown()) << "no dialog is left";
+    ExpectEscapeToEnd(program);
+}
+
+// The dialog asks before it lets a file of the name chosen be replaced: answered no, the
+// files stay and the dialog with them; answered yes, the picture replaces the file of the
+// name with ".png", and nothing else. The name is the one proposed, in the folder the
+// dialog starts in (the home here), taken as it is: a typed name that a file has meets
+// the chooser's completion, which may take the Enter. A name without ".png" gets it from
+// the program, which asks about that file in its own question.
+TEST_P(SaveDialogTest, AFileOfTheNameChosenIsAskedAboutBeforeItIsReplaced) {
+    CChild program = StartWithDialog(GetParam());
+    Select();
+    const std::vector<std::string> asIs = tests::FilesOfProposedNames(m_home, "", "PRECIOUS");
+    const std::vector<std::string> withPng =
+        tests::FilesOfProposedNames(m_home, ".png", "PRECIOUS");
+    ASSERT_TRUE(OpenDialog());
+    PressKey(kEnterKey);  // the name proposed
+    ASSERT_TRUE(WaitForTheDialogsQuestion()) << "the dialog asks before replacing the file";
+    Screenshot("dialog-question.png");
+    PressKey(kEscapeKey);  // no: back in the dialog
+    ASSERT_TRUE(WaitForFocusedWindow(kDialogTitle));
+    for (const std::string& file : asIs) EXPECT_EQ(ReadFile(file), "PRECIOUS") << file;
+    PressKey(kEnterKey);
+    ASSERT_TRUE(WaitForTheDialogsQuestion());
+    PressKey(kEnterKey);  // yes, its default answer
+    // The chooser may have completed the name to the one with ".png" itself (it completes
+    // names it knows as it finds them); else the program asks about that file too.
+    int status = -1;
+    bool ended = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            ended = program.WaitExit(0, &status);
+            return ended || ShowsQuestion(m_sway.Grim(m_sway.OutputName(0)));
+        },
+        20000));
+    if (!ended) {
+        for (const std::string& file : withPng) EXPECT_EQ(ReadFile(file), "PRECIOUS") << file;
+        ASSERT_TRUE(m_pointer.Move(kQuestionYes.x, kQuestionYes.y));
+        ASSERT_TRUE(m_pointer.Press());
+        ASSERT_TRUE(m_pointer.Release());
+        ASSERT_TRUE(program.WaitExit(20000, &status));
+    }
+    EXPECT_EQ(status, 0);
+    int saved = 0;
+    for (const std::string& file : withPng) {
+        const std::string content = ReadFile(file);
+        if (content == "PRECIOUS") continue;
+        ++saved;
+        EXPECT_EQ(DifferingFromTheSelection(content), 0) << file;
+    }
+    EXPECT_EQ(saved, 1) << "one file replaced by the picture";
+    for (const std::string& file : asIs) EXPECT_EQ(ReadFile(file), "PRECIOUS") << file;
 }
 
 TEST_F(WaylandSaveTest, AFileReachedByAddingPngIsReplacedOnlyOnceTheQuestionIsAnswered) {

@@ -1,4 +1,4 @@
-#include "SessionBus.h"
+#include "tests/PortalSessionBus.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,12 +10,13 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "tests/WaitInFolder.h"
 
 extern char** environ;
 
-namespace e2e {
+namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,8 +47,9 @@ std::string BusConfig(const std::string& dir) {
 
 }  // namespace
 
-SessionBus::SessionBus(const TestDesktop& desktop) {
-    const std::string dir = desktop.TempDir() + "/bus";
+PortalSessionBus::PortalSessionBus(const std::string& folder,
+                                   const std::map<std::string, std::string>& display) {
+    const std::string dir = folder + "/bus";
     fs::create_directories(dir + "/services");
     fs::create_directories(dir + "/runtime");
     chmod((dir + "/runtime").c_str(), 0700);
@@ -64,12 +66,13 @@ SessionBus::SessionBus(const TestDesktop& desktop) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+            entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
             entry.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0 &&
             entry.rfind("XDG_DESKTOP_PORTAL_DIR=", 0) != 0)
             env.push_back(entry);
     }
-    env.push_back("DISPLAY=" + desktop.DisplayName());
+    for (const auto& [name, value] : display) env.push_back(name + "=" + value);
     env.push_back("XDG_RUNTIME_DIR=" + dir + "/runtime");
     env.push_back("NO_AT_BRIDGE=1");
     env.push_back("XDG_DESKTOP_PORTAL_DIR=" + dir + "/portals");
@@ -106,10 +109,10 @@ SessionBus::SessionBus(const TestDesktop& desktop) {
     if (m_address.empty()) throw std::runtime_error("dbus-daemon did not start");
 }
 
-SessionBus::~SessionBus() {
+PortalSessionBus::~PortalSessionBus() {
     if (m_pid <= 0) return;
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);
 }
 
-}  // namespace e2e
+}  // namespace tests
