@@ -7,18 +7,20 @@
 namespace {
 
 template <bool kComposite>
-void Run(BYTE* dst, const BYTE* src, int count) {
+void Run(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src, std::ptrdiff_t srcPitch, int count,
+         int rows) {
 #if defined(TESSEL_AVX2_KERNEL)
     static const bool s_bAvx2 = __builtin_cpu_supports("avx2");
     if (s_bAvx2) {
-        (kComposite ? CompositeRowOverAvx2 : BlendRowOverAvx2)(dst, src, count);
+        (kComposite ? CompositeRowsOverAvx2 : BlendRowsOverAvx2)(dst, dstPitch, src, srcPitch,
+                                                                 count, rows);
         return;
     }
 #endif
 #if TESSEL_X86
-    RunRow<Sse2, kComposite>(dst, src, count);
+    RunRows<Sse2, kComposite>(dst, dstPitch, src, srcPitch, count, rows);
 #else
-    RunRowScalar<kComposite>(dst, src, count);
+    RunRowsScalar<kComposite>(dst, dstPitch, src, srcPitch, count, rows);
 #endif
 }
 
@@ -34,11 +36,17 @@ void RunColour(BYTE* row, int count, const BYTE bgr[3]) {
 }  // namespace
 
 void BlendRowOver(BYTE* dst, const BYTE* src, int count) {
-    Run<false>(dst, src, count);
+    Run<false>(dst, 0, src, 0, count, 1);
 }
 
-void CompositeRowOver(BYTE* dst, const BYTE* src, int count) {
-    Run<true>(dst, src, count);
+void BlendRowsOver(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src, std::ptrdiff_t srcPitch,
+                   int count, int rows) {
+    Run<false>(dst, dstPitch, src, srcPitch, count, rows);
+}
+
+void CompositeRowsOver(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src, std::ptrdiff_t srcPitch,
+                       int count, int rows) {
+    Run<true>(dst, dstPitch, src, srcPitch, count, rows);
 }
 
 void ColourRow(BYTE* row, int count, const BYTE bgr[3], bool premultiplied) {

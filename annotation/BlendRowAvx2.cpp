@@ -26,6 +26,13 @@ struct Avx2 {
     static bool AllBitsSet(R v, R mask) { return _mm256_testc_si256(v, mask); }
     static R UnpackLo8(R a, R b) { return _mm256_unpacklo_epi8(a, b); }
     static R UnpackHi8(R a, R b) { return _mm256_unpackhi_epi8(a, b); }
+    static bool AnyAlphaZero(R v) {
+        return (_mm256_movemask_epi8(Eq8(v, Zero())) & 0x88888888) != 0;
+    }
+    static R ShiftRight32(R v, int bits) { return _mm256_srli_epi32(v, bits); }
+    static R ShiftLeft32(R v, int bits) { return _mm256_slli_epi32(v, bits); }
+    static R ShiftRight16(R v, int bits) { return _mm256_srli_epi16(v, bits); }
+    static R ShiftLeft16(R v, int bits) { return _mm256_slli_epi16(v, bits); }
     static R SpreadAlpha16(R v) {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
     }
@@ -35,16 +42,19 @@ struct Avx2 {
     static R PackU16(R a, R b) { return _mm256_packus_epi16(a, b); }
     static R AddSatU8(R a, R b) { return _mm256_adds_epu8(a, b); }
     static R MaxU8(R a, R b) { return _mm256_max_epu8(a, b); }
+    static R MinU8(R a, R b) { return _mm256_min_epu8(a, b); }
 };
 
 }  // namespace
 
-void BlendRowOverAvx2(BYTE* dst, const BYTE* src, int count) {
-    RunRow<Avx2, false>(dst, src, count);
+void BlendRowsOverAvx2(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src, std::ptrdiff_t srcPitch,
+                       int count, int rows) {
+    RunRows<Avx2, false>(dst, dstPitch, src, srcPitch, count, rows);
 }
 
-void CompositeRowOverAvx2(BYTE* dst, const BYTE* src, int count) {
-    RunRow<Avx2, true>(dst, src, count);
+void CompositeRowsOverAvx2(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src,
+                           std::ptrdiff_t srcPitch, int count, int rows) {
+    RunRows<Avx2, true>(dst, dstPitch, src, srcPitch, count, rows);
 }
 
 void ColourRowAvx2(BYTE* row, int count, const BYTE bgr[3], bool premultiplied) {

@@ -90,10 +90,16 @@ bool CImage::Draw(CImage& dest, int xDest, int yDest, int destWidth, int destHei
         std::min<std::int64_t>(destHeight, std::int64_t(dest.m_nHeight) - yDest);
     if (u0 >= u1 || v0 >= v1) return true;
 
-    // Nearest neighbour at pixel centres: destination offset u samples source offset
-    // floor((u + 0.5) * srcWidth / destWidth); at equal sizes that is u itself.
     const bool stretchX = destWidth != srcWidth;
     const int count = int(u1 - u0);
+    if (m_bHasAlpha && !stretchX && destHeight == srcHeight) {  // one rectangle to blend
+        BlendRowsOver(dest.GetPixelAddress(int(xDest + u0), int(yDest + v0)), dest.m_nPitch,
+                      GetPixelAddress(int(xSrc + u0), int(ySrc + v0)), m_nPitch, count,
+                      int(v1 - v0));
+        return true;
+    }
+    // Nearest neighbour at pixel centres: destination offset u samples source offset
+    // floor((u + 0.5) * srcWidth / destWidth); at equal sizes that is u itself.
     std::vector<BYTE> sampled(stretchX ? std::size_t(count) * 4 : 0);
     for (std::int64_t v = v0; v < v1; ++v) {
         const int sy = ySrc + int((2 * v + 1) * srcHeight / (2 * std::int64_t(destHeight)));

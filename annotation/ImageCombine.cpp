@@ -47,14 +47,16 @@ void CompositeOver(CImage& dest, const CImage& source, int x, int y, bool premul
     RECT area;
     if (!Overlap(dest, source, x, y, area)) return;
     const int count = area.right - area.left;
+    if (premultiplied) {
+        CompositeRowsOver(dest.GetPixelAddress(area.left, area.top), dest.GetPitch(),
+                          source.GetPixelAddress(area.left - x, area.top - y), source.GetPitch(),
+                          count, area.bottom - area.top);
+        return;
+    }
     for (int v = area.top; v < area.bottom; ++v) {
         BYTE* d = dest.GetPixelAddress(area.left, v);
         const BYTE* s = source.GetPixelAddress(area.left - x, v - y);
-        if (premultiplied) {
-            CompositeRowOver(d, s, count);
-        } else {
-            for (int i = 0; i < count; ++i) CompositeStraight(d + 4 * i, s + 4 * i);
-        }
+        for (int i = 0; i < count; ++i) CompositeStraight(d + 4 * i, s + 4 * i);
     }
 }
 

@@ -175,7 +175,7 @@ void CTesselDlg::OpenOverlay() {
     overlay->SetForegroundWindow();
     platform::FlushDisplay();
     platform::TraceStartup("first frame composed and shown");
-    overlay->MakeMagnifierSource();
+    overlay->FinishAfterFirstFrame();
     // Deferred at start-up so as not to hold up the first picture; from the second
     // capture on, a no-op.
     platform::OpenInputMethod();

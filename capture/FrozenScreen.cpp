@@ -12,8 +12,7 @@ using platform::MonitorInfo;
 
 std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen, const std::vector<MonitorInfo>& monitors,
                                        const std::function<void()>& whileWaiting,
-                                       std::unique_ptr<platform::KeptScreen>* keep,
-                                       const std::function<void()>& onceKept) {
+                                       const std::function<void()>& onceAsked) {
     // Shared with the server, the grab lands in it without a copy through the socket, and
     // the overlay then shows it as its frame.
     auto dib = CDib::CreateForGrab(RectWidth(screen), RectHeight(screen));
@@ -21,16 +20,9 @@ std::unique_ptr<CDib> GrabFrozenScreen(const RECT& screen, const std::vector<Mon
         if (whileWaiting) whileWaiting();
         return nullptr;
     }
-    if (!platform::GrabScreen(screen, *dib, whileWaiting, keep, onceKept)) return nullptr;
+    if (!platform::GrabScreen(screen, *dib, whileWaiting, onceAsked)) return nullptr;
     BlackenOutsideMonitors(*dib, POINT{screen.left, screen.top}, monitors);
     return dib;
-}
-
-bool RestoreFrozenScreen(const platform::KeptScreen& kept, CDib& dib, POINT origin,
-                         const std::vector<MonitorInfo>& monitors) {
-    if (!kept.Restore(dib)) return false;
-    BlackenOutsideMonitors(dib, origin, monitors);
-    return true;
 }
 
 void BlackenOutsideMonitors(CDib& dib, POINT origin, const std::vector<MonitorInfo>& monitors) {

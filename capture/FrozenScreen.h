@@ -11,17 +11,11 @@
 
 // The screen's pixels inside screen (screen coordinates), opaque, with whatever no monitor
 // shows painted black. Null when the memory or the grab fails. whileWaiting (when set)
-// runs once, while the server fills the picture where it can; keep and onceKept as for
+// runs once, while the server fills the picture where it can; onceAsked as for
 // platform::GrabScreen.
 std::unique_ptr<platform::CDib> GrabFrozenScreen(
     const RECT& screen, const std::vector<platform::MonitorInfo>& monitors,
-    const std::function<void()>& whileWaiting = {},
-    std::unique_ptr<platform::KeptScreen>* keep = nullptr,
-    const std::function<void()>& onceKept = {});
-
-// dib becomes again the picture GrabFrozenScreen gave, from the copy the server kept.
-bool RestoreFrozenScreen(const platform::KeptScreen& kept, platform::CDib& dib, POINT origin,
-                         const std::vector<platform::MonitorInfo>& monitors);
+    const std::function<void()>& whileWaiting = {}, const std::function<void()>& onceAsked = {});
 
 // Paints black every pixel of dib (whose top-left is origin in screen coordinates) that no
 // monitor covers: the server's framebuffer there holds nothing anybody sees.

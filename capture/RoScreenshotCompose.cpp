@@ -146,14 +146,7 @@ void CRoScreenshotDlg::ComposePart(const RECT& part) {
 void CRoScreenshotDlg::ComposeFrame() {
     if (!m_frame) return;
     RenderAnnotations();
-    if (m_magnifier.m_bMouseMoved && m_nState != SEL_FIXED) {
-        // Before the 24-bit copy exists, the frame itself still holds the frozen screen.
-        CImage held;
-        if (m_imgScreen.IsNull() && m_bFrameHoldsScreen)
-            held.Attach(m_frame->Bits(), m_frame->Width(), m_frame->Height(), m_frame->Pitch(),
-                        CImage::createAlphaChannel);
-        m_magnifier.Update(held.IsNull() ? m_imgScreen : held);
-    }
+    if (m_magnifier.m_bMouseMoved && m_nState != SEL_FIXED) m_magnifier.Update(m_imgScreen);
     ComposePart(m_rcClient);
     m_composed = CurrentScene();
     m_bSceneChanged = false;

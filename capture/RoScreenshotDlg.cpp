@@ -115,33 +115,26 @@ bool CRoScreenshotDlg::Create() {
     // frozen pixels are kept at 24 bits beside it. One shared segment and one copy, no
     // second segment to fault in before the first picture shows.
     // While the server copies the screen, the size label's text (the first text drawn,
-    // with the font machinery's start-up) is rendered.
+    // with the font machinery's start-up) is rendered, and the 24-bit picture's pages are
+    // faulted in; it is made from the frame before the first composition.
     // Shown already, the overlay gets a first picture from the server as soon as the
-    // server has a copy of the screen: the screen dimmed around the selection, until the
-    // frame comes. That copy is the 24-bit picture's source once the first frame is shown.
-    // Where a compositor draws the screen the overlay shows only after the grab: the
-    // server keeps no copy (a whole screen of its memory for nothing), and the 24-bit
-    // picture is made from the frame before the first composition, its pages faulted in
-    // while the server copies the screen.
+    // server has copied the screen: the screen dimmed around the selection, until the
+    // frame comes. The server frees that copy band by band as the bands reach the frame,
+    // so that it never holds two screens.
     auto dimShown = [this] {
         const auto bands = DimBandsAround(m_rcSel, m_nScreenW, m_nScreenH);
         platform::DimShownOverlay(*this, {bands.begin(), bands.end()}, kDimAlpha);
     };
-    auto whileGrabbing = [this, shownBeforeGrab] {
+    auto whileGrabbing = [this] {
         RenderLabelText();
-        if (!shownBeforeGrab) Prepare24BitCopy(m_nScreenW, m_nScreenH, m_imgScreen);
+        Prepare24BitCopy(m_nScreenW, m_nScreenH, m_imgScreen);
     };
     m_frame = GrabFrozenScreen(
-        m_rcScreen, monitors, whileGrabbing, shownBeforeGrab ? &m_keptScreen : nullptr,
+        m_rcScreen, monitors, whileGrabbing,
         shownBeforeGrab ? std::function<void()>(dimShown) : std::function<void()>());
-    if (m_frame && m_keptScreen) {
-        m_bFrameHoldsScreen = true;
-        m_grabMonitors = monitors;
-    } else if (m_frame && Make24BitCopy(*m_frame, m_imgScreen)) {
-        m_keptScreen.reset();
+    if (m_frame && Make24BitCopy(*m_frame, m_imgScreen)) {
         m_bFrameHoldsScreen = true;
     } else {
-        m_keptScreen.reset();
         m_imgScreen.Destroy();
         m_frame = platform::CDib::Create(m_nScreenW, m_nScreenH, platform::DibMemory::Shared);
     }
@@ -149,20 +142,9 @@ bool CRoScreenshotDlg::Create() {
     return true;
 }
 
-void CRoScreenshotDlg::MakeMagnifierSource() {
-    if (m_keptScreen && m_frame) {
-        const bool restored = RestoreFrozenScreen(*m_keptScreen, *m_frame,
-                                                  POINT{m_nScreenX, m_nScreenY}, m_grabMonitors) &&
-                              Make24BitCopy(*m_frame, m_imgScreen);
-        m_keptScreen.reset();
-        m_grabMonitors.clear();
-        if (!restored) m_imgScreen.Destroy();
-        // The frame again as it was shown, composed over the frozen screen it holds once
-        // more.
-        m_bFrameHoldsScreen = restored;
-        ComposePart(m_rcClient);
-    }
-    // Boxes drawn in the picture can be found only now that it is here.
+void CRoScreenshotDlg::FinishAfterFirstFrame() {
+    // The boxes drawn in the frozen screen are looked for once the first frame, which does
+    // without them, is shown.
     if (m_nState == SEL_AUTO) FollowPointer(m_magnifier.m_ptMouse);
     CreateToolbar();
 }
@@ -180,7 +162,6 @@ void CRoScreenshotDlg::ReleaseGdi() {
     SetFrame(nullptr);
     m_frame.reset();
     m_imgScreen.Destroy();
-    m_keptScreen.reset();
     m_bFrameHoldsScreen = false;
     m_imgDim.Destroy();
     m_imgBorder.Destroy();

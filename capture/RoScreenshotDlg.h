@@ -29,7 +29,6 @@
 #include "capture/TextEntry.h"
 #include "capture/WindowRects.h"
 #include "platform/Dib.h"
-#include "platform/Screen.h"
 #include "platform/Wnd.h"
 #include "ui/ShotPreviewDlg.h"
 
@@ -48,9 +47,9 @@ public:
     bool Create();
     // Composes the whole picture and shows it.
     void ComposeFrame();
-    // After the first frame is on screen: the 24-bit frozen screen (the magnifier's and the
-    // finishing actions' source), from the copy the server kept, when Create left it.
-    void MakeMagnifierSource();
+    // After the first frame is on screen: what the first picture can do without (the boxes
+    // drawn in the frozen screen, the toolbar).
+    void FinishAfterFirstFrame();
     // Hides the overlay and releases its pictures; with quit the program ends.
     void EndCapture(bool quit);
     // Frees every picture the overlay holds.
@@ -227,10 +226,6 @@ private:
     std::unique_ptr<platform::CDib> m_frame;
     // m_frame still holds the grabbed pixels, so the first composition need not copy them.
     bool m_bFrameHoldsScreen = false;
-    // Until MakeMagnifierSource: the server's copy of the frozen screen and the monitors
-    // (screen coordinates) it was grabbed with.
-    std::unique_ptr<platform::KeptScreen> m_keptScreen;
-    std::vector<platform::MonitorInfo> m_grabMonitors;
     // The picture last composed into m_frame.
     OverlayScene m_composed;
     bool m_bSceneChanged = false;

@@ -38,8 +38,7 @@ std::unique_ptr<CDib::Memory> Backend::AllocateDibMemory(std::size_t bytes, bool
 
 bool Backend::GrabScreen(const RECT& /*source*/, CDib& /*dib*/,
                          const std::function<void()>& whileWaiting,
-                         std::unique_ptr<KeptScreen>* /*keep*/,
-                         const std::function<void()>& /*onceKept*/) {
+                         const std::function<void()>& /*onceAsked*/) {
     if (whileWaiting) whileWaiting();
     return false;
 }

@@ -3,8 +3,8 @@
 // Screen.h ...), which hand the work to the backend chosen when the program started
 // (BackendList.cpp). Before that, and after ShutdownPlatform, this base class answers as
 // a process without a display does; a backend overrides what its system can do, and its
-// native handles stay inside its own folder (WindowNative, CDib::Memory, KeptScreen are
-// the portable faces of them).
+// native handles stay inside its own folder (WindowNative and CDib::Memory are the
+// portable faces of them).
 //
 // A new backend is a folder platform/<name>/ (named in platform/CMakeLists.txt) with a
 // class derived from this one, and one entry in BackendList.cpp; built as a module
@@ -112,10 +112,11 @@ public:
     virtual RECT GetVirtualScreenRect() { return RECT{}; }
     virtual std::vector<MonitorInfo> GetMonitors() { return {}; }
     virtual RECT GetWorkArea() { return RECT{}; }
+    virtual RECT GetWorkAreaAt(POINT /*point*/) { return GetWorkArea(); }
     virtual double GetDesktopDpi() { return 0; }
     virtual bool IsCompositorRunning() { return false; }
     virtual bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                            std::unique_ptr<KeptScreen>* keep, const std::function<void()>& onceKept);
+                            const std::function<void()>& onceAsked);
     // ScreenDamage.h.
     virtual bool WatchScreenDamage(std::function<void(const RECT&)> /*onDamage*/) { return false; }
     virtual void StopWatchingScreenDamage() {}

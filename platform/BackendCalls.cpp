@@ -26,11 +26,12 @@ const char* GetBackendName() { return CurrentBackend().Name(); }
 RECT GetVirtualScreenRect() { return CurrentBackend().GetVirtualScreenRect(); }
 std::vector<MonitorInfo> GetMonitors() { return CurrentBackend().GetMonitors(); }
 RECT GetWorkArea() { return CurrentBackend().GetWorkArea(); }
+RECT GetWorkAreaAt(POINT point) { return CurrentBackend().GetWorkAreaAt(point); }
 double GetDesktopDpi() { return CurrentBackend().GetDesktopDpi(); }
 bool IsCompositorRunning() { return CurrentBackend().IsCompositorRunning(); }
 bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                std::unique_ptr<KeptScreen>* keep, const std::function<void()>& onceKept) {
-    return CurrentBackend().GrabScreen(source, dib, whileWaiting, keep, onceKept);
+                const std::function<void()>& onceAsked) {
+    return CurrentBackend().GrabScreen(source, dib, whileWaiting, onceAsked);
 }
 
 // ScreenDamage.h

@@ -19,9 +19,6 @@ struct BackendCapabilities {
     // HandOverClipboard keeps the copied data pasteable after the program has ended.
     // Without, the data goes with the program.
     bool clipboardOutlivesProgram = false;
-    // GrabScreen can leave a KeptScreen with the display server (it may still not, for a
-    // grab it cannot keep).
-    bool keptScreen = false;
 };
 
 // Every capability false until InitPlatform has connected a backend.

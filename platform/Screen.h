@@ -8,7 +8,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,22 +31,16 @@ RECT GetVirtualScreenRect();
 std::vector<MonitorInfo> GetMonitors();
 // The desktop's work area (the primary monitor less panels).
 RECT GetWorkArea();
+// The work area a window opened at point must keep inside: where a window is shown on one
+// monitor alone (on Wayland, one output), that monitor's part of the screen; elsewhere
+// GetWorkArea.
+RECT GetWorkAreaAt(POINT point);
 // The DPI the desktop sets for scaling (Xft.dpi on X11); 0 when not set.
 double GetDesktopDpi();
 
 // A compositing manager draws the screen: windows then show only what they painted
 // themselves, never what lay below them.
 bool IsCompositorRunning();
-
-// A grabbed screen kept by the display server itself, for pixels that are wanted again
-// after the dib they were grabbed into has been drawn over. Made by GrabScreen.
-class KeptScreen {
-public:
-    virtual ~KeptScreen() = default;
-    // The kept pixels into dib (of the grab's size) as GrabScreen gave them. False when
-    // the display refuses.
-    virtual bool Restore(CDib& dib) const = 0;
-};
 
 // Copies the screen's pixels inside source (virtual-screen coordinates) into dib, whose
 // size must be that of source, and returns once all of them are there: the caller gets a
@@ -57,13 +50,11 @@ public:
 // every part, reading its own events meanwhile, and leaves the parts no output covers as
 // they were. On X11 the root is copied in one go.
 // whileWaiting (when set) runs exactly once, while the server copies the pixels, so that
-// work not needing them costs no time of its own. With keep, the
-// server also keeps a copy where it can (*keep stays null where it cannot): it copies the
-// screen first and the grab reads that copy, so onceKept (when set) runs as soon as the
-// copy is asked for, and whatever it draws on the screen is in neither. onceKept does not
-// run where no copy can be kept.
+// work not needing them costs no time of its own. onceAsked (when set) runs once, as soon
+// as the display has been asked for every pixel, where it copies them in the order of the
+// requests (X11): whatever onceAsked draws on the screen is not in the picture. Elsewhere
+// it does not run.
 bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting = {},
-                std::unique_ptr<KeptScreen>* keep = nullptr,
-                const std::function<void()>& onceKept = {});
+                const std::function<void()>& onceAsked = {});
 
 }  // namespace platform

@@ -109,8 +109,9 @@ void RoMenuDlg::SetItemText(int index, const wchar_t* text) {
 }
 
 void RoMenuDlg::Popup() {
-    const POINT at = PlaceMenuAtCursor(platform::GetCursorPos(), SIZE{m_nWidth, m_nHeight},
-                                       platform::GetWorkArea());
+    const POINT cursor = platform::GetCursorPos();
+    const POINT at = PlaceMenuAtCursor(cursor, SIZE{m_nWidth, m_nHeight},
+                                       platform::GetWorkAreaAt(cursor));
     MoveWindow(RECT{at.x, at.y, at.x + m_nWidth, at.y + m_nHeight});
     if (!m_pShadowFrame) {
         const int t = ScaleByDpi(10);

@@ -97,7 +97,7 @@ void CWarningDlg::ShowMessage(const std::wstring& text, KaTrayParams kind) {
     m_strMessage = text;
     KillTimer(kHideTimer);
     // The work area is read afresh: monitors and panels may have changed since the start.
-    m_rcWorkArea = platform::GetWorkArea();
+    m_rcWorkArea = platform::GetWorkAreaAt(platform::GetCursorPos());
     // Whether the window manager takes a window on is settled when it is mapped.
     if (IsWindowVisible() && platform::GetWindowStyle(*this).hidesOnInput != (kind == KATRAY_NOTICE))
         HideWindow();

@@ -4,6 +4,8 @@
 // pays, the floor of ours).
 //   kwin_startup_timer RUNS [WIDTHxHEIGHT [OUTPUTS]]   (default 1920x1080, one output)
 //   kwin_startup_timer --screenshot    (the peer: every output through ScreenShot2, then exit)
+// TESSEL_BEFORE=path another build of the program (an older one) is timed too, each start
+// beside the others in the same round (before_median_ms, before_ratio).
 // Prints ours_median_ms, screenshot2_median_ms and their ratio; poll_median_ms is what one
 // look at the screen costs the clock (a small ScreenShot2 area around the corner the
 // overlay's selection frame covers): the clock stops within one poll of the overlay's
@@ -78,10 +80,11 @@ void Measure(const char* self, int runs, int width, int height, int outputs) {
     const std::string home = kwin.RuntimeDir() + "/../bench";
     std::filesystem::create_directories(home + "/run");
     std::filesystem::permissions(home + "/run", std::filesystem::perms::owner_all);
-    std::vector<double> ours, peer, polls;
-    for (int i = 0; i < runs; ++i) {
+    // The program's start to its overlay on screen, the desktop back afterwards.
+    std::vector<double> polls;
+    const auto timeProgram = [&](const char* binary, std::vector<double>& times) {
         const double start = NowMs();
-        CChild program = kwin.Start({TESSELSHOT_BINARY, "userID=bench"},
+        CChild program = kwin.Start({binary, "userID=bench"},
                                     {{"DISPLAY", ""},
                                      {"XDG_RUNTIME_DIR", home + "/run"},
                                      {"XDG_CONFIG_HOME", home + "/config"}});
@@ -92,13 +95,17 @@ void Measure(const char* self, int runs, int width, int height, int outputs) {
             polls.push_back(NowMs() - pollStart);
             shown = !now.empty() && now != desktop;
         }
-        if (shown) ours.push_back(NowMs() - start);
+        if (shown) times.push_back(NowMs() - start);
         kill(program.Pid(), SIGTERM);
         program.WaitExit(10000);
-        // The desktop back before the next run.
         while (NowMs() - start < 40000 && Probe(kwin.Bus()) != desktop) {
         }
-
+    };
+    const char* before = std::getenv("TESSEL_BEFORE");
+    std::vector<double> ours, older, peer;
+    for (int i = 0; i < runs; ++i) {
+        if (before && *before) timeProgram(before, older);
+        timeProgram(TESSELSHOT_BINARY, ours);
         const double peerStart = NowMs();
         int status = -1;
         kwin.Run({self, "--screenshot"}, &status);
@@ -108,6 +115,9 @@ void Measure(const char* self, int runs, int width, int height, int outputs) {
     std::printf("%d x %dx%d  ours_median_ms=%.1f screenshot2_median_ms=%.1f ratio=%.2f "
                 "poll_median_ms=%.1f (runs %zu/%zu)\n",
                 outputs, width, height, o, p, p > 0 ? o / p : 0.0, Median(polls), ours.size(), peer.size());
+    if (!older.empty())
+        std::printf("%d x %dx%d  before_median_ms=%.1f before_ratio=%.2f (runs %zu)\n", outputs, width,
+                    height, Median(older), p > 0 ? Median(older) / p : 0.0, older.size());
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     // On screen as in use: each tick's push reaches a shown window (on Wayland, only a
     // shown overlay has buffers to fill).
     g_overlay->ShowWindow(true);
-    g_overlay->MakeMagnifierSource();
+    g_overlay->FinishAfterFirstFrame();
     platform::PumpEvents(50);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -5,11 +5,13 @@
 #include "platform/AccessibleComponents.h"
 
 #include <atspi/atspi.h>
-#include <gio/gio.h>
+#include <dbus/dbus.h>
+#include <glib-object.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,43 +32,57 @@ std::mutex& AtspiLock() {
     return *lock;
 }
 
+// One call to the session bus itself; the reply, or null.
+DBusMessage* AskSessionBus(DBusConnection* session, const char* method, const char* name) {
+    DBusMessage* call = dbus_message_new_method_call(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method);
+    if (!call) return nullptr;
+    if (name) dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(session, call, 1000, &error);
+    dbus_error_free(&error);
+    dbus_message_unref(call);
+    return reply;
+}
+
 // True when the session bus has an accessibility bus to give: its launcher runs, or the
 // session bus can start it. Asked before libatspi is, which without one warns on the
-// terminal and then aborts the process on the connection it never got.
+// terminal and then aborts the process on the connection it never got. Through libdbus,
+// as libatspi talks: GDBus would start two threads of its own for the question.
 bool AccessibilityBusOffered() {
-    GError* error = nullptr;
-    GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!session) {
-        g_clear_error(&error);
-        return false;
-    }
-    auto ask = [session](const char* method, GVariant* arguments) {
-        GError* failure = nullptr;
-        GVariant* reply = g_dbus_connection_call_sync(
-            session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            method, arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &failure);
-        g_clear_error(&failure);
-        return reply;
-    };
+    DBusError error;
+    dbus_error_init(&error);
+    // A connection of its own, closed after: the shared one would end the process when
+    // the bus goes away.
+    DBusConnection* session = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    dbus_error_free(&error);
+    if (!session) return false;
+    dbus_connection_set_exit_on_disconnect(session, FALSE);
+    constexpr const char* kBus = "org.a11y.Bus";
     bool offered = false;
-    if (GVariant* owned = ask("NameHasOwner", g_variant_new("(s)", "org.a11y.Bus"))) {
-        gboolean has = FALSE;
-        g_variant_get(owned, "(b)", &has);
-        offered = has;
-        g_variant_unref(owned);
+    if (DBusMessage* owned = AskSessionBus(session, "NameHasOwner", kBus)) {
+        dbus_bool_t has = FALSE;
+        offered = dbus_message_get_args(owned, nullptr, DBUS_TYPE_BOOLEAN, &has,
+                                        DBUS_TYPE_INVALID) &&
+                  has;
+        dbus_message_unref(owned);
     }
     if (!offered) {
-        if (GVariant* names = ask("ListActivatableNames", nullptr)) {
-            GVariantIter* iter = nullptr;
-            const gchar* name = nullptr;
-            g_variant_get(names, "(as)", &iter);
-            while (!offered && g_variant_iter_next(iter, "&s", &name))
-                offered = g_strcmp0(name, "org.a11y.Bus") == 0;
-            g_variant_iter_free(iter);
-            g_variant_unref(names);
+        if (DBusMessage* names = AskSessionBus(session, "ListActivatableNames", nullptr)) {
+            char** list = nullptr;
+            int count = 0;
+            if (dbus_message_get_args(names, nullptr, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &list,
+                                      &count, DBUS_TYPE_INVALID)) {
+                for (int i = 0; i < count && !offered; ++i)
+                    offered = std::strcmp(list[i], kBus) == 0;
+                dbus_free_string_array(list);
+            }
+            dbus_message_unref(names);
         }
     }
-    g_object_unref(session);
+    dbus_connection_close(session);
+    dbus_connection_unref(session);
     return offered;
 }
 

@@ -32,6 +32,10 @@ std::string BusNameOwner(GDBusConnection* bus, const char* name) {
 }
 
 bool CBusWait::Wait(const std::function<bool()>& done, int timeoutMs) {
+    return RunContextUntil(m_pContext, done, timeoutMs);
+}
+
+bool RunContextUntil(GMainContext* context, const std::function<bool()>& done, int timeoutMs) {
     const gint64 deadline = g_get_monotonic_time() + gint64(timeoutMs) * 1000;
     bool timedOut = false;
     GSource* timer = g_timeout_source_new(guint(timeoutMs > 0 ? timeoutMs : 0));
@@ -42,9 +46,9 @@ bool CBusWait::Wait(const std::function<bool()>& done, int timeoutMs) {
             return G_SOURCE_REMOVE;
         },
         &timedOut, nullptr);
-    g_source_attach(timer, m_pContext);
+    g_source_attach(timer, context);
     while (!done() && !timedOut && g_get_monotonic_time() < deadline)
-        g_main_context_iteration(m_pContext, TRUE);
+        g_main_context_iteration(context, TRUE);
     g_source_destroy(timer);
     g_source_unref(timer);
     return done();

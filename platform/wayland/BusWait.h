@@ -27,6 +27,10 @@ private:
     GMainContext* m_pContext;
 };
 
+// Runs context (owned by this thread) until done() holds (true) or timeoutMs has passed
+// (false).
+bool RunContextUntil(GMainContext* context, const std::function<bool()>& done, int timeoutMs);
+
 // The unique name of the owner of name on bus; empty when it has none (or no answer came).
 std::string BusNameOwner(GDBusConnection* bus, const char* name);
 

@@ -17,6 +17,8 @@ typedef struct _GDBusConnection GDBusConnection;
 
 namespace platform::wayland {
 
+class CKWinScreenRequest;
+
 enum class ScreenService { KWin, Portal };
 
 class CServiceScreenGrab {
@@ -29,11 +31,18 @@ public:
 
     ScreenService Service() const { return m_service; }
     GDBusConnection* Bus() const { return m_pBus; }
+    // Asks KWin for the outputs' pictures now, for the next grab of the same outputs: the
+    // program's start goes on while KWin takes them (the portal is asked only by a grab).
+    void AskAhead(const std::vector<OutputGeometry>& outputs);
     // The picture of screen, whose outputs are described in the same order by outputs;
     // null with one line for the user in whyNot. A KWin that refuses this program hands
     // this and every later picture to the portal.
     std::unique_ptr<CDib> Grab(const VirtualScreen& screen, const std::vector<OutputGeometry>& outputs,
                                const std::function<void()>& whileWaiting, std::string& whyNot);
+    // The same into into (screen.rect's size): KWin's pictures in the outputs' own pixels
+    // are written into their places as they come; false with whyNot on failure.
+    bool GrabInto(const VirtualScreen& screen, const std::vector<OutputGeometry>& outputs,
+                  CDib& into, const std::function<void()>& whileWaiting, std::string& whyNot);
 
     int m_nPortalTimeoutMs = 30000;  // long enough for the user to answer GNOME's prompt
     int m_nKWinTimeoutMs = 5000;
@@ -41,17 +50,12 @@ public:
 private:
     CServiceScreenGrab(GDBusConnection* bus, ScreenService service);
     // whileWaiting runs while KWin takes the pictures.
-    std::unique_ptr<CDib> GrabFromKWin(const VirtualScreen& screen,
-                                       const std::vector<OutputGeometry>& outputs,
-                                       const std::function<void()>& whileWaiting,
-                                       std::string& whyNot);
+    bool GrabFromKWin(const VirtualScreen& screen, const std::vector<OutputGeometry>& outputs,
+                      CDib& into, const std::function<void()>& whileWaiting, std::string& whyNot);
 
     GDBusConnection* m_pBus;
     ScreenService m_service;
+    std::unique_ptr<CKWinScreenRequest> m_pAhead;  // AskAhead's, until a grab takes it
 };
-
-// A picture of the whole desktop (the union of the outputs' logical rectangles, in any
-// uniform scale) placed on the virtual screen, scaled by nearest pixel where the sizes differ.
-std::unique_ptr<CDib> ComposeDesktopPicture(const VirtualScreen& screen, std::unique_ptr<CDib> desktop);
 
 }  // namespace platform::wayland

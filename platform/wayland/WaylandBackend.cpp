@@ -14,6 +14,7 @@
 #include <wayland-client.h>
 
 #include "platform/Messages.h"
+#include "platform/StartupTrace.h"
 #include "platform/WideUtf8.h"
 #include "platform/wayland/KWinWindows.h"
 #include "platform/wayland/SwayTree.h"
@@ -138,6 +139,7 @@ void WaylandBackend::Disconnect() {
     m_serviceGrab.reset();
     m_input.reset();
     m_connection.reset();
+    m_nScale = 0;
     if (m_nEpollFd >= 0) close(m_nEpollFd);
     m_nEpollFd = -1;
 }
@@ -233,8 +235,7 @@ void WaylandBackend::ShowWindow(CWnd& window, bool /*activate*/) {
 std::unique_ptr<CWlOverlay> WaylandBackend::RequestOverlay() {
     if (!m_connection) return nullptr;
     const auto outputs = m_connection->Outputs();
-    return CWlOverlay::Request(*m_connection, outputs,
-                               BuildVirtualScreen(OutputGeometries(outputs)));
+    return CWlOverlay::Request(*m_connection, outputs, ScreenOf(outputs));
 }
 
 void WaylandBackend::HideWindow(CWnd& window) {
@@ -296,8 +297,21 @@ void WaylandBackend::PushWholeFrame(CWnd& window) {
                              {RECT{0, 0, native->frame->Width(), native->frame->Height()}});
 }
 
+void WaylandBackend::AskForFirstPicture() {
+    if (!m_serviceGrab || !m_connection || m_bAskedFirstPicture) return;
+    m_bAskedFirstPicture = true;
+    m_serviceGrab->AskAhead(OutputGeometries(m_connection->Outputs()));
+    TraceStartup("screen asked for");
+}
+
 void WaylandBackend::UpdateScreen() {
-    if (m_connection) m_screen = BuildVirtualScreen(OutputGeometries(m_connection->Outputs()));
+    if (!m_connection) return;
+    m_screen = ScreenOf(m_connection->Outputs());
+    if (m_nScale == 0) m_nScale = m_screen.scale;
+}
+
+VirtualScreen WaylandBackend::ScreenOf(const std::vector<const WlOutput*>& outputs) const {
+    return BuildVirtualScreen(OutputGeometries(outputs), m_nScale);
 }
 
 RECT WaylandBackend::GetVirtualScreenRect() { return m_screen.rect; }
@@ -347,22 +361,29 @@ RECT WaylandBackend::GetWorkArea() {
     return m_screen.outputs.empty() ? m_screen.rect : m_screen.outputs.front();
 }
 
+RECT WaylandBackend::GetWorkAreaAt(POINT point) {
+    for (const RECT& output : m_screen.outputs)
+        if (PtInRect(output, point)) return output;
+    return GetWorkArea();
+}
+
 // The program's pixels are the largest output scale's, and so is its text.
 double WaylandBackend::GetDesktopDpi() { return 96.0 * m_screen.scale; }
 
 bool WaylandBackend::GrabScreen(const RECT& source, CDib& dib,
                                 const std::function<void()>& whileWaiting,
-                                std::unique_ptr<KeptScreen>* keep,
-                                const std::function<void()>& /*onceKept*/) {
-    if (keep) keep->reset();  // the compositor keeps no copy for us
+                                const std::function<void()>& /*onceAsked*/) {
     if (!m_connection) return false;
     const auto outputs = m_connection->Outputs();
     const auto geometries = OutputGeometries(outputs);
-    const VirtualScreen screen = BuildVirtualScreen(geometries);
+    const VirtualScreen screen = BuildVirtualScreen(geometries, m_nScale);
     std::unique_ptr<CDib> composed;
     if (m_serviceGrab) {
         std::string whyNot;
-        composed = m_serviceGrab->Grab(screen, geometries, whileWaiting, whyNot);
+        const bool whole = source == screen.rect && dib.Width() == RectWidth(source) &&
+                           dib.Height() == RectHeight(source);
+        if (whole && m_serviceGrab->GrabInto(screen, geometries, dib, whileWaiting, whyNot)) return true;
+        if (!whole) composed = m_serviceGrab->Grab(screen, geometries, whileWaiting, whyNot);
         if (!composed) std::fprintf(stderr, "%s\n", whyNot.c_str());
     } else if (source == screen.rect) {
         // The whole screen, as the overlay asks for it: put together in place.
@@ -387,7 +408,7 @@ bool WaylandBackend::GrabScreen(const RECT& source, CDib& dib,
 }
 
 POINT WaylandBackend::GetCursorPos() {
-    return POINT{m_ptPointer.x + m_screen.rect.left, m_ptPointer.y + m_screen.rect.top};
+    return m_ptPointer;
 }
 
 std::int16_t WaylandBackend::GetKeyState(UINT virtualKey) {
@@ -405,15 +426,12 @@ void WaylandBackend::OnPointer(const WlPointerEvent& e) {
     if (e.kind == WlPointerEvent::Kind::ButtonDown && PutAwayOnPress(true, e.surface)) return;
     WlWindow* native = ShownOverlay();
     if (native && !native->overlay->OwnsSurface(e.surface)) native = nullptr;
-    if (native) {
-        m_ptPointer = e.point;
-    } else {
-        native = LayeredOf(e.surface);
-        if (!native) return;
-        m_ptPointer = POINT{native->rect.left - m_screen.rect.left + e.point.x,
-                            native->rect.top - m_screen.rect.top + e.point.y};
-        if (!DragLayered(*native, e)) return;
-    }
+    if (!native) native = LayeredOf(e.surface);
+    if (!native) return;
+    // The overlay's rect is the virtual screen it was made for, which stays its frame's
+    // place while outputs come and go (the virtual screen's corner with them).
+    m_ptPointer = POINT{native->rect.left + e.point.x, native->rect.top + e.point.y};
+    if (native->kind != WindowKind::Overlay && !DragLayered(*native, e)) return;
     CWnd& window = *native->window;
     UINT flags = 0;
     if (e.buttons & 1) flags |= MK_LBUTTON;
@@ -450,8 +468,10 @@ void WaylandBackend::OnKey(const WlKeyEvent& e) {
     if (vk && e.down && !e.repeat) m_keysDown.push_back(vk);
     if (vk && !e.down) std::erase(m_keysDown, vk);
     if (e.down && !e.repeat) PutAwayOnPress(false);
-    WlWindow* native = ShownOverlay();
-    if (!native) native = m_pKeyWindow;
+    // The keys go to the window whose surface has the keyboard (the question shown while
+    // the overlay is behind the save dialog), else to the overlay.
+    WlWindow* native = m_pKeyWindow;
+    if (!native) native = ShownOverlay();
     if (!native) return;
     CWnd& window = *native->window;
     const WindowHandle handle = window.GetSafeHwnd();

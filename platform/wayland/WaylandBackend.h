@@ -101,11 +101,13 @@ public:
     std::vector<MonitorInfo> GetMonitors() override;
     std::vector<NativeWindow> ListDesktopWindows() override;
     RECT GetWorkArea() override;
+    // The output under point (a layer surface is shown on one output); the first one when
+    // point is on none.
+    RECT GetWorkAreaAt(POINT point) override;
     double GetDesktopDpi() override;
     bool IsCompositorRunning() override { return true; }
     bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                    std::unique_ptr<KeptScreen>* keep,
-                    const std::function<void()>& onceKept) override;
+                    const std::function<void()>& onceAsked) override;
 
     bool AcquireInstanceLock(const std::string& name, int timeoutMs) override;
     void ReleaseInstanceLock() override;
@@ -126,6 +128,8 @@ public:
 
 private:
     void UpdateScreen();
+    // The virtual screen of outputs in the program's pixels (m_nScale).
+    VirtualScreen ScreenOf(const std::vector<const WlOutput*>& outputs) const;
     WlWindow* ShownOverlay() const;
     // The overlay's surfaces over the current outputs, asked for, not yet configured.
     std::unique_ptr<CWlOverlay> RequestOverlay();
@@ -164,6 +168,9 @@ private:
     // Enables the text input while the window with the composition is the shown overlay
     // and its surface has the keyboard and the text-input focus; disables it otherwise.
     void UpdateTextInput();
+    // The instance makes the first capture at once: where a desktop service takes the
+    // picture, it is asked for now, once, and taken while the program prepares the overlay.
+    void AskForFirstPicture();
     // WlInstance.cpp: the socket a second start writes to.
     void ListenForSecondStarts(const std::string& path);
     void AcceptSecondStart();
@@ -185,7 +192,12 @@ private:
     bool m_bKWinWindows = false;                // KWin's scripting (KWinWindows.h)
     // The frozen picture's service where the compositor has no screen copy; null else.
     std::unique_ptr<CServiceScreenGrab> m_serviceGrab;
+    bool m_bAskedFirstPicture = false;
     VirtualScreen m_screen;
+    // The program's pixels per logical unit: the largest output scale at the connection.
+    // Its text and pictures are drawn for that scale (GetDesktopDpi), so it stays while
+    // outputs come and go.
+    int m_nScale = 0;
     std::vector<WlWindow*> m_windows;
     // One descriptor for the loop to wait on: the compositor's socket, the key-repeat
     // timer and the instance's socket, in an epoll set.
@@ -193,7 +205,7 @@ private:
     int m_nLockFd = -1;
     int m_nListenFd = -1;
     std::string m_socketPath;
-    POINT m_ptPointer{};       // frame pixels
+    POINT m_ptPointer{};       // virtual-screen coordinates
     WlWindow* m_pKeyWindow = nullptr;  // the layered window with the keyboard
     std::vector<UINT> m_keysDown;
     // The keyboard left one of the overlay's surfaces; asked back once the events at hand

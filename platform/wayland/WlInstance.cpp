@@ -105,6 +105,7 @@ bool WaylandBackend::AcquireInstanceLock(const std::string& name, int /*timeoutM
         // Nowhere private to keep a lock: run, as a lone instance would.
         std::fprintf(stderr, "XDG_RUNTIME_DIR is not a private folder of this user: "
                              "a second start cannot reach this one.\n");
+        AskForFirstPicture();
         return true;
     }
     const std::string path = dir + "/tesselshot-" + FileNamePart(name) + "-" + SessionName() + ".lock";
@@ -118,6 +119,7 @@ bool WaylandBackend::AcquireInstanceLock(const std::string& name, int /*timeoutM
     }
     m_nLockFd = fd;
     ListenForSecondStarts(SocketPath(dir));
+    AskForFirstPicture();
     return true;
 }
 

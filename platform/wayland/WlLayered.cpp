@@ -4,6 +4,7 @@
 // during a capture is a sub-surface of its overlay; when the overlay goes, such windows
 // come back as layer surfaces of their own. A key or button press puts notices away, and
 // one outside a menu closes it, as the X11 backend does.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,14 @@ int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + b
 
 bool Contains(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// r moved inside area as far as it fits there; its left and top edges inside where it is
+// larger.
+RECT KeptInside(const RECT& r, const RECT& area) {
+    const int dx = std::max(area.left, std::min(r.left, area.right - RectWidth(r))) - r.left;
+    const int dy = std::max(area.top, std::min(r.top, area.bottom - RectHeight(r))) - r.top;
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
 }  // namespace
@@ -37,14 +46,16 @@ void WaylandBackend::ShowLayered(WlWindow& native) {
     // order within one layer the compositor chooses: they are on the overlay layer, the
     // pinned preview and the recognition window on the top layer below them. Above a
     // capture in progress a window is a sub-surface of the overlay, and leaves it the
-    // keyboard.
+    // keyboard; with the overlay stepped behind (the question after the save dialog) a
+    // window that takes the focus takes the keyboard.
+    const WlWindow* overlay = ShownOverlay();
+    const bool overlayInFront = overlay && !overlay->overlay->Behind();
     placement.aboveOverlay = native.style.hidesOnInput || native.style.role != WindowRole::Default;
-    placement.takesKeyboard = native.style.takesFocus && !ShownOverlay();
+    placement.takesKeyboard = native.style.takesFocus && !overlayInFront;
     placement.clickThrough = native.style.clickThrough;
     ChooseXdgParent(native, index, placement);
     // (Without a layer shell the overlay is an xdg parent, ChooseXdgParent's.)
-    const WlWindow* overlay = ShownOverlay();
-    wl_surface* parent = m_connection->LayerShell() && overlay && !overlay->overlay->Behind()
+    wl_surface* parent = m_connection->LayerShell() && overlayInFront
                              ? overlay->overlay->SurfaceOn(*outputs[index])
                              : nullptr;
     native.layered = parent ? CWlLayeredWindow::CreateAbove(*m_connection, parent, *outputs[index],
@@ -108,6 +119,12 @@ void WaylandBackend::PlaceLayered(WlWindow& native) {
     for (std::size_t i = 0; i < outputs.size() && i < m_screen.outputs.size(); ++i) {
         if (outputs[i] != native.layered->Output()) continue;
         const RECT& output = m_screen.outputs[i];
+        // A layer surface is cut at its output's edges: a toast or a menu, placed beside
+        // the pointer by the program, is kept inside (one too large for the room on either
+        // side of the pointer would cross an edge).
+        if (native.style.role == WindowRole::Notification ||
+            native.style.role == WindowRole::PopupMenu)
+            native.rect = KeptInside(native.rect, output);
         native.layered->Place(FloorDiv(native.rect.left - output.left, m_screen.scale),
                               FloorDiv(native.rect.top - output.top, m_screen.scale));
     }

@@ -363,7 +363,12 @@ bool CWlOverlay::FrameToSurface(wl_surface* surface, const RECT& frame, RECT& lo
 }
 
 void CWlOverlay::RemoveOutput(const WlOutput& output) {
+    // The keyboard's surface going with its output: the compositor gives the keyboard to
+    // no one (the surface's leave names no surface, as for one the program ends itself),
+    // so the next surface asks for it.
+    const bool keyboardsGoing = !m_surfaces.empty() && m_surfaces.front()->output == &output;
     std::erase_if(m_surfaces, [&](const auto& s) { return s->output == &output; });
+    if (keyboardsGoing && !m_bBehind) AskForKeyboard();
 }
 
 bool CWlOverlay::AnySurfaceClosed() const {

@@ -1,9 +1,10 @@
 // CWlOverlay: the capture overlay on a wlroots compositor. One zwlr_layer_surface_v1 per
 // output on the overlay layer, anchored to all four edges, ignoring other surfaces'
-// exclusive zones; the first output's surface has exclusive keyboard interactivity (the
-// compositor gives it the keyboard and keeps it there), the others none. Each surface
-// shows its output's part of the program's one composed frame (virtual-screen sized,
-// WlVirtualScreen.h), committed with just the changed rectangles as damage.
+// exclusive zones; the first output's surface (of those still there) has exclusive
+// keyboard interactivity (the compositor gives it the keyboard and keeps it there), the
+// others none. Each surface shows its output's part of the program's one composed frame
+// (virtual-screen sized, WlVirtualScreen.h), committed with just the changed rectangles
+// as damage.
 //
 // A frame in shm memory (WlShmDib.h, as the backend makes every shared frame) is shown
 // where it lies: each surface's buffer is its part of the frame's own pixels, composed
@@ -76,7 +77,8 @@ public:
     // may lie beyond that surface), grown to whole units; false for a surface that is not
     // the overlay's.
     bool FrameToSurface(wl_surface* surface, const RECT& frame, RECT& local) const;
-    // The output is gone: its surface goes with it.
+    // The output is gone: its surface goes with it, and the keyboard it had to the next
+    // output's.
     void RemoveOutput(const WlOutput& output);
     // The compositor closed a surface (its output went away).
     bool AnySurfaceClosed() const;

@@ -165,23 +165,6 @@ void FinishInPlace(const OutputCapture& capture) {
     }
 }
 
-// Black with alpha 255 where no rectangle of covered lies.
-void FillBlackOutside(CDib& dib, const std::vector<RECT>& covered) {
-    for (int y = 0; y < dib.Height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(dib.Row(y));
-        std::vector<std::pair<int, int>> spans;
-        for (const RECT& r : covered)
-            if (y >= r.top && y < r.bottom) spans.emplace_back(r.left, r.right);
-        std::sort(spans.begin(), spans.end());
-        int x = 0;
-        for (auto [left, right] : spans) {
-            if (left > x) std::fill(row + x, row + std::min(left, dib.Width()), 0xFF000000u);
-            x = std::max(x, std::min(right, dib.Width()));
-        }
-        if (x < dib.Width()) std::fill(row + x, row + dib.Width(), 0xFF000000u);
-    }
-}
-
 std::unique_ptr<CDib> ToDib(const OutputCapture& capture) {
     auto dib = CDib::CreateUninitialised(capture.width, capture.height);
     if (dib) PlaceCapture(capture, *dib, RECT{0, 0, capture.width, capture.height});
@@ -300,27 +283,46 @@ std::unique_ptr<CDib> ComposeVirtualScreen(const VirtualScreen& screen,
     if (!dib) return nullptr;
     FillBlackOutside(*dib, {});
     for (std::size_t i = 0; i < pictures.size() && i < screen.outputs.size(); ++i) {
-        const CDib* from = pictures[i].pixels.get();
-        if (!from) continue;
+        if (!pictures[i].pixels) continue;
         RECT to = screen.outputs[i];
         to.left -= screen.rect.left;
         to.right -= screen.rect.left;
         to.top -= screen.rect.top;
         to.bottom -= screen.rect.top;
-        const int w = RectWidth(to), h = RectHeight(to);
-        const bool sameSize = from->Width() == w && from->Height() == h;
-        for (int y = 0; y < h; ++y) {
-            const int fromY = sameSize ? y : int(std::int64_t(y) * from->Height() / h);
-            const auto* src = reinterpret_cast<const std::uint32_t*>(from->Row(fromY));
-            auto* dst = reinterpret_cast<std::uint32_t*>(dib->Row(to.top + y)) + to.left;
-            if (sameSize) {
-                std::memcpy(dst, src, std::size_t(w) * 4);
-                continue;
-            }
-            for (int x = 0; x < w; ++x) dst[x] = src[std::int64_t(x) * from->Width() / w];
-        }
+        PlacePicture(*pictures[i].pixels, *dib, to);
     }
     return dib;
+}
+
+void PlacePicture(const CDib& from, CDib& into, const RECT& to) {
+    const int w = RectWidth(to), h = RectHeight(to);
+    const bool sameSize = from.Width() == w && from.Height() == h;
+    for (int y = 0; y < h; ++y) {
+        const int fromY = sameSize ? y : int(std::int64_t(y) * from.Height() / h);
+        const auto* src = reinterpret_cast<const std::uint32_t*>(from.Row(fromY));
+        auto* dst = reinterpret_cast<std::uint32_t*>(into.Row(to.top + y)) + to.left;
+        if (sameSize) {
+            std::memcpy(dst, src, std::size_t(w) * 4);
+            continue;
+        }
+        for (int x = 0; x < w; ++x) dst[x] = src[std::int64_t(x) * from.Width() / w];
+    }
+}
+
+void FillBlackOutside(CDib& dib, const std::vector<RECT>& covered) {
+    for (int y = 0; y < dib.Height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(dib.Row(y));
+        std::vector<std::pair<int, int>> spans;
+        for (const RECT& r : covered)
+            if (y >= r.top && y < r.bottom) spans.emplace_back(r.left, r.right);
+        std::sort(spans.begin(), spans.end());
+        int x = 0;
+        for (auto [left, right] : spans) {
+            if (left > x) std::fill(row + x, row + std::min(left, dib.Width()), 0xFF000000u);
+            x = std::max(x, std::min(right, dib.Width()));
+        }
+        if (x < dib.Width()) std::fill(row + x, row + dib.Width(), 0xFF000000u);
+    }
 }
 
 }  // namespace platform::wayland

@@ -47,5 +47,9 @@ bool GrabVirtualScreenInto(CWlConnection& connection, const std::vector<const Wl
 // output covers, and outputs without pixels, are black with alpha 255.
 std::unique_ptr<CDib> ComposeVirtualScreen(const VirtualScreen& screen,
                                            const std::vector<OutputPicture>& pictures);
+// One picture into its rectangle to of into, scaled by nearest pixel where the sizes differ.
+void PlacePicture(const CDib& from, CDib& into, const RECT& to);
+// Black with alpha 255 where no rectangle of covered lies.
+void FillBlackOutside(CDib& dib, const std::vector<RECT>& covered);
 
 }  // namespace platform::wayland

@@ -6,9 +6,11 @@
 
 namespace platform::wayland {
 
-VirtualScreen BuildVirtualScreen(const std::vector<OutputGeometry>& outputs) {
+VirtualScreen BuildVirtualScreen(const std::vector<OutputGeometry>& outputs, int scale) {
     VirtualScreen screen;
-    for (const auto& output : outputs) screen.scale = std::max(screen.scale, output.scale);
+    if (scale > 0) screen.scale = scale;
+    else
+        for (const auto& output : outputs) screen.scale = std::max(screen.scale, output.scale);
     bool first = true;
     for (const auto& output : outputs) {
         RECT r{output.logical.left * screen.scale, output.logical.top * screen.scale,

@@ -3,6 +3,7 @@
 // the logical layout multiplied by the largest integer scale among the outputs: an output
 // of that scale shows the program's pixels one to one (its frozen picture is exact), and
 // one of a smaller scale gets a buffer as large and lets the compositor scale it down.
+// (The backend keeps the scale it started with while outputs come and go.)
 // Pointer positions arrive in logical units and are multiplied the same way.
 #pragma once
 
@@ -26,7 +27,8 @@ struct VirtualScreen {
     std::vector<RECT> outputs;      // each output in program pixels, in the given order
 };
 
-VirtualScreen BuildVirtualScreen(const std::vector<OutputGeometry>& outputs);
+// scale: program pixels per logical unit; 0 takes the largest of the outputs' scales.
+VirtualScreen BuildVirtualScreen(const std::vector<OutputGeometry>& outputs, int scale = 0);
 
 // A logical point (surface-local position plus its output's logical origin) in program
 // pixels, rounded toward minus infinity.

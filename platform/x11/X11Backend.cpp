@@ -14,8 +14,6 @@ BackendCapabilities X11Backend::GetCapabilities() {
     can.placeWindowAtPoint = true;
     // A clipboard manager, or else the helper process, serves the data.
     can.clipboardOutlivesProgram = true;
-    // The copy is read back through shared memory.
-    can.keptScreen = Dpy() && ShmAvailable();
     return can;
 }
 

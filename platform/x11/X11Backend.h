@@ -63,8 +63,7 @@ public:
     double GetDesktopDpi() override;
     bool IsCompositorRunning() override;
     bool GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                    std::unique_ptr<KeptScreen>* keep,
-                    const std::function<void()>& onceKept) override;
+                    const std::function<void()>& onceAsked) override;
     bool WatchScreenDamage(std::function<void(const RECT&)> onDamage) override;
     void StopWatchingScreenDamage() override;
 

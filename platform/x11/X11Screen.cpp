@@ -27,21 +27,6 @@ using namespace x11;
 
 namespace {
 
-// A copy of the grabbed screen in a pixmap of the server's.
-class KeptPixmap final : public KeptScreen {
-public:
-    KeptPixmap(xcb_pixmap_t pixmap, int width, int height)
-        : m_pixmap(pixmap), m_nWidth(width), m_nHeight(height) {}
-    ~KeptPixmap() override {
-        if (Dpy()) XFreePixmap(Dpy(), m_pixmap);
-    }
-    bool Restore(CDib& dib) const override;
-
-private:
-    xcb_pixmap_t m_pixmap;
-    int m_nWidth, m_nHeight;
-};
-
 RECT RootRect() {
     return RECT{0, 0, DisplayWidth(Dpy(), ScreenNumber()), DisplayHeight(Dpy(), ScreenNumber())};
 }
@@ -97,27 +82,47 @@ bool GrabConverted(const RECT& source, CDib& dib) {
     return ok;
 }
 
-// A pixmap with the root's pixels of source, copied by the server after the requests
-// before; 0 when the server cannot make it. The copy includes every window, as a grab
-// does. One round trip tells whether the pixmap was made before anything relies on it.
-xcb_pixmap_t KeepCopy(xcb_connection_t* connection, const RECT& source, int width, int height) {
-    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
-    const xcb_void_cookie_t made = xcb_create_pixmap_checked(
-        connection, std::uint8_t(DefaultDepth(Dpy(), ScreenNumber())), pixmap,
-        xcb_drawable_t(Root()), std::uint16_t(width), std::uint16_t(height));
-    if (xcb_generic_error_t* error = xcb_request_check(connection, made)) {
-        std::free(error);  // out of memory: nothing to free
-        return 0;
+// Pixmaps with the root's pixels of source, one per band of bandRows rows, copied by the
+// server after the requests before; empty when the server cannot make them. The copy
+// includes every window, as a grab does. One round trip tells whether the pixmaps were
+// made before anything relies on them.
+std::vector<xcb_pixmap_t> KeepCopy(xcb_connection_t* connection, const RECT& source, int width,
+                                   int height, int bandRows) {
+    std::vector<xcb_pixmap_t> pixmaps;
+    std::vector<xcb_void_cookie_t> made;
+    for (int top = 0; top < height; top += bandRows) {
+        pixmaps.push_back(xcb_generate_id(connection));
+        made.push_back(xcb_create_pixmap_checked(
+            connection, std::uint8_t(DefaultDepth(Dpy(), ScreenNumber())), pixmaps.back(),
+            xcb_drawable_t(Root()), std::uint16_t(width),
+            std::uint16_t(std::min(bandRows, height - top))));
+    }
+    bool allMade = true;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (xcb_generic_error_t* error = xcb_request_check(connection, made[i])) {
+            std::free(error);  // out of memory: this one is not there to free
+            pixmaps[i] = 0;
+            allMade = false;
+        }
+    }
+    if (!allMade) {
+        for (xcb_pixmap_t pixmap : pixmaps)
+            if (pixmap) xcb_free_pixmap(connection, pixmap);
+        return {};
     }
     const xcb_gcontext_t gc = xcb_generate_id(connection);
     const std::uint32_t values[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
-    xcb_create_gc(connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES,
-                  values);
-    xcb_copy_area(connection, xcb_drawable_t(Root()), pixmap, gc, std::int16_t(source.left),
-                  std::int16_t(source.top), 0, 0, std::uint16_t(width), std::uint16_t(height));
+    xcb_create_gc(connection, gc, pixmaps.front(),
+                  XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
+    for (std::size_t i = 0; i < pixmaps.size(); ++i) {
+        const int top = int(i) * bandRows;
+        xcb_copy_area(connection, xcb_drawable_t(Root()), pixmaps[i], gc,
+                      std::int16_t(source.left), std::int16_t(source.top + top), 0, 0,
+                      std::uint16_t(width), std::uint16_t(std::min(bandRows, height - top)));
+    }
     xcb_free_gc(connection, gc);
     xcb_flush(connection);
-    return pixmap;
+    return pixmaps;
 }
 
 // The grab into a shared dib, sent without waiting: a screen's worth of pixels keeps the
@@ -126,30 +131,37 @@ xcb_pixmap_t KeepCopy(xcb_connection_t* connection, const RECT& source, int widt
 // the connection's XCB side; Xlib hands its queued requests over first, so the order holds.
 // A dib made for the grab gets its pages here, band by band: while the server copies one
 // band, the next one's pages are faulted in.
-// With keepCopy, the grab reads the copy the server keeps (kept, 0 where it cannot make
-// one), and the screen is free for onceKept as soon as that copy is asked for.
+// With onceAsked, which draws on the screen, the server first copies the screen into
+// pixmaps of its own, one per band, and onceAsked runs as soon as that copy is asked for.
+// Each band's pixmap is freed once the band is in the dib, so that the server never holds
+// much more than one screen's worth: its copy and the dib's pages it has written.
 bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                bool keepCopy, const std::function<void()>& onceKept, xcb_pixmap_t& kept) {
-    constexpr int kBands = 8;
+                const std::function<void()>& onceAsked) {
+    constexpr int kBands = 16;
     xcb_connection_t* connection = XGetXCBConnection(Dpy());
     const auto segment = xcb_shm_seg_t(SharedMemoryOf(dib)->segment.shmseg);
     const int bandRows = (dib.Height() + kBands - 1) / kBands;
-    kept = keepCopy ? KeepCopy(connection, source, dib.Width(), dib.Height()) : 0;
-    if (kept && onceKept) onceKept();
-    const auto from = kept ? xcb_drawable_t(kept) : xcb_drawable_t(Root());
-    const POINT origin = kept ? POINT{0, 0} : POINT{source.left, source.top};
+    const std::vector<xcb_pixmap_t> kept =
+        onceAsked ? KeepCopy(connection, source, dib.Width(), dib.Height(), bandRows)
+                  : std::vector<xcb_pixmap_t>();
+    if (!kept.empty()) onceAsked();
     std::vector<xcb_shm_get_image_cookie_t> cookies;
     for (int top = 0; top < dib.Height(); top += bandRows) {
         const int bottom = std::min(dib.Height(), top + bandRows);
         FaultInRows(dib, top, bottom);
+        const xcb_pixmap_t band = kept.empty() ? 0 : kept[cookies.size()];
         cookies.push_back(xcb_shm_get_image(
-            connection, from, std::int16_t(origin.x), std::int16_t(origin.y + top),
+            connection, band ? xcb_drawable_t(band) : xcb_drawable_t(Root()),
+            std::int16_t(band ? 0 : source.left), std::int16_t(band ? 0 : source.top + top),
             std::uint16_t(dib.Width()), std::uint16_t(bottom - top), ~0u,
             XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
             std::uint32_t(std::size_t(top) * std::size_t(dib.Pitch()))));
+        // The server handles the request before this one first.
+        if (band) xcb_free_pixmap(connection, band);
         xcb_flush(connection);
     }
     MarkPresent(dib);
+    if (onceAsked && kept.empty()) onceAsked();
     whileWaiting();
     bool ok = true;
     for (const xcb_shm_get_image_cookie_t& cookie : cookies) {
@@ -163,18 +175,6 @@ bool SharedGrab(const RECT& source, CDib& dib, const std::function<void()>& whil
 }
 
 }  // namespace
-
-bool KeptPixmap::Restore(CDib& dib) const {
-    if (!Dpy() || dib.Width() != m_nWidth || dib.Height() != m_nHeight || !IsSharedDib(dib))
-        return false;
-    XImage* image = WrapDib(dib, true);
-    if (!image) return false;
-    ErrorTrap trap;
-    bool ok = XShmGetImage(Dpy(), m_pixmap, image, 0, 0, AllPlanes) && !trap.Failed();
-    UnwrapDib(image);
-    if (ok) MakeOpaque(dib);
-    return ok;
-}
 
 RECT X11Backend::GetVirtualScreenRect() {
     return Dpy() ? RootRect() : RECT{};
@@ -250,12 +250,16 @@ bool X11Backend::IsCompositorRunning() {
 }
 
 bool X11Backend::GrabScreen(const RECT& source, CDib& dib, const std::function<void()>& whileWaiting,
-                std::unique_ptr<KeptScreen>* keep, const std::function<void()>& onceKept) {
-    // Whatever happens, the caller's work is done once.
-    bool waited = false;
+                            const std::function<void()>& onceAsked) {
+    // Whatever happens, the caller's work is done once, and so is onceAsked's.
+    bool waited = false, asked = false;
     auto wait = [&] {
         if (!waited && whileWaiting) whileWaiting();
         waited = true;
+    };
+    auto askedFor = [&] {
+        if (!asked && onceAsked) onceAsked();
+        asked = true;
     };
     if (!Dpy() || dib.Width() != RectWidth(source) || dib.Height() != RectHeight(source)) {
         wait();
@@ -263,28 +267,28 @@ bool X11Backend::GrabScreen(const RECT& source, CDib& dib, const std::function<v
     }
     if (!RootIsBgra32()) {
         wait();
-        return GrabConverted(source, dib);
+        const bool ok = GrabConverted(source, dib);
+        askedFor();
+        return ok;
     }
-    xcb_pixmap_t kept = 0;
-    bool ok = IsSharedDib(dib) && SharedGrab(source, dib, wait, keep != nullptr, onceKept, kept);
+    bool ok = false;
+    if (IsSharedDib(dib)) {
+        ok = SharedGrab(source, dib, wait, onceAsked ? std::function<void()>(askedFor) : nullptr);
+    }
     wait();
-    if (!ok) {
-        // No shared memory, or the server refused it: the same pixels through the socket,
-        // from the kept copy where there is one (the screen may show onceKept's drawing).
+    // No shared memory, or the server refused it: the same pixels through the socket,
+    // unless onceAsked has drawn on the screen already.
+    if (!ok && !asked) {
         XImage* image = WrapDib(dib, false);
         if (image) {
             ErrorTrap trap;
-            ok = XGetSubImage(Dpy(), kept ? kept : Root(), kept ? 0 : source.left,
-                              kept ? 0 : source.top, unsigned(dib.Width()),
+            ok = XGetSubImage(Dpy(), Root(), source.left, source.top, unsigned(dib.Width()),
                               unsigned(dib.Height()), AllPlanes, ZPixmap, image, 0, 0) &&
                  !trap.Failed();
             UnwrapDib(image);
         }
     }
-    if (ok && kept)
-        *keep = std::make_unique<KeptPixmap>(kept, dib.Width(), dib.Height());
-    else if (kept)
-        XFreePixmap(Dpy(), kept);
+    askedFor();
     if (ok) MakeOpaque(dib);
     return ok;
 }

@@ -4,10 +4,15 @@
 // processor picks; this checks that every kernel agrees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "annotation/BlendKernel.h"
+#include "annotation/BlendRow.h"
 
 namespace {
 
@@ -39,8 +44,8 @@ void ExpectKernelsAgree() {
 #if defined(TESSEL_AVX2_KERNEL)
             if (__builtin_cpu_supports("avx2")) {
                 std::vector<BYTE> avx2 = dst;
-                (kComposite ? CompositeRowOverAvx2 : BlendRowOverAvx2)(avx2.data(), src.data(),
-                                                                       count);
+                (kComposite ? CompositeRowsOverAvx2 : BlendRowsOverAvx2)(avx2.data(), 0, src.data(),
+                                                                         0, count, 1);
                 ASSERT_EQ(avx2, want) << "AVX2, " << count << " pixels";
             }
 #endif
@@ -56,6 +61,141 @@ TEST(BlendKernels, BlendAgreesWithOnePixelAtATime) {
 
 TEST(BlendKernels, CompositeAgreesWithOnePixelAtATime) {
     ExpectKernelsAgree<true>();
+}
+
+namespace {
+
+// The formula of BlendRow.h, a pixel at a time, written out apart from the kernels.
+void FormulaPixel(BYTE* d, const BYTE* s, bool composite) {
+    const unsigned sa = s[3];
+    if (composite && sa == 0) return;
+    if (composite && d[3] == 0) {
+        std::copy(s, s + 4, d);
+        return;
+    }
+    for (int k = 0; k < 4; ++k) d[k] = BYTE(std::min(255u, s[k] + d[k] * (255u - sa) / 255u));
+}
+
+using Pixel = std::array<BYTE, 4>;  // blue, green, red, alpha
+
+// Source pixels at the edges of each shortcut: clear, alpha 1 and 254, opaque; colour
+// bytes at 0, 1, 254, 255; and pixels that are not premultiplied (colour over alpha, colour
+// under alpha 0), which must be blended, not skipped.
+const Pixel kSources[] = {
+    {0, 0, 0, 0},         {0, 0, 0, 1},       {1, 1, 1, 1},         {0, 1, 0, 1},
+    {254, 254, 254, 254}, {200, 10, 0, 254},  {1, 0, 254, 254},     {255, 255, 255, 255},
+    {0, 0, 0, 255},       {17, 99, 250, 255}, {128, 64, 32, 128},   {255, 255, 255, 0},
+    {3, 0, 0, 0},         {0, 0, 1, 0},       {255, 255, 255, 254}, {255, 0, 255, 1},
+};
+const Pixel kDests[] = {
+    {0, 0, 0, 0},   {255, 255, 255, 255}, {1, 2, 3, 1},         {9, 9, 9, 0},
+    {0, 0, 0, 255}, {100, 150, 200, 255}, {254, 254, 254, 254}, {128, 128, 128, 128},
+};
+constexpr int kClear = 0, kOpaque = 7, kTranslucent = 10;  // indices into kSources
+
+// How a row's source pixels are chosen, pixel i of n: runs long enough for whole registers
+// to be skipped or copied, and runs that change within a register.
+struct Pattern {
+    const char* name;
+    std::function<int(int i, int n, std::mt19937& random)> source;
+};
+const Pattern kPatterns[] = {
+    {"any", [](int, int, std::mt19937& r) { return int(r() % std::size(kSources)); }},
+    {"clear", [](int, int, std::mt19937&) { return kClear; }},
+    {"opaque", [](int, int, std::mt19937&) { return kOpaque; }},
+    {"last pixel lit", [](int i, int n, std::mt19937&) { return i == n - 1 ? 1 : kClear; }},
+    {"first pixel lit", [](int i, int, std::mt19937&) { return i == 0 ? 2 : kClear; }},
+    {"clear, opaque and translucent runs of 5",
+     [](int i, int, std::mt19937&) {
+         const int run = i / 5 % 3;
+         return run == 0 ? kClear : run == 1 ? kOpaque : kTranslucent;
+     }},
+    {"runs of 13, any pixel",
+     [](int i, int, std::mt19937& r) {
+         return i / 13 % 2 ? kClear : int(r() % std::size(kSources));
+     }},
+    {"opaque but one pixel", [](int i, int n, std::mt19937&) { return i == n / 2 ? 4 : kOpaque; }},
+};
+
+using RowsKernel =
+    std::function<void(BYTE*, std::ptrdiff_t, const BYTE*, std::ptrdiff_t, int, int)>;
+
+constexpr int kRows = 3;
+
+// Where kRows rows of count pixels lie in a buffer: from byte offset on, pitch bytes apart
+// (padding beyond each row), the top row first in memory or, bottom-up, last.
+struct Layout {
+    std::ptrdiff_t offset, pitch;
+    bool bottomUp;
+    std::size_t Size() const { return std::size_t(offset + pitch * kRows); }
+    std::size_t At(int v, int i) const {
+        return std::size_t(offset + (bottomUp ? kRows - 1 - v : v) * pitch + 4 * i);
+    }
+    std::ptrdiff_t Step() const { return bottomUp ? -pitch : pitch; }
+};
+
+// Every kernel on a rectangle of rows, source and destination each top-down or bottom-up
+// with pitches of their own, starting at byte offsets that leave them unaligned; the
+// padding must stay as it was.
+void ExpectRowsFollowTheFormula(const std::string& name, bool composite, const RowsKernel& run) {
+    std::mt19937 random(17);
+    const int offsets[] = {0, 1, 3, 4, 12, 28};
+    for (const Pattern& pattern : kPatterns) {
+        for (int count = 1; count <= 70; count += count < 36 ? 1 : 17) {
+            for (int o = 0; o < int(std::size(offsets)); ++o) {
+                for (int orientation = 0; orientation < 4; ++orientation) {
+                    const Layout from{offsets[o], 4 * count + 9, (orientation & 1) != 0};
+                    const Layout to{offsets[(o + 1) % std::size(offsets)], 4 * count + 20,
+                                    (orientation & 2) != 0};
+                    std::vector<BYTE> src(from.Size()), dst(to.Size());
+                    for (BYTE& b : dst) b = BYTE(random());
+                    for (int v = 0; v < kRows; ++v)
+                        for (int i = 0; i < count; ++i) {
+                            const Pixel& s = kSources[pattern.source(i, count, random)];
+                            const Pixel& d = kDests[random() % std::size(kDests)];
+                            std::copy(s.begin(), s.end(), &src[from.At(v, i)]);
+                            std::copy(d.begin(), d.end(), &dst[to.At(v, i)]);
+                        }
+                    std::vector<BYTE> want = dst;
+                    for (int v = 0; v < kRows; ++v)
+                        for (int i = 0; i < count; ++i)
+                            FormulaPixel(&want[to.At(v, i)], &src[from.At(v, i)], composite);
+                    run(&dst[to.At(0, 0)], to.Step(), &src[from.At(0, 0)], from.Step(), count,
+                        kRows);
+                    ASSERT_EQ(dst, want) << name << ", " << pattern.name << ", " << count
+                                         << " pixels, source from byte " << from.offset
+                                         << (from.bottomUp ? " bottom-up" : " top-down")
+                                         << ", destination from byte " << to.offset
+                                         << (to.bottomUp ? " bottom-up" : " top-down");
+                }
+            }
+        }
+    }
+}
+
+template <bool kComposite>
+void ExpectEveryRowsKernelFollowsTheFormula() {
+    ExpectRowsFollowTheFormula("one pixel at a time", kComposite, RunRowsScalar<kComposite>);
+#if TESSEL_X86
+    ExpectRowsFollowTheFormula("SSE2", kComposite, RunRows<Sse2, kComposite>);
+#endif
+#if defined(TESSEL_AVX2_KERNEL)
+    if (__builtin_cpu_supports("avx2"))
+        ExpectRowsFollowTheFormula("AVX2", kComposite,
+                                   kComposite ? CompositeRowsOverAvx2 : BlendRowsOverAvx2);
+#endif
+    ExpectRowsFollowTheFormula("the processor's choice", kComposite,
+                               kComposite ? CompositeRowsOver : BlendRowsOver);
+}
+
+}  // namespace
+
+TEST(BlendKernels, RectanglesOfTrickyPixelsFollowTheFormula) {
+    ExpectEveryRowsKernelFollowsTheFormula<false>();
+}
+
+TEST(BlendKernels, CompositeRectanglesOfTrickyPixelsFollowTheFormula) {
+    ExpectEveryRowsKernelFollowsTheFormula<true>();
 }
 
 TEST(ColourKernels, AgreeWithOnePixelAtATimeOverEveryAlpha) {

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         if (!toast.Create()) return 2;
         if (!host.m_overlay.Create()) return 2;
         host.m_overlay.ComposeFrame();
-        host.m_overlay.MakeMagnifierSource();
+        host.m_overlay.FinishAfterFirstFrame();
         host.m_overlay.SetTimer(CRoScreenshotDlg::kRedrawTimer, 20);
         host.m_overlay.SetTimer(CRoScreenshotDlg::kKeepInFrontTimer, 500);
         host.m_overlay.ShowWindow(true);

@@ -56,7 +56,7 @@ int main() {
         ProbeOverlay overlay;
         if (!overlay.Create() || !overlay.GetFrame()) return 2;
         overlay.ComposeFrame();
-        overlay.MakeMagnifierSource();
+        overlay.FinishAfterFirstFrame();
         ok = true;
         // The magnifier around the screen, flipping at every edge.
         const POINT path[] = {{10, 10},    {13, 12}, {w / 2, h / 2}, {w - 5, 20},   {w - 5, h - 5},

@@ -16,7 +16,7 @@ TEST(NoBackend, AnswersAsAProcessWithoutADisplay) {
     EXPECT_STREQ(platform::GetBackendName(), "none");
     const platform::BackendCapabilities can = platform::GetBackendCapabilities();
     EXPECT_FALSE(can.windowList || can.serverSideDimming || can.placeWindowAtPoint ||
-                 can.clipboardOutlivesProgram || can.keptScreen);
+                 can.clipboardOutlivesProgram);
     EXPECT_TRUE(platform::ListDesktopWindows().empty());
 
     auto dib = platform::CDib::Create(3, 2, platform::DibMemory::Shared);

@@ -133,6 +133,21 @@ CChild CHeadlessKWin::Start(const std::vector<std::string>& argv,
     return StartWith(env, argv);
 }
 
+bool CHeadlessKWin::SetOutputScale(int output, int scale) {
+    if (output < 0 || output >= int(m_outputNames.size())) return false;
+    auto env = Environment();
+    env["QT_QPA_PLATFORM"] = "wayland";
+    int status = -1;
+    RunWith(env, {"kscreen-doctor", "output." + m_outputNames[output] + ".scale." + std::to_string(scale)},
+            &status, 20000);
+    if (status != 0) return false;
+    return WaitFor([&] {
+        auto connection = platform::wayland::CWlConnection::Connect(m_displayPath.c_str());
+        return connection && int(connection->Outputs().size()) > output &&
+               connection->Outputs()[std::size_t(output)]->scale == scale;
+    }, 10000);
+}
+
 Picture CHeadlessKWin::Screenshot(int output) const {
     Picture picture;
     if (output < 0 || output >= int(m_outputNames.size())) return picture;

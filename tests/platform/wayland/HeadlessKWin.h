@@ -42,6 +42,10 @@ public:
                     int timeoutMs = 10000) const;
     CChild Start(const std::vector<std::string>& argv,
                  const std::map<std::string, std::string>& extra = {}) const;
+    // Output number output at scale, as the display settings set it (kscreen-doctor over
+    // KWin's output management); true once KWin announces that scale to its clients. The
+    // output keeps its pixels: its logical size shrinks.
+    bool SetOutputScale(int output, int scale);
     // Output number output's pixels as KWin's screenshot service gives them (cursor left
     // out); empty when it gave none.
     Picture Screenshot(int output = 0) const;

@@ -180,8 +180,14 @@ bool CChild::WaitExit(int timeoutMs, int* status) {
     return true;
 }
 
-CHeadlessSway::CHeadlessSway(std::vector<SwayOutput> outputs, const std::string& extraConfig) {
+CHeadlessSway::CHeadlessSway(std::vector<SwayOutput> outputs, const std::string& extraConfig,
+                             const CHeadlessSway* outer)
+    : m_pOuter(outer) {
     m_bStarted = Launch(outputs, extraConfig);
+}
+
+std::string CHeadlessSway::OutputName(int index) const {
+    return (m_pOuter ? "WL-" : "HEADLESS-") + std::to_string(index + 1);
 }
 
 bool CHeadlessSway::Launch(const std::vector<SwayOutput>& outputs, const std::string& extraConfig) {
@@ -208,7 +214,7 @@ bool CHeadlessSway::Launch(const std::vector<SwayOutput>& outputs, const std::st
         out << "xwayland disable\n" << extraConfig << "\n";
         for (std::size_t i = 0; i < outputs.size(); ++i) {
             const SwayOutput& o = outputs[i];
-            out << "output HEADLESS-" << i + 1 << " mode " << o.width << "x" << o.height
+            out << "output " << OutputName(int(i)) << " mode " << o.width << "x" << o.height
                 << " scale " << o.scale << " pos " << o.x << " " << o.y << "\n";
         }
     }
@@ -219,9 +225,20 @@ bool CHeadlessSway::Launch(const std::vector<SwayOutput>& outputs, const std::st
         {"HOME", m_dir},
         {"XDG_RUNTIME_DIR", m_runtimeDir},
         {"XDG_CONFIG_HOME", m_dir},
-        {"WLR_BACKENDS", "headless"},
-        {"WLR_RENDERER", "pixman"},
-        {"WLR_LIBINPUT_NO_DEVICES", "1"}};
+        {"WLR_RENDERER", "pixman"}};
+    if (m_pOuter) {
+        if (!m_pOuter->Started()) return (m_error = "the outer sway did not start", false);
+        // Its outputs are the outer sway's windows, all there from the start, floating so
+        // that they keep their modes.
+        env.insert({{"WLR_BACKENDS", "wayland"},
+                    {"WAYLAND_DISPLAY", m_pOuter->DisplayPath()},
+                    {"WLR_WL_OUTPUTS", std::to_string(outputs.size())}});
+        int status = -1;
+        m_pOuter->Msg({"for_window [app_id=\"wlroots\"] floating enable"}, &status);
+        if (status != 0) return (m_error = "the outer sway does not float the outputs", false);
+    } else {
+        env.insert({{"WLR_BACKENDS", "headless"}, {"WLR_LIBINPUT_NO_DEVICES", "1"}});
+    }
     int log = open((m_dir + "/sway.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     m_pid = Spawn({"sway", "-c", config}, MergedEnvironment(env, false), -1, log, log, uid, gid);
     close(log);
@@ -244,7 +261,7 @@ bool CHeadlessSway::Launch(const std::vector<SwayOutput>& outputs, const std::st
     int status = -1;
     if (!WaitFor([&] { Msg({"-t", "get_version"}, &status); return status == 0; }, 20000))
         return (m_error = "sway does not answer on its IPC socket", false);
-    for (std::size_t i = 1; i < outputs.size(); ++i) {
+    for (std::size_t i = 1; i < outputs.size() && !m_pOuter; ++i) {
         Msg({"create_output"}, &status);
         if (status != 0) return (m_error = "create_output failed", false);
     }
@@ -252,7 +269,7 @@ bool CHeadlessSway::Launch(const std::vector<SwayOutput>& outputs, const std::st
     auto allThere = [&] {
         const std::string json = Msg({"-t", "get_outputs", "-r"});
         for (std::size_t i = 0; i < outputs.size(); ++i)
-            if (json.find("\"HEADLESS-" + std::to_string(i + 1) + "\"") == std::string::npos)
+            if (json.find("\"" + OutputName(int(i)) + "\"") == std::string::npos)
                 return false;
         return true;
     };
@@ -275,6 +292,16 @@ void CHeadlessSway::End() {
         waitpid(m_pid, nullptr, 0);
     }
     m_pid = -1;
+}
+
+bool CHeadlessSway::Unplug(const std::string& output) const {
+    if (!m_pOuter) return false;
+    int status = -1;
+    m_pOuter->Msg({"[title=\"wlroots - " + output + "\"] kill"}, &status);
+    return status == 0 && WaitFor([&] {
+               return Msg({"-t", "get_outputs", "-r"}).find("\"" + output + "\"") ==
+                      std::string::npos;
+           }, 20000);
 }
 
 std::map<std::string, std::string> CHeadlessSway::Environment() const {

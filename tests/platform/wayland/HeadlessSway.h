@@ -3,6 +3,10 @@
 // through grim, pointer input through the tests' own virtual pointer, keys through wtype.
 // sway refuses to run as root, so when the tests run as root it runs as the unprivileged
 // user "nobody", in a runtime folder of its own (mode 0700) that root can still reach.
+// A sway may also run nested in another as its client (wlroots' wayland backend): each of
+// its outputs is then a window of the outer one, and closing that window unplugs the
+// output, as pulling a monitor's cable does (sway 1.7's headless outputs can be neither
+// unplugged nor disabled).
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "platform/Dib.h"
+#include "platform/WinTypes.h"
 
 namespace tests::wayland {
 
@@ -84,8 +89,10 @@ CChild StartWith(const std::map<std::string, std::string>& env,
 class CHeadlessSway {
 public:
     // extraConfig: more lines for sway's configuration (input settings, for one).
+    // With outer, this sway runs nested in that one (which must outlive it).
     explicit CHeadlessSway(std::vector<SwayOutput> outputs = {SwayOutput{}},
-                           const std::string& extraConfig = {});
+                           const std::string& extraConfig = {},
+                           const CHeadlessSway* outer = nullptr);
     ~CHeadlessSway();
     CHeadlessSway(const CHeadlessSway&) = delete;
     CHeadlessSway& operator=(const CHeadlessSway&) = delete;
@@ -113,9 +120,15 @@ public:
     Picture Grim(const std::string& output = {}) const;
     // Ends the compositor (SIGTERM, then SIGKILL), as a session ends.
     void End();
+    // The name of the output made index-th (from 0): HEADLESS-1 ..., nested WL-1 ...
+    std::string OutputName(int index) const;
+    // Nested only: the named output unplugged (its window in the outer sway closed); true
+    // once this sway no longer has it.
+    bool Unplug(const std::string& output) const;
 
 private:
     bool Launch(const std::vector<SwayOutput>& outputs, const std::string& extraConfig);
+    const CHeadlessSway* m_pOuter = nullptr;
     std::string m_dir;          // the test's folder: config, log, runtime folder
     std::string m_runtimeDir;
     std::string m_displayPath;
@@ -153,6 +166,11 @@ public:
     bool ShowPicture(const std::string& picture, int width, int height) {
         return Command("picture " + picture + " " + std::to_string(width) + " " +
                        std::to_string(height));
+    }
+    // The layout's bounds, over which Move places the pointer, after an output came or went.
+    bool SetBounds(const RECT& bounds) {
+        return Command("bounds " + std::to_string(bounds.left) + " " + std::to_string(bounds.top) +
+                       " " + std::to_string(bounds.right) + " " + std::to_string(bounds.bottom));
     }
     // The last window shown asks to be minimised.
     bool MinimiseWindow() { return Command("minimize"); }

@@ -1,10 +1,12 @@
 // The real program on a headless KWin (one output, no X display), as a KDE Plasma user
 // meets it: the frozen picture comes from KWin's screenshot service, the overlay is a
 // layer-shell surface above everything, a dragged selection shows the frozen pixels
-// exactly (at scale 1 and 2) and dims the rest, hovering a window selects it (KWin's
-// window list, through its scripting), Completion leaves a copy that wl-paste reads after
-// the program ended, a pin stays where the selection was and moves when dragged, and a
-// second start asks the running one for a new capture.
+// exactly (at scale 1 and 2, and on two outputs at scales 1 and 2) and dims the rest,
+// hovering a window selects it (KWin's window list, through its scripting), Completion
+// leaves a copy that wl-paste reads after the program ended, a double-click saves through
+// the save dialog, offline recognition shows its result window and copies a line, a pin
+// stays where the selection was and moves when dragged, and a second start asks the
+// running one for a new capture.
 // Input comes from the tests' client through KWin's fake input; what is on screen is read
 // back through the screenshot service too.
 #include <sys/stat.h>
@@ -12,13 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/wayland/HeadlessKWin.h"
 #include "tests/platform/wayland/PastedPicture.h"
 #include "tests/platform/wayland/PatternPixel.h"
+#include "tests/platform/wayland/RecognitionPicture.h"
 #include "tests/platform/wayland/ScreenLooks.h"
 
 namespace tests::wayland {
@@ -57,6 +64,9 @@ protected:
     void SetUp() override {
         m_kwin = std::make_unique<CHeadlessKWin>(640, 480, m_nScale, m_nOutputs);
         if (!m_kwin->Started()) GTEST_SKIP() << "No headless KWin here: " << m_kwin->Error();
+        if (m_nSecondScale > 1) {
+            ASSERT_TRUE(m_kwin->SetOutputScale(1, m_nSecondScale));
+        }
         m_pointer = std::make_unique<CTestPointer>(m_kwin->Start({WL_TEST_CLIENT_BINARY, "--pattern"}));
         ASSERT_TRUE(m_pointer->Ready());
         // Away from where the tests look: the magnifier follows the pointer.
@@ -65,12 +75,14 @@ protected:
         fs::create_directories(m_home + "/run");
         chmod((m_home + "/run").c_str(), 0700);
     }
-    CChild StartProgram() {
-        return m_kwin->Start({TESSELSHOT_BINARY, "userID=1"},
-                            {{"DISPLAY", ""},
-                             {"XDG_RUNTIME_DIR", m_home + "/run"},
-                             {"XDG_CONFIG_HOME", m_home + "/config"},
-                             {"HOME", m_home}});
+    // extra adds to the program's environment.
+    CChild StartProgram(const std::map<std::string, std::string>& extra = {}) {
+        std::map<std::string, std::string> env = {{"DISPLAY", ""},
+                                                  {"XDG_RUNTIME_DIR", m_home + "/run"},
+                                                  {"XDG_CONFIG_HOME", m_home + "/config"},
+                                                  {"HOME", m_home}};
+        for (const auto& [key, value] : extra) env[key] = value;
+        return m_kwin->Start({TESSELSHOT_BINARY, "userID=1"}, env);
     }
     // The overlay is up once the selection's frame covers the output's corner.
     bool WaitForOverlay() {
@@ -85,6 +97,7 @@ protected:
 
     int m_nScale = 1;
     int m_nOutputs = 1;
+    int m_nSecondScale = 1;  // the second output's, set after KWin has started
     std::unique_ptr<CHeadlessKWin> m_kwin;
     std::unique_ptr<CTestPointer> m_pointer;
     std::string m_home;
@@ -192,6 +205,100 @@ TEST_F(KWinProgramTest, ASecondStartAsksTheRunningOneAndEnds) {
     EXPECT_EQ(status, 0);
 }
 
+// The save dialog (a stand-in for zenity, found first on the path, that answers a new
+// file's name at once) after a double-click inside the selection: the file holds the
+// selection's frozen pixels, and the program has ended.
+TEST_F(KWinProgramTest, ADoubleClickSavesTheSelectionThroughTheDialog) {
+    const std::string bin = m_home + "/bin", saved = m_home + "/saved.png";
+    fs::create_directories(bin);
+    std::ofstream(bin + "/zenity") << "#!/bin/sh\necho '" << saved << "'\n";
+    chmod((bin + "/zenity").c_str(), 0755);
+    CChild program = StartProgram({{"TESSELSHOT_FILE_DIALOG", "zenity"},
+                                   {"PATH", bin + ":" + std::getenv("PATH")}});
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(Drag({100, 100}, {300, 250}));
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [](const Picture& p) {
+        return FindCompletionButton(p, 0, p.width).x >= 0;
+    }));
+    ASSERT_TRUE(m_pointer->Move(200, 170));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_pointer->Press() && m_pointer->Release());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(20000, &status));
+    EXPECT_EQ(status, 0);
+    std::ifstream in(saved, std::ios::binary);
+    const std::string png{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(PastedPixelsDiffering(png, 201, 151, [](int x, int y) { return Pattern(100 + x, 100 + y); }), 0);
+}
+
+// Text recognition offline: a picture of two lines of text fills the output (KWin centres
+// its window), both lines are selected and the toolbar's recognition button pressed; the
+// result window shows the region darkened where it was, then the lines in white where
+// their text is; a click on a line opens its menu, whose "Copy" puts the line on the
+// clipboard, pasted after Escape has ended the program.
+TEST_F(KWinProgramTest, OfflineRecognitionShowsTheLinesWhereTheTextIsAndCopiesOne) {
+    const std::string picture = m_home + "/picture.raw";
+    ASSERT_TRUE(WriteRecognitionPicture(picture));
+    ASSERT_TRUE(m_pointer->ShowPicture(picture, 640, 480));
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [](const Picture& p) {
+        return p.At(600, 400) == 0xFFFFFFFFu && p.At(1, 1) == 0xFFFFFFFFu;
+    }));
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [](const Picture& p) { return p.At(1, 1) != 0xFFFFFFFFu; }));
+    ASSERT_TRUE(Drag({10, 10}, {400, 150}));
+    POINT completion{-1, -1};
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        completion = FindCompletionButton(p, 10, 401);
+        return completion.x >= 0 && completion.y > 150;
+    }));
+    const POINT recognise = ToolbarButton(completion, 7, 1);  // "Print recognition"
+    ASSERT_TRUE(m_pointer->Move(recognise.x, recognise.y));
+    ASSERT_TRUE(m_pointer->Press());
+    ASSERT_TRUE(m_pointer->Release());
+    ASSERT_TRUE(m_pointer->Move(600, 440));  // the cursor out of the way
+    // The region darkened by black at 154/255, then the lines in white where they were,
+    // nothing bright between them, and beside the window the screen as it is.
+    std::string why;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        why = std::to_string(CountBright(p, kStatusBox)) + " " +
+              std::to_string(CountBright(p, kFirstLine)) + " " +
+              std::to_string(CountBright(p, kSecondLine));
+        return p.At(380, 140) == 0xFF656565u && CountBright(p, kStatusBox) < 50 &&
+               CountBright(p, kFirstLine) > 100 && CountBright(p, kSecondLine) > 100;
+    })) << why;
+    const Picture shown = m_kwin->Screenshot();
+    EXPECT_LT(CountBright(shown, RECT{20, 50, 390, 68}), 20);
+    EXPECT_EQ(shown.At(500, 300), 0xFFFFFFFFu);
+    // A click on the first line opens the menu 10 pixels right of the pointer: its rows of
+    // 30 pixels inside a 7-pixel shadow; "Copy" is the first.
+    ASSERT_TRUE(m_pointer->Move(60, 33));
+    ASSERT_TRUE(m_pointer->Press());
+    ASSERT_TRUE(m_pointer->Release());
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        // The menu's row colour 0xEBF2F9 seen through its alpha: within 16 of each channel.
+        const std::uint32_t c = p.At(60 + 10 + 7 + 10, 33 + 7 + 3);
+        const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+        why = std::to_string(c);
+        return std::abs(r - 0xEB) <= 16 && std::abs(g - 0xF2) <= 16 && std::abs(b - 0xF9) <= 16;
+    })) << why;
+    ASSERT_TRUE(m_pointer->Move(60 + 10 + 7 + 60, 33 + 7 + 15));
+    ASSERT_TRUE(m_pointer->Press());
+    ASSERT_TRUE(m_pointer->Release());
+    const auto pasted = [&] {
+        int status = -1;
+        const std::string copied = m_kwin->Run({"wl-paste", "--no-newline"}, &status);
+        return status == 0 ? copied : std::string();
+    };
+    std::string copied;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture&) {
+        return (copied = pasted()) == "Hello World from Lumora";
+    })) << copied;
+    ASSERT_TRUE(PressEscape());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(pasted(), "Hello World from Lumora");
+}
+
 // At scales 1 and 2: the frozen picture in the output's own pixels, exactly.
 class KWinProgramAtScaleTest : public KWinProgramTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -247,6 +354,41 @@ TEST_F(KWinProgramOnTwoOutputsTest, ASelectionAcrossBothOutputsShowsTheirFrozenP
         const int differing = DifferingFromPattern(p, RECT{10, 110, 60, 200}, 1);
         why = std::to_string(differing) + " pixels differ on the second output";
         return Darker(p.At(300, 120), PatternPixel(1, 300, 120)) && differing == 0;
+    }, 1)) << why;
+    ASSERT_TRUE(PressEscape());
+    int status = -1;
+    ASSERT_TRUE(program.WaitExit(10000, &status));
+    EXPECT_EQ(status, 0);
+}
+
+// The second output at scale 2 beside the first at scale 1, (0, 0) 640 x 480 and (640, 0)
+// 320 x 240 logical: the program's pixels are twice the logical ones, the first output's
+// picture is doubled onto them and shown halved again by KWin, the second's is one to one.
+// A selection across both shows each output's own pixels exactly.
+class KWinProgramAtMixedScalesTest : public KWinProgramTest {
+protected:
+    KWinProgramAtMixedScalesTest() {
+        m_nOutputs = 2;
+        m_nSecondScale = 2;
+    }
+};
+
+TEST_F(KWinProgramAtMixedScalesTest, ASelectionAcrossBothOutputsShowsTheirOwnPixelsExactly) {
+    CChild program = StartProgram();
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(Drag({540, 100}, {760, 230}));
+    std::string why;
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        const int differing = DifferingFromPattern(p, RECT{550, 110, 630, 220}, 0);
+        why = std::to_string(differing) + " pixels differ on the first output";
+        return Darker(p.At(500, 120), Pattern(500, 120)) && differing == 0;
+    }, 0)) << why;
+    // Logical (650, 110) to (700, 215) in the second output's own pixels.
+    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
+        if (p.width != 640) return why = "the second output is " + std::to_string(p.width) + " wide", false;
+        const int differing = DifferingFromPattern(p, RECT{20, 220, 120, 430}, 1);
+        why = std::to_string(differing) + " pixels differ on the second output";
+        return Darker(p.At(500, 100), PatternPixel(1, 500, 100)) && differing == 0;
     }, 1)) << why;
     ASSERT_TRUE(PressEscape());
     int status = -1;

@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/WinTypes.h"
 #include "tests/platform/wayland/HeadlessSway.h"
@@ -58,7 +63,7 @@ inline POINT SelectOnSecondOutput(CTestPointer& pointer, const CHeadlessSway& sw
     POINT button{-1, -1};
     if (!pointer.Move(700, 50) || !pointer.Press() || !pointer.Move(900, 250) || !pointer.Release())
         return button;
-    WaitForScreen(sway, "HEADLESS-2", [&](const Picture& p) {
+    WaitForScreen(sway, sway.OutputName(1), [&](const Picture& p) {
         button = FindCompletionButton(p, 120, 521);
         return button.x >= 0;
     });
@@ -81,6 +86,19 @@ inline int DifferingFromPattern2(const Picture& p, const RECT& area, int dx, int
     return differing;
 }
 
+// Output 2's pixels (120, 300) to (720, 598) selected (logical (700, 150) to (1000, 299))
+// and double-clicked at (620, 580), 18 above the output's bottom edge, to save them.
+inline bool SaveNearTheSecondOutputsCorner(CTestPointer& pointer, const CHeadlessSway& sway) {
+    if (!pointer.Move(700, 150) || !pointer.Press() || !pointer.Move(1000, 299) ||
+        !pointer.Release() || !WaitForScreen(sway, sway.OutputName(1), [](const Picture& p) {
+            return Darker(p.At(60, 300), Pattern2(60, 300));
+        }) || !pointer.Move(950, 290))
+        return false;
+    for (int i = 0; i < 2; ++i)
+        if (!pointer.Press() || !pointer.Release()) return false;
+    return true;
+}
+
 // The selection on output 2 pinned; true once the pin shows it where it was.
 inline bool PinTheSelection(CTestPointer& pointer, const CHeadlessSway& sway) {
     const POINT completion = SelectOnSecondOutput(pointer, sway);
@@ -91,7 +109,7 @@ inline bool PinTheSelection(CTestPointer& pointer, const CHeadlessSway& sway) {
     // The frozen picture is the desktop's own: its shadow, just outside its left edge, shows
     // that the pin is there (the shadow is shown after it).
     const RECT inside{130, 110, 510, 490};
-    return WaitForScreen(sway, "HEADLESS-2", [&](const Picture& p) {
+    return WaitForScreen(sway, sway.OutputName(1), [&](const Picture& p) {
         return p.At(700, 40) == Pattern2(700, 40) && p.At(118, 300) != Pattern2(118, 300) &&
                DifferingFromPattern2(p, inside, 0, 0) == 0;
     });
@@ -109,14 +127,23 @@ inline bool Near(std::uint32_t shown, std::uint32_t colour) {
 // The menu's rows, 0xRRGGBB, over the pinned picture at alpha 240 of 255.
 inline constexpr std::uint32_t kMenuRow = 0xEBF2F9, kHotMenuRow = 0xD7DEE5;
 // A pixel of row index (0 "Close", 1 "Copy", 2 "Save", 3 "Hide Shadow") of the pin's menu
-// opened by a right click at logical (800, 150): output 2's pixels (26, 300), its rows of
-// 60 from y = 314 inside its 14-pixel shadow; a pixel left of the icons.
-inline std::uint32_t PinMenuRow(const Picture& p, int index) {
-    return p.At(44, 314 + 60 * index + 6);
+// opened by a right click at logical (800, 150), program pixels (1600, 300): the menu,
+// 284 x 268 with its 14-pixel shadow, opens 10 pixels right of the pointer, at output 2's
+// pixels (330, 300), its rows of 60 from y = 314 inside its shadow; a pixel left of the
+// icons. top: where the rows start, for a menu opened elsewhere on the same column.
+inline std::uint32_t PinMenuRow(const Picture& p, int index, int top = 314) {
+    return p.At(348, top + 60 * index + 6);
 }
+// A logical x over the middle of that menu's rows.
+inline constexpr int kPinMenuX = 640 + 236;
 
 class WaylandProgramTest : public ::testing::Test {
 protected:
+    WaylandProgramTest() = default;
+    // The same outputs on a sway nested in outer (HeadlessSway.h).
+    explicit WaylandProgramTest(const CHeadlessSway& outer)
+        : m_sway(kOutputs, kConfig, &outer) {}
+
     void SetUp() override {
         ASSERT_TRUE(m_sway.Started()) << m_sway.Error();
         ASSERT_TRUE(m_pointer.Ready());
@@ -137,20 +164,35 @@ protected:
         return m_sway.Start(
             {"sh", "-c", "exec \"$0\" userID=1 2>\"$1\"", TESSELSHOT_BINARY, stderrPath}, env);
     }
+    // The program with a dialog that answers path at once (a stand-in for zenity, found
+    // first on the path): GTK's chooser completes a name to an existing file's while the
+    // user may still be typing, so the program's own question is reached only by a name
+    // given as it is.
+    CChild StartWithDialogAnswering(const std::string& path) {
+        const std::string bin = m_home + "/bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin + "/zenity") << "#!/bin/sh\necho '" << path << "'\n";
+        chmod((bin + "/zenity").c_str(), 0755);
+        return StartProgram({{"TESSELSHOT_FILE_DIALOG", "zenity"},
+                             {"PATH", bin + ":" + std::getenv("PATH")}});
+    }
     // The overlay is up once the selection's frame covers the first output's corner.
     bool WaitForOverlay() {
-        return WaitForScreen(m_sway, "HEADLESS-1",
+        return WaitForScreen(m_sway, m_sway.OutputName(0),
                              [](const Picture& p) { return p.At(1, 1) != Pattern1(1, 1); });
     }
 
+    inline static const std::vector<SwayOutput> kOutputs = {{640, 480, 1, 0, 0},
+                                                            {800, 600, 2, 640, 0}};
     // The tests' windows float at known places, without borders.
-    CHeadlessSway m_sway{{{640, 480, 1, 0, 0}, {800, 600, 2, 640, 0}},
-                         "default_border none\n"
-                         "default_floating_border none\n"
-                         "for_window [app_id=\"tessel-test-window\"] floating enable, "
-                         "resize set 200 150, move absolute position 100 100\n"
-                         "for_window [app_id=\"tessel-test-picture\"] floating enable, "
-                         "move absolute position 0 0"};
+    static constexpr char kConfig[] =
+        "default_border none\n"
+        "default_floating_border none\n"
+        "for_window [app_id=\"tessel-test-window\"] floating enable, "
+        "resize set 200 150, move absolute position 100 100\n"
+        "for_window [app_id=\"tessel-test-picture\"] floating enable, "
+        "move absolute position 0 0";
+    CHeadlessSway m_sway{kOutputs, kConfig};
     CTestPointer m_pointer{m_sway, /*pattern=*/true};
     std::string m_home;
 };

@@ -1,5 +1,5 @@
 // What the end-to-end tests look for in a picture of the screen, on any compositor: a
-// pixel dimmed by the overlay, and the toolbar's buttons.
+// pixel dimmed by the overlay, a bright panel, and the toolbar's buttons.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,23 @@ inline bool Darker(std::uint32_t shown, std::uint32_t original) {
         lower = lower || a < b;
     }
     return lower;
+}
+
+// How many pixels of r have every channel above level.
+inline int CountBright(const Picture& p, const RECT& r, int level) {
+    int bright = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const std::uint32_t c = p.At(x, y);
+            bright += int((c >> 16) & 0xFF) > level && int((c >> 8) & 0xFF) > level &&
+                      int(c & 0xFF) > level;
+        }
+    return bright;
+}
+
+// Most of the rectangle is bright: a toast's white panel, a dialog's light grey.
+inline bool MostlyBright(const Picture& p, const RECT& r) {
+    return CountBright(p, r, 200) * 2 > (r.right - r.left) * (r.bottom - r.top);
 }
 
 // The centre of the green check mark (Completion) on the toolbar's white band within

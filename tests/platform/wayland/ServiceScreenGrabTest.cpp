@@ -79,6 +79,43 @@ TEST(ServiceScreenGrabTest, KWinPicturesPerOutputAtMixedScalesMapExactly) {
     EXPECT_TRUE(desktop.PortalFiles().empty());
 }
 
+// Asked for ahead of the grab (as at the program's start), KWin's pictures in the outputs'
+// own pixels are written into the frame itself as they come through their pipes, in pieces
+// that end inside rows (their rows are padded); the part of the virtual screen no output
+// covers is black. Asked ahead for other outputs than those grabbed, KWin is asked again.
+TEST(ServiceScreenGrabTest, KWinPicturesAskedAheadAreWrittenIntoTheirPlaces) {
+    // A large beside a small one, which leaves a hole under the small one.
+    const std::vector<OutputGeometry> outputs = {{"A", {0, 0, 1000, 700}, 1000, 700, 1},
+                                                 {"B", {1000, 0, 1300, 200}, 300, 200, 1}};
+    struct Case {
+        const char* name;
+        std::vector<OutputGeometry> askedAhead;
+        int captures;  // KWin's pictures for the ask ahead and the grab together
+    };
+    for (const Case& c : {Case{"the same outputs", outputs, 2},
+                          Case{"another output set", {outputs[0]}, 3},
+                          Case{"nothing asked ahead", {}, 2}}) {
+        SCOPED_TRACE(c.name);
+        Desktop desktop(Desktop::Portal::Absent, Desktop::KWin::Answers, {0, 0, 0},
+                        {{"A", {1, 1000, 700}}, {"B", {2, 300, 200}}});
+        auto grab = CServiceScreenGrab::Open(desktop.Client());
+        ASSERT_TRUE(grab);
+        if (!c.askedAhead.empty()) grab->AskAhead(c.askedAhead);
+        const VirtualScreen screen = BuildVirtualScreen(outputs);
+        auto dib = CDib::CreateUninitialised(1300, 700);
+        ASSERT_TRUE(dib);
+        std::string whyNot;
+        ASSERT_TRUE(grab->GrabInto(screen, outputs, *dib, {}, whyNot)) << whyNot;
+        EXPECT_EQ(desktop.KWinCaptures(), c.captures);
+        for (const POINT p : {POINT{0, 0}, POINT{999, 699}, POINT{517, 65}, POINT{3, 698}})
+            EXPECT_EQ(At(*dib, p.x, p.y), StandInPixel(1, p.x, p.y));
+        for (const POINT p : {POINT{0, 0}, POINT{299, 199}, POINT{150, 101}})
+            EXPECT_EQ(At(*dib, 1000 + p.x, p.y), StandInPixel(2, p.x, p.y));
+        for (const POINT p : {POINT{1000, 200}, POINT{1299, 699}})
+            EXPECT_EQ(At(*dib, p.x, p.y), 0xFF000000u);
+    }
+}
+
 TEST(ServiceScreenGrabTest, RefusingKWinHandsThisAndLaterPicturesToThePortal) {
     // The portal's picture of the whole desktop in logical pixels (200 x 50).
     Desktop desktop(Desktop::Portal::Answers, Desktop::KWin::Refuses, {4, 200, 50});
@@ -102,14 +139,14 @@ TEST(ServiceScreenGrabTest, RefusingKWinHandsThisAndLaterPicturesToThePortal) {
     EXPECT_EQ(desktop.PortalFiles().size(), 2u);
 }
 
-TEST(ServiceScreenGrabTest, DesktopPictureInProgramPixelsIsCopiedAsItIs) {
-    const VirtualScreen screen = BuildVirtualScreen(kMixed);
-    auto desktop = CDib::CreateUninitialised(400, 100);
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 400; ++x)
-            reinterpret_cast<std::uint32_t*>(desktop->Row(y))[x] = StandInPixel(5, x, y);
-    auto dib = ComposeDesktopPicture(screen, std::move(desktop));
-    ASSERT_TRUE(dib);
+TEST(ServiceScreenGrabTest, PortalPictureInProgramPixelsIsCopiedAsItIs) {
+    Desktop desktop(Desktop::Portal::Answers, Desktop::KWin::Absent, {5, 400, 100});
+    auto grab = CServiceScreenGrab::Open(desktop.Client());
+    ASSERT_TRUE(grab);
+    EXPECT_EQ(grab->Service(), ScreenService::Portal);
+    std::string whyNot;
+    auto dib = grab->Grab(BuildVirtualScreen(kMixed), kMixed, {}, whyNot);
+    ASSERT_TRUE(dib) << whyNot;
     for (const POINT p : {POINT{0, 0}, POINT{399, 99}, POINT{201, 3}})
         EXPECT_EQ(At(*dib, p.x, p.y), StandInPixel(5, p.x, p.y));
 }

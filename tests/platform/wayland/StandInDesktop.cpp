@@ -128,6 +128,11 @@ bool CStandInDesktop::AskedNativeResolution() {
     return m_bNative;
 }
 
+int CStandInDesktop::KWinCaptures() {
+    std::lock_guard lock(m_mutex);
+    return m_nCaptures;
+}
+
 void CStandInDesktop::OnCall(GDBusConnection* bus, const char* sender, const char*,
                              const char* method, void* params, void* call) {
     auto* parameters = static_cast<GVariant*>(params);
@@ -182,6 +187,7 @@ void CStandInDesktop::OnCall(GDBusConnection* bus, const char* sender, const cha
     {
         std::lock_guard lock(m_mutex);
         m_bNative = m_bNative && native;
+        ++m_nCaptures;
     }
     GUnixFDList* fds = g_dbus_message_get_unix_fd_list(g_dbus_method_invocation_get_message(invocation));
     const int fd = fds ? g_unix_fd_list_get(fds, handle, nullptr) : -1;

@@ -46,6 +46,8 @@ public:
     // every time.
     std::vector<std::string> PortalFiles();
     bool AskedNativeResolution();
+    // How many output pictures KWin was asked for.
+    int KWinCaptures();
 
     // Serves one method call (the thread's own side).
     void OnCall(GDBusConnection* bus, const char* sender, const char* interface, const char* method,
@@ -69,6 +71,7 @@ private:
     std::vector<std::string> m_files;
     bool m_bNative = true;
     int m_nFiles = 0;
+    int m_nCaptures = 0;
 };
 
 }  // namespace platform::wayland

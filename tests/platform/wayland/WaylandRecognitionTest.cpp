@@ -6,46 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "tests/platform/wayland/ProgramOnSway.h"
-#include "tests/recognition/TextPicture.h"
+#include "tests/platform/wayland/RecognitionPicture.h"
 
 namespace tests::wayland {
 namespace {
-
-// The picture covers the first output (its window floats at (0, 0)): two lines of 26-pixel
-// text from (20, 20), 54 pixels apart, black on white.
-constexpr int kFirstLineTop = 20, kSecondLineTop = 100, kLineHeight = 26;
-
-bool Bright(std::uint32_t c) {
-    return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0;
-}
-
-int CountBright(const Picture& p, const RECT& r) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) n += Bright(p.At(x, y));
-    return n;
-}
 
 class WaylandRecognitionTest : public WaylandProgramTest {
 protected:
     // The picture as the tests' client shows it.
     std::string WritePicture() {
-        std::vector<DrawnLine> drawn;
-        const CImage picture = DrawTextPicture(
-            640, 480, 0xFFFFFF, 0x000000,
-            {{L"Hello World from Lumora", kLineHeight}, {L"Copy these lines", kLineHeight}}, drawn,
-            kFirstLineTop, kSecondLineTop - kFirstLineTop - kLineHeight);
         const std::string path = m_home + "/picture.raw";
-        std::ofstream out(path, std::ios::binary);
-        for (int y = 0; y < picture.GetHeight(); ++y)
-            out.write(reinterpret_cast<const char*>(picture.GetPixelAddress(0, y)),
-                      std::streamsize(picture.GetWidth()) * 4);
-        return path;
+        return WriteRecognitionPicture(path) ? path : std::string();
     }
     // TESSEL_WL_SCREENSHOTS=folder keeps a picture of the first output at this point.
     void Screenshot(const std::string& name) {
@@ -87,9 +61,9 @@ TEST_F(WaylandRecognitionTest, OfflineRecognitionShowsTheLinesWhereTheTextIsAndC
     // The result window where the region was: its white ground darkened by black at
     // 154/255 (255 * 101 / 255); "Identifying..." in its white box in the middle, between
     // the lines; then the lines in white text where they were.
-    const RECT statusBox{165, 70, 245, 90};
-    const RECT firstLine{20, kFirstLineTop, 390, kFirstLineTop + kLineHeight};
-    const RECT secondLine{20, kSecondLineTop, 390, kSecondLineTop + kLineHeight};
+    const RECT& statusBox = kStatusBox;
+    const RECT& firstLine = kFirstLine;
+    const RECT& secondLine = kSecondLine;
     ASSERT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [&](const Picture& p) {
         return p.At(380, 140) == 0xFF656565u && CountBright(p, statusBox) > 200;
     }));

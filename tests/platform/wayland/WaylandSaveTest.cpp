@@ -4,8 +4,6 @@
 // with ".png" added is asked about first, in the program's question where it places it; a
 // save that fails shows why, in a notice above the overlay until the next click, and the
 // capture stays.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,17 +30,6 @@ std::string ReadFile(const std::string& path) {
 constexpr RECT kQuestionPanel{150, 160, 490, 320};
 constexpr POINT kQuestionYes{369, 299};  // the centre of "确定", logical
 constexpr std::uint32_t kPanelColour = 0xFFEBF2F9;
-
-// Most of the rectangle (output 1's pixels) is bright: a toast's white panel, a dialog's light grey.
-bool MostlyBright(const Picture& p, const RECT& r) {
-    int bright = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            const std::uint32_t c = p.At(x, y);
-            bright += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200;
-        }
-    return bright * 2 > (r.right - r.left) * (r.bottom - r.top);
-}
 
 class WaylandSaveTest : public WaylandProgramTest {
 protected:
@@ -94,17 +81,6 @@ protected:
         }));
         TypePath(path);
     }
-    // The program with a dialog that answers path at once, found first on the path: GTK's
-    // chooser completes a name to an existing file's while the user may still be typing,
-    // so the program's own question is reached only by a name given as it is.
-    CChild StartWithDialogAnswering(const std::string& path) {
-        const std::string bin = m_home + "/bin";
-        std::filesystem::create_directories(bin);
-        std::ofstream(bin + "/zenity") << "#!/bin/sh\necho '" << path << "'\n";
-        chmod((bin + "/zenity").c_str(), 0755);
-        return StartProgram({{"TESSELSHOT_FILE_DIALOG", "zenity"},
-                             {"PATH", bin + ":" + std::getenv("PATH")}});
-    }
     // The question's panel on the first output, with the dimmed screen beside it.
     bool WaitForQuestion() {
         return WaitForScreen(m_sway, "HEADLESS-1", [](const Picture& p) {
@@ -115,10 +91,10 @@ protected:
                    Darker(p.At(r.right + 12, r.top + 40), Pattern1(r.right + 12, r.top + 40));
         });
     }
-    // TESSEL_WL_SCREENSHOTS=folder keeps a picture of the first output at this point.
-    void Screenshot(const std::string& name) {
+    // TESSEL_WL_SCREENSHOTS=folder keeps a picture of an output at this point.
+    void Screenshot(const std::string& name, const std::string& output = "HEADLESS-1") {
         if (const char* folder = std::getenv("TESSEL_WL_SCREENSHOTS"))
-            m_sway.Run({"grim", "-o", "HEADLESS-1", std::string(folder) + "/" + name});
+            m_sway.Run({"grim", "-o", output, std::string(folder) + "/" + name});
     }
 };
 
@@ -149,6 +125,36 @@ TEST_F(WaylandSaveTest, AFileReachedByAddingPngIsReplacedOnlyOnceTheQuestionIsAn
     EXPECT_EQ(status, 0);
     EXPECT_EQ(DifferingFromTheSelection(ReadFile(file)), 0);
 }
+
+// The question takes the keys while it is up, as on X11: Escape and Enter both answer
+// no; the file stays and the capture goes on, with the keyboard (Escape then ends it).
+class QuestionKeysTest : public WaylandSaveTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuestionKeysTest, AKeyAnswersTheQuestionNo) {
+    const std::string file = m_home + "/older.png";
+    { std::ofstream(file) << "the old picture"; }
+    CChild program = StartWithDialogAnswering(m_home + "/older");
+    SelectAndDoubleClick();
+    ASSERT_TRUE(WaitForQuestion());
+    ASSERT_TRUE(m_pointer.KeyDown(GetParam()));
+    ASSERT_TRUE(m_pointer.KeyUp(GetParam()));
+    // Gone, it leaves the overlay's dimmed screen where it was.
+    const POINT at{kQuestionPanel.left + 1, kQuestionPanel.top + 1};
+    EXPECT_TRUE(WaitForScreen(m_sway, "HEADLESS-1", [&](const Picture& p) {
+        return Darker(p.At(at.x, at.y), Pattern1(at.x, at.y));
+    })) << "the capture goes on";
+    EXPECT_FALSE(program.WaitExit(0)) << "the capture goes on";
+    EXPECT_EQ(ReadFile(file), "the old picture");
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(program.WaitExit(20000, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(file), "the old picture");
+}
+
+// Linux input codes.
+INSTANTIATE_TEST_SUITE_P(EscapeAndEnter, QuestionKeysTest, ::testing::Values(1, 28),
+                         [](const auto& info) { return info.param == 1 ? "Escape" : "Enter"; });
 
 TEST_F(WaylandSaveTest, AFailedSaveShowsWhyAboveTheOverlayUntilTheNextClick) {
     // The name with ".png" added is a folder: asked about, it cannot be replaced.
@@ -181,6 +187,31 @@ TEST_F(WaylandSaveTest, AFailedSaveShowsWhyAboveTheOverlayUntilTheNextClick) {
     ASSERT_TRUE(program.WaitExit(20000, &status));
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// The failure's notice opens beside the pointer near the second output's bottom edge
+// (the first output, the work area, reaches lower): it is placed above the pointer,
+// inside that output, instead of crossing its edge, where it would be cut.
+TEST_F(WaylandSaveTest, ANoticeNearAnOutputsEdgeIsPlacedInsideIt) {
+    // A folder of the name: the save fails without a question, and the reason is short
+    // enough for the notice to fit on the output, 392 units wide of its 400.
+    std::filesystem::create_directories(m_home + "/folder.png");
+    CChild program = StartWithDialogAnswering(m_home + "/folder.png");
+    ASSERT_TRUE(WaitForOverlay());
+    ASSERT_TRUE(SaveNearTheSecondOutputsCorner(m_pointer, m_sway));
+    // The notice, 46 units high, its bottom at the pointer's row (its panel 7 units inside
+    // that, rows 502 to 566 of output 2's pixels), against the output's left edge: it
+    // fits neither right nor left of the pointer.
+    const RECT panel{420, 506, 560, 562};
+    const bool shown = WaitForScreen(m_sway, "HEADLESS-2",
+                                     [&](const Picture& p) { return MostlyBright(p, panel); });
+    Screenshot("notice-at-the-edge.png", "HEADLESS-2");
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(MostlyBright(m_sway.Grim("HEADLESS-2"), RECT{420, 584, 560, 600}))
+        << "nothing of it below the pointer";
+    int status = -1;
+    m_sway.Run({"wtype", "-k", "Escape"}, &status);
+    ASSERT_TRUE(program.WaitExit(20000, &status));
 }
 
 }  // namespace

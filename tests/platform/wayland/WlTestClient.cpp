@@ -15,6 +15,8 @@
 //                the answer comes; the compositor places it and may size it (W x H when
 //                it leaves that to the client, else 200 x 150)
 //   minimize     the last window shown asks to be minimised
+//   bounds L T R B  the layout's bounds, over which move places the pointer, are now these
+//                (after an output came or went)
 //   mark         (with --pattern) the first output's picture gets a green 50 x 50 block
 //                at (300, 300), so a test can tell a picture taken later from an earlier one
 // "ready" is printed first, once the pointer exists and the pattern is on screen.
@@ -377,6 +379,8 @@ int main(int argc, char** argv) {
                                                         : WL_KEYBOARD_KEY_STATE_RELEASED;
             if (keyboard) zwp_virtual_keyboard_v1_key(keyboard, time, key, state);
             else org_kde_kwin_fake_input_keyboard_key(c.fakeInput, key, state);
+        } else if (command == "bounds") {
+            std::cin >> left >> top >> right >> bottom;
         } else if (command == "minimize" && !windows.empty()) {
             xdg_toplevel_set_minimized(windows.back()->toplevel);
             wl_surface_commit(windows.back()->surface);

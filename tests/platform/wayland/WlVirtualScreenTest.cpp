@@ -38,6 +38,14 @@ TEST(WlVirtualScreenTest, LayoutInProgramPixels) {
     }
 }
 
+// The scale the program started with, kept once the output of that scale has gone.
+TEST(WlVirtualScreenTest, AGivenScaleHoldsForEveryOutput) {
+    const VirtualScreen screen = BuildVirtualScreen({{"A", {0, 0, 640, 480}, 640, 480, 1}}, 2);
+    EXPECT_EQ(screen.scale, 2);
+    EXPECT_EQ(screen.rect, (RECT{0, 0, 1280, 960}));
+    EXPECT_EQ(screen.outputs, (std::vector<RECT>{{0, 0, 1280, 960}}));
+}
+
 TEST(WlVirtualScreenTest, LogicalPointsRoundDown) {
     VirtualScreen screen;
     screen.scale = 2;
