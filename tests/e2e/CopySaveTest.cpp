@@ -476,11 +476,16 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, ExistingFile, testing::Values("zenity", "porta
 // added is asked about by the program, and "no" returns to the overlay. The name here is
 // the one proposed (Orvane, Shot, the time to the second), taken as it is: a second save
 // within the same second meets the first one's file.
+// The GTK file chooser completes the name in its field once it has read the folder, if
+// its field has the focus by then: to the one file whose name begins with it, the rest of
+// that name added and selected, so that the Enter saves as "name.png" and the chooser asks
+// itself. A second file beginning with the name leaves it nothing to add.
 TEST_F(SaveFromOverlay, AFileReachedByAddingPngIsAskedAboutToo) {
     const std::string folder = MakePicturesFolder();
     Process run = StartAndSelect("", {{"HOME", Home()}});
     const std::vector<std::uint32_t> before = desktop.GrabScreen();
-    const std::vector<std::string> files = FilesOfProposedNames(folder, ".png");
+    std::vector<std::string> files = FilesOfProposedNames(folder, ".png");
+    for (const std::string& file : FilesOfProposedNames(folder, " (2).png")) files.push_back(file);
     DoubleClickInside();
     const Window dialog = desktop.WaitForClientTitled(kDialogTitle, 10000);
     ASSERT_NE(dialog, None) << "no save dialog";
