@@ -95,8 +95,15 @@ protected:
             desktop.MovePointer((b.left + b.right) / 2, (b.top + b.bottom) / 2);
             EXPECT_TRUE(WaitForSelection(b, &why)) << name << ": " << why;
         }
+        // Until the application's answer arrives the overlay offers boxes found in the
+        // picture, which match the controls at their centres; near the entry's left end
+        // its highlighted text is a smaller box. The click waits until the entry itself
+        // is shown there, so it fixes the entry and not a box the picture stood in with.
         const Box& entry = controls.at("entry");
-        desktop.Click(entry.left + 10, (entry.top + entry.bottom) / 2, 1);
+        const int x = entry.left + 10, y = (entry.top + entry.bottom) / 2;
+        desktop.MovePointer(x, y);
+        EXPECT_TRUE(WaitForSelection(entry, &why)) << "entry near its left end: " << why;
+        desktop.Click(x, y, 1);
         desktop.MovePointer(5, 5);
         EXPECT_TRUE(WaitForSelection(entry, &why, true)) << why;
         desktop.PressKey("Escape");
