@@ -119,7 +119,7 @@ void ExpectNewPictureAfterSecondStart(TestDesktop& desktop, pid_t compositor = -
 
     {
         std::optional<StoppedProcess> stall;
-        if (compositor > 0) stall.emplace(compositor, true);
+        if (compositor > 0) stall.emplace(compositor, desktop.DisplayName());
         Process second = desktop.Start({{"userID=2"}, {}, ""});
         ASSERT_TRUE(second.WaitExit(3000));
         // The stall's length, not a wait for anything.

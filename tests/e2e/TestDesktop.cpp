@@ -5,10 +5,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>  // xcb_poll_for_reply
 
 #include <chrono>
 #include <cstdlib>
@@ -169,23 +172,59 @@ bool IsStopped(pid_t pid) {
     return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
 }
 
+// The display answers probe within timeoutMs. It answers nobody while another client
+// holds the server grabbed; the bound only decides how soon that is taken to be so.
+bool DisplayAnswers(xcb_connection_t* probe, int timeoutMs) {
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(probe);
+    xcb_flush(probe);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(probe, cookie.sequence, &reply, &error)) {
+            std::free(reply);
+            std::free(error);
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            xcb_discard_reply(probe, cookie.sequence);
+            return false;
+        }
+        pollfd fd{xcb_get_file_descriptor(probe), POLLIN, 0};
+        poll(&fd, 1, int(left.count()));
+    }
+}
+
 }  // namespace
 
-StoppedProcess::StoppedProcess(pid_t pid, bool whenIdle)
+StoppedProcess::StoppedProcess(pid_t pid, const std::string& idleOnDisplay)
     : m_pid(pid), m_since(std::chrono::steady_clock::now()), m_watchdog([this] {
           std::unique_lock lock(m_mutex);
           m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_bDone; });
           kill(m_pid, SIGCONT);
       }) {
+    const bool whenIdle = !idleOnDisplay.empty();
+    // Connected while the process runs: a connection is not even set up during a grab.
+    // A display that cannot be reached fails the test elsewhere; it is not asked then.
+    xcb_connection_t* probe = whenIdle ? xcb_connect(idleOnDisplay.c_str(), nullptr) : nullptr;
+    const bool askDisplay = probe && !xcb_connection_has_error(probe);
     for (;;) {
         while (whenIdle && !WaitsForEvents(m_pid))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         kill(m_pid, SIGSTOP);
         while (!IsStopped(m_pid)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        // It may have woken between the look and the stop.
-        if (!whenIdle || WaitsForEvents(m_pid)) break;
+        // It may have woken between the look and the stop, or be waiting for a reply
+        // with the server grabbed. Its requests sent before the stop are all read by the
+        // server before it answers a second request sent after the first answer: a grab
+        // among them leaves that one unanswered.
+        const auto answers = [&] { return DisplayAnswers(probe, 250); };
+        if (!whenIdle || (WaitsForEvents(m_pid) && (!askDisplay || (answers() && answers()))))
+            break;
         kill(m_pid, SIGCONT);
     }
+    if (probe) xcb_disconnect(probe);
     m_since = std::chrono::steady_clock::now();
 }
 

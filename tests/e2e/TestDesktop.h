@@ -44,9 +44,11 @@ private:
 // compositor stopped so stands for one that is slow to get to what it has been sent.
 class StoppedProcess {
 public:
-    // whenIdle: only once it waits for events (in poll, select or epoll_wait); stopped in
-    // the middle of its work it may hold the server grabbed, and the display would stop.
-    explicit StoppedProcess(pid_t pid, bool whenIdle = false);
+    // idleOnDisplay (a display name): only once it waits for events (in poll, select or
+    // epoll_wait) and that display still answers another client. Stopped in the middle of
+    // its work it may hold the server grabbed, and the whole display would stop; the wait
+    // for the reply to a request inside its grab is a poll too, so the display is asked.
+    explicit StoppedProcess(pid_t pid, const std::string& idleOnDisplay = {});
     ~StoppedProcess();
     StoppedProcess(const StoppedProcess&) = delete;
     StoppedProcess& operator=(const StoppedProcess&) = delete;
