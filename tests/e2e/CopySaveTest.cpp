@@ -23,6 +23,7 @@
 #include "SessionBus.h"
 #include "TestDesktop.h"
 #include "annotation/FinishedPicture.h"
+#include "tests/ProposedFileNames.h"
 #include "ui/PngDecode.h"
 
 namespace e2e {
@@ -205,21 +206,11 @@ protected:
         return folder;
     }
 
-    // Files in folder of every name the program can propose in the next few seconds (Orvane,
-    // Shot, the time to the second), with the extension given, each holding "PRECIOUS".
-    // A typed name is no way to meet a file that is there: the GTK file chooser loses an
-    // Enter that comes while it completes a name it knows.
+    // Every name the program can propose in the next few seconds, with extension added,
+    // each a file holding "PRECIOUS".
     static std::vector<std::string> FilesOfProposedNames(const std::string& folder,
                                                          const std::string& extension) {
-        const std::time_t now = std::time(nullptr);
-        std::vector<std::string> files;
-        for (std::time_t t = now - 1; t <= now + 10; ++t) {
-            char stamp[32];
-            std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", std::localtime(&t));
-            files.push_back(folder + "/OrvaneShot" + stamp + extension);
-            std::ofstream(files.back()) << "PRECIOUS";
-        }
-        return files;
+        return tests::FilesOfProposedNames(folder, extension, "PRECIOUS");
     }
 
     // The toast's panel is on the screen: most of it white (nothing of the overlay here
