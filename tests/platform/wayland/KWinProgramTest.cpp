@@ -95,6 +95,21 @@ protected:
                m_pointer->Move(to.x, to.y) && m_pointer->Release();
     }
 
+    // Output number output shows the frozen pattern exactly inside and dimmed at outside
+    // (a picture width pixels wide, where width is given); why says what was seen last.
+    bool WaitForFrozenInside(int output, const RECT& inside, POINT outside, std::string& why,
+                             int width = 0) {
+        return WaitForScreen(*m_kwin, [&](const Picture& p) {
+            if (width && p.width != width)
+                return why = "output " + std::to_string(output) + " is " + std::to_string(p.width) +
+                             " wide",
+                       false;
+            const int differing = DifferingFromPattern(p, inside, output);
+            why = std::to_string(differing) + " pixels differ on output " + std::to_string(output);
+            return Darker(p.At(outside.x, outside.y), PatternPixel(output, outside.x, outside.y)) &&
+                   differing == 0;
+        }, output);
+    }
     int m_nScale = 1;
     int m_nOutputs = 1;
     int m_nSecondScale = 1;  // the second output's, set after KWin has started
@@ -345,16 +360,8 @@ TEST_F(KWinProgramOnTwoOutputsTest, ASelectionAcrossBothOutputsShowsTheirFrozenP
     ASSERT_TRUE(WaitForOverlay());
     ASSERT_TRUE(Drag({540, 100}, {740, 250}));
     std::string why;
-    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
-        const int differing = DifferingFromPattern(p, RECT{550, 110, 630, 240}, 0);
-        why = std::to_string(differing) + " pixels differ on the first output";
-        return Darker(p.At(500, 120), Pattern(500, 120)) && differing == 0;
-    }, 0)) << why;
-    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
-        const int differing = DifferingFromPattern(p, RECT{10, 110, 60, 200}, 1);
-        why = std::to_string(differing) + " pixels differ on the second output";
-        return Darker(p.At(300, 120), PatternPixel(1, 300, 120)) && differing == 0;
-    }, 1)) << why;
+    ASSERT_TRUE(WaitForFrozenInside(0, RECT{550, 110, 630, 240}, POINT{500, 120}, why)) << why;
+    ASSERT_TRUE(WaitForFrozenInside(1, RECT{10, 110, 60, 200}, POINT{300, 120}, why)) << why;
     ASSERT_TRUE(PressEscape());
     int status = -1;
     ASSERT_TRUE(program.WaitExit(10000, &status));
@@ -378,18 +385,9 @@ TEST_F(KWinProgramAtMixedScalesTest, ASelectionAcrossBothOutputsShowsTheirOwnPix
     ASSERT_TRUE(WaitForOverlay());
     ASSERT_TRUE(Drag({540, 100}, {760, 230}));
     std::string why;
-    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
-        const int differing = DifferingFromPattern(p, RECT{550, 110, 630, 220}, 0);
-        why = std::to_string(differing) + " pixels differ on the first output";
-        return Darker(p.At(500, 120), Pattern(500, 120)) && differing == 0;
-    }, 0)) << why;
+    ASSERT_TRUE(WaitForFrozenInside(0, RECT{550, 110, 630, 220}, POINT{500, 120}, why)) << why;
     // Logical (650, 110) to (700, 215) in the second output's own pixels.
-    ASSERT_TRUE(WaitForScreen(*m_kwin, [&](const Picture& p) {
-        if (p.width != 640) return why = "the second output is " + std::to_string(p.width) + " wide", false;
-        const int differing = DifferingFromPattern(p, RECT{20, 220, 120, 430}, 1);
-        why = std::to_string(differing) + " pixels differ on the second output";
-        return Darker(p.At(500, 100), PatternPixel(1, 500, 100)) && differing == 0;
-    }, 1)) << why;
+    ASSERT_TRUE(WaitForFrozenInside(1, RECT{20, 220, 120, 430}, POINT{500, 100}, why, 640)) << why;
     ASSERT_TRUE(PressEscape());
     int status = -1;
     ASSERT_TRUE(program.WaitExit(10000, &status));
